@@ -1,0 +1,106 @@
+// The host's files as the program sees them: DOS path texts in, whole files
+// and directory facts out. This is the only door to the host's disk; the
+// POSIX implementation lives in posix_file_system.cpp, test doubles in tests/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessarv::platform {
+
+// Why the host refused. The file layer above maps these onto its numbered
+// codes; the mapping depends on the operation, so the host only says what
+// happened.
+enum class HostStatus {
+  kOk,
+  kEmptyName,    // the path text is empty
+  kBadName,      // a DOS component breaks the naming rules, or the path is over-long
+  kNoDrive,      // "X:NAME" with an unmapped drive X
+  kNoPath,       // a directory on the way does not exist or is not a directory
+  kNotFound,     // the last component does not exist
+  kIsDirectory,  // the path names a directory (or something that is not a file)
+  kLocked,       // another program holds a lock that refuses this access
+  kReadOnly,     // writing refused by permissions
+  kAccessDenied, // any other permission refusal
+  kNoSpace,      // the disk did not take the whole write
+  kIoError,      // the device failed
+  kNoHandles,    // no file handle free
+  kOther,        // anything else
+};
+
+// Identity of an open file, so the layer above can tell that two channels
+// hold the same file.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+class ReadableFile {
+ public:
+  virtual ~ReadableFile() = default;
+  // Reads up to `capacity` bytes into `buffer`; `got` is 0 at the end of the
+  // data. Failures: kIoError.
+  virtual HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
+  virtual FileId id() const = 0;
+};
+
+// A list being written. Output is taken in records (one text line with its
+// line end each) and buffered. The file's earlier content is replaced only
+// when the first output is written out. A record is never torn: when the disk
+// cannot take a write, the file is cut back to the end of the last whole record
+// and kNoSpace (or kIoError) is returned; that record and every later one are
+// not in the file.
+class WritableFile {
+ public:
+  virtual ~WritableFile() = default;
+  // Failures: kNoSpace, kIoError (from writing out the buffer).
+  virtual HostStatus append(std::string_view record) = 0;
+  // Writes out everything buffered. Failures: as append.
+  virtual HostStatus flush() = 0;
+  // Flushes and releases the file; the object is unusable afterwards.
+  virtual HostStatus close() = 0;
+  virtual FileId id() const = 0;
+};
+
+// How an open for reading shares the file with other programs.
+enum class ShareMode {
+  kCompatible,  // ordinary read: refused only while another program holds the file exclusively
+  kExclusive,   // the probe: refused while any other program holds a lock on it, and held
+                // against every other program's open until closed
+};
+
+// Facts of the first directory entry that a search found.
+struct FoundFile {
+  std::int64_t size = 0;
+  std::uint16_t dosDate = 0;  // days 0-4, month 5-8, years since 1980 9-15
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing ordinary file for reading.
+  // Failures: kEmptyName, kBadName, kNoDrive, kNoPath, kNotFound, kIsDirectory,
+  // kLocked, kAccessDenied, kNoHandles, kOther.
+  virtual HostStatus openRead(std::string_view dosPath, ShareMode share,
+                              std::unique_ptr<ReadableFile>& out) = 0;
+
+  // Opens a file for writing, creating it when absent. An existing file keeps
+  // its content until the first output is written out.
+  // Failures: kEmptyName, kBadName, kNoDrive, kNoPath, kIsDirectory, kLocked,
+  // kReadOnly, kAccessDenied, kNoHandles, kNoSpace, kOther.
+  virtual HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) = 0;
+
+  // The directory search: the first ordinary file that matches the path
+  // (case ignored; "?" and "*" in the last component match 8.3 names DOS-style).
+  // Directories, hidden entries and special files are never found. Any failure
+  // is simply "nothing found".
+  virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
+};
+
+}  // namespace tessarv::platform
