@@ -1,0 +1,91 @@
+#include "listing/input_formats.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "listing/number_text.h"
+#include "listing/text_ops.h"
+
+namespace tessarv::listing {
+
+namespace {
+
+constexpr char kBlank = ' ';
+
+std::string withCounterPrefix(const run::ListConfig& config, std::string_view text) {
+  std::string out = config.counterOpen + "0" + config.counterClose + " ";
+  out += text;
+  return out;
+}
+
+}  // namespace
+
+std::optional<run::AreaRecord> parseControlLine(std::string_view line) {
+  if (line.empty()) return std::nullopt;
+
+  std::size_t blank = line.find(kBlank);
+  // A line without a blank is a directory alone.
+  std::string dir(line.substr(0, blank));
+  std::string rest =
+      blank == std::string_view::npos ? std::string() : trimBoth(line.substr(blank + 1));
+
+  // Only a backslash we add makes the name ours to upper-case; one the operator
+  // wrote keeps the directory exactly as written.
+  if (dir.empty() || dir.back() != '\\') dir = upperCase(dir + "\\");
+
+  std::size_t second = rest.find(kBlank);
+  if (second != std::string::npos) rest.erase(0, second + 1);
+  for (char& c : rest) {
+    if (c == '_') c = kBlank;
+  }
+  return run::AreaRecord{dir, rest};
+}
+
+bool isEntryLine(std::string_view line) {
+  if (line.empty() || line.front() == kBlank) return false;
+  std::size_t dot = line.substr(0, 9).find('.');
+  return dot != std::string_view::npos && dot >= 1;
+}
+
+LineClass classifyLine(std::string_view line) {
+  if (isEntryLine(line)) return LineClass::Entry;
+  if (line.size() >= 2 && line[1] == '>') return LineClass::Continuation;
+  return LineClass::Other;
+}
+
+std::string normalizeFileName(std::string& line) {
+  line = trimBoth(line);
+  std::size_t dot = line.find('.');
+  if (dot == std::string::npos) {
+    if (line.size() <= 8) return upperCase(line) + ".";
+    return "nfnf";
+  }
+  if (dot > 8) return "bad";
+  // The extension window is cut before trimming, so "FILE. TXT" keeps "TX".
+  std::string ext = trimBoth(upperCase(line.substr(dot + 1, 3)));
+  return upperCase(line.substr(0, dot)) + "." + ext;
+}
+
+std::string normalizeDescription(std::string& line, const run::ListConfig& config) {
+  if (line.size() < 14) return withCounterPrefix(config, "Description not available");
+
+  std::size_t blank = line.find(kBlank);
+  // Without a blank (name and text parted by a tab alone) nothing after the
+  // name can be told apart as a description.
+  std::string desc = blank == std::string::npos ? std::string() : trimBoth(line.substr(blank));
+  if (desc.substr(0, 1) != config.counterOpen) desc = withCounterPrefix(config, desc);
+  line = desc;
+  return line;
+}
+
+float parseDownloadCount(std::string_view description, const run::ListConfig& config) {
+  // A closing bracket at position 1 leaves no counter text before it.
+  std::size_t close = description.find(config.counterClose);
+  if (close == std::string_view::npos || close == 0) return 0.0F;
+
+  double value = numberFromText(description.substr(1, close - 1));
+  if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) return 0.0F;
+  return static_cast<float>(value);
+}
+
+}  // namespace tessarv::listing

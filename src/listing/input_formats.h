@@ -1,0 +1,48 @@
+// The two input formats of a listing run: FLSEARCH.CTL lines (one area each)
+// and FILES.BBS lines (entries, continuations, other text), with the
+// normalisation of an entry's file name, description and download counter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace tessarv::listing {
+
+// One FLSEARCH.CTL line: directory, a skipped second field, description with
+// underscores for blanks. The directory always ends in "\" (upper-cased when
+// the "\" had to be added). An empty line names no area: nullopt.
+std::optional<run::AreaRecord> parseControlLine(std::string_view line);
+
+// The three kinds of FILES.BBS line, tested in this order.
+enum class LineClass {
+  Entry,         // isEntryLine
+  Continuation,  // not an entry, second character ">"
+  Other,         // anything else, empty lines and lines led by a blank included
+};
+
+LineClass classifyLine(std::string_view line);
+
+// True for a FILES.BBS entry line: not empty, no blank at position 1, and the
+// first "." among the first nine characters stands at position 2 to 9.
+bool isEntryLine(std::string_view line);
+
+// Trims the caller's text in place (whatever the result) and gives NAME.EXT
+// upper-cased, "nfnf" for a dotless name longer than eight characters, or
+// "bad" when the first "." stands after position 9.
+std::string normalizeFileName(std::string& line);
+
+// The entry's description, always beginning with the counter's opening
+// bracket ("[0] " is put in front when there is no counter). A line of 14
+// characters or more is replaced by that text; a shorter one is left alone and
+// answered with "Description not available".
+std::string normalizeDescription(std::string& line, const run::ListConfig& config);
+
+// The download counter of a normalised description: the number between
+// position 2 and the first closing bracket. No closing bracket at position 2
+// or later, or a value beyond single precision, counts 0.
+float parseDownloadCount(std::string_view description, const run::ListConfig& config);
+
+}  // namespace tessarv::listing

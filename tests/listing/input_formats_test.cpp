@@ -1,0 +1,231 @@
+#include "listing/input_formats.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarv::listing {
+namespace {
+
+run::ListConfig brackets(const char* open, const char* close) {
+  run::ListConfig config;
+  config.counterOpen = open;
+  config.counterClose = close;
+  return config;
+}
+
+// --- FLSEARCH.CTL lines ---------------------------------------------------
+
+struct ControlCase {
+  std::string line;
+  std::string directory;
+  std::string description;
+};
+
+TEST(ParseControlLine, SplitsDirectorySkippedFieldAndDescription) {
+  const std::vector<ControlCase> cases = {
+      {"C:\\FILES 10 Games_and_Fun", "C:\\FILES\\", "Games and Fun"},
+      // The added backslash makes the directory upper case ...
+      {"c:\\files 10 Games", "C:\\FILES\\", "Games"},
+      // ... one that was written keeps it as written.
+      {"c:\\files\\ 10 Games", "c:\\files\\", "Games"},
+      {"C:\\FILES\\ Games_Only", "C:\\FILES\\", "Games Only"},
+      {"C:\\FILES\\ 10", "C:\\FILES\\", "10"},
+      {"C:\\FILES\\ 10   Many Files  ", "C:\\FILES\\", "  Many Files"},
+      {"C:\\FILES\\ 10 ", "C:\\FILES\\", "10"},
+      {" 10 Games", "\\", "Games"},
+      // Underscores turn into blanks in the description only.
+      {"C:\\MY_FILES 1 Big_Files", "C:\\MY_FILES\\", "Big Files"},
+      // A tab is no separator: it stays in the directory.
+      {"c:\\files\t10 Games", "C:\\FILES\t10\\", "Games"},
+      // Upper-casing touches a-z only.
+      {"c:\\\x84rger 1 x", "C:\\\x84RGER\\", "x"},
+      // Blanks alone: an empty directory and description.
+      {" ", "\\", ""},
+      {"   ", "\\", ""},
+      // A line without any blank is a directory alone.
+      {"C:\\FILES\\", "C:\\FILES\\", ""},
+      {"c:\\files", "C:\\FILES\\", ""},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    std::optional<run::AreaRecord> area = parseControlLine(c.line);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->directory, c.directory);
+    EXPECT_EQ(area->description, c.description);
+  }
+}
+
+TEST(ParseControlLine, EmptyLineNamesNoArea) {
+  EXPECT_FALSE(parseControlLine("").has_value());
+}
+
+// --- File names -------------------------------------------------------------
+
+struct NameCase {
+  std::string text;
+  std::string result;
+  std::string textAfter;
+};
+
+TEST(NormalizeFileName, GivesUpperCaseNameExtAndTrimsTheCallersText) {
+  const std::vector<NameCase> cases = {
+      {"  readme.txt  ", "README.TXT", "readme.txt"},
+      {"ABCDEFGH.ZIP", "ABCDEFGH.ZIP", "ABCDEFGH.ZIP"},
+      {"ABCDEFGHI.ZIP", "bad", "ABCDEFGHI.ZIP"},
+      {"  ABCDEFGHI.ZIP ", "bad", "ABCDEFGHI.ZIP"},
+      {"README", "README.", "README"},
+      {"ABCDEFGH", "ABCDEFGH.", "ABCDEFGH"},
+      {"READMEFIRST", "nfnf", "READMEFIRST"},
+      {"ABCDEFGHI", "nfnf", "ABCDEFGHI"},
+      {"  READMEFIRST  ", "nfnf", "READMEFIRST"},
+      {"", ".", ""},
+      {"   ", ".", ""},
+      {"FILE.ZIPX", "FILE.ZIP", "FILE.ZIPX"},
+      {"FILE.C  Source", "FILE.C", "FILE.C  Source"},
+      // The three characters after the dot are cut before they are trimmed.
+      {"FILE. TXT", "FILE.TX", "FILE. TXT"},
+      {"MY FILE.ZIP", "MY FILE.ZIP", "MY FILE.ZIP"},
+      {"file.zip Some tool", "FILE.ZIP", "file.zip Some tool"},
+      {".PROFILE", ".PRO", ".PROFILE"},
+      {"A.", "A.", "A."},
+      // Tabs are not trimmed.
+      {"\tfile.c\t", "\tFILE.C", "\tfile.c\t"},
+      // A path counts towards the name part like any other character.
+      {"D:\\HDR.TXT", "D:\\HDR.TXT", "D:\\HDR.TXT"},
+      {"D:\\BBS\\HDR.TXT", "bad", "D:\\BBS\\HDR.TXT"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    std::string text = c.text;
+    EXPECT_EQ(normalizeFileName(text), c.result);
+    EXPECT_EQ(text, c.textAfter);
+  }
+}
+
+// --- Descriptions -----------------------------------------------------------
+
+struct DescriptionCase {
+  std::string line;
+  std::string result;
+  bool replaced;
+};
+
+TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
+  const run::ListConfig config = brackets("[", "]");
+  const std::vector<DescriptionCase> cases = {
+      {"FILE.ZIP [5] Great tool", "[5] Great tool", true},
+      {"FILE.ZIP Great tool", "[0] Great tool", true},
+      // Another bracket style is description text.
+      {"FILE.ZIP (5) Great tool", "[0] (5) Great tool", true},
+      {"FILE.ZIP [5]Great", "[5]Great", true},
+      {"FILE.ZIP    [5]   Tool  ", "[5]   Tool", true},
+      {"A.ZIP Short", "[0] Description not available", false},
+      // 13 characters are too short, 14 are enough.
+      {"FILE.ZIP Tool", "[0] Description not available", false},
+      {"FILE.ZIP Tools", "[0] Tools", true},
+      {"FILE.ZIP      ", "[0] ", true},
+      // The first blank parts name from description; a tab does not.
+      {"FILE.ZIP\t[5] Great", "[0] Great", true},
+      // No blank at all: nothing is a description.
+      {"FILE.ZIP\tGreatTool", "[0] ", true},
+      {"ABCDEFGHIJKLMN", "[0] ", true},
+  };
+  for (const DescriptionCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    std::string line = c.line;
+    EXPECT_EQ(normalizeDescription(line, config), c.result);
+    EXPECT_EQ(line, c.replaced ? c.result : c.line);
+  }
+}
+
+TEST(NormalizeDescription, UsesTheConfiguredBrackets) {
+  const run::ListConfig config = brackets("<", ">");
+  std::string line = "FILE.ZIP [5] Great tool";
+  EXPECT_EQ(normalizeDescription(line, config), "<0> [5] Great tool");
+  line = "FILE.ZIP <5> Great tool";
+  EXPECT_EQ(normalizeDescription(line, config), "<5> Great tool");
+  line = "A.ZIP x";
+  EXPECT_EQ(normalizeDescription(line, config), "<0> Description not available");
+}
+
+// --- Download counters --------------------------------------------------------
+
+struct CounterCase {
+  std::string description;
+  float count;
+};
+
+TEST(ParseDownloadCount, ReadsTheNumberUpToTheFirstClosingBracket) {
+  const run::ListConfig config = brackets("[", "]");
+  const std::vector<CounterCase> cases = {
+      {"[12] Text", 12.0F},
+      {"[ 7] Text", 7.0F},
+      {"[1 2] Text", 12.0F},
+      {"[] Text", 0.0F},
+      {"[x] Text", 0.0F},
+      {"[12 see [x] Text", 12.0F},
+      {"[-3] Text", -3.0F},
+      {"[2.5] Text", 2.5F},
+      {"[3e38] Text", 3e38F},
+      // The first character is not examined.
+      {"(9] Text", 9.0F},
+      // No counter to read: nothing counted.
+      {"[12 Text", 0.0F},
+      {"]12] Text", 0.0F},
+      {"", 0.0F},
+      {"(5) Text", 0.0F},
+      // Beyond single precision, or beyond double precision.
+      {"[1e39] Text", 0.0F},
+      {"[-1e39] Text", 0.0F},
+      {"[1e400] Text", 0.0F},
+  };
+  for (const CounterCase& c : cases) {
+    SCOPED_TRACE("description \"" + c.description + "\"");
+    EXPECT_EQ(parseDownloadCount(c.description, config), c.count);
+  }
+}
+
+TEST(ParseDownloadCount, UsesTheConfiguredClosingBracket) {
+  const run::ListConfig config = brackets("{", "}");
+  EXPECT_EQ(parseDownloadCount("{7} Text", config), 7.0F);
+  EXPECT_EQ(parseDownloadCount("{7] Text", config), 0.0F);
+}
+
+// --- FILES.BBS line classes ---------------------------------------------------
+
+struct ClassCase {
+  std::string line;
+  LineClass lineClass;
+};
+
+TEST(ClassifyLine, TellsEntriesContinuationsAndOtherLines) {
+  const std::vector<ClassCase> cases = {
+      {"FILE.ZIP text", LineClass::Entry},
+      {"A.B", LineClass::Entry},
+      {"ABCDEFGH.ZIP text", LineClass::Entry},
+      {"\tA.ZIP text", LineClass::Entry},
+      // An entry is tested first, so a ">" in second place does not matter.
+      {"A>B.ZIP text", LineClass::Entry},
+      {".PROFILE text", LineClass::Other},
+      {"ABCDEFGHI.ZIP text", LineClass::Other},
+      {"README text", LineClass::Other},
+      {" FILE.ZIP text", LineClass::Other},
+      {"", LineClass::Other},
+      {" ", LineClass::Other},
+      {">", LineClass::Other},
+      {" >more text", LineClass::Continuation},
+      {"|>more text", LineClass::Continuation},
+      {" >", LineClass::Continuation},
+      {">>", LineClass::Continuation},
+  };
+  for (const ClassCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    EXPECT_EQ(classifyLine(c.line), c.lineClass);
+    EXPECT_EQ(isEntryLine(c.line), c.lineClass == LineClass::Entry);
+  }
+}
+
+}  // namespace
+}  // namespace tessarv::listing
