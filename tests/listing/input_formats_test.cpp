@@ -91,7 +91,7 @@ TEST(NormalizeFileName, GivesUpperCaseNameExtAndTrimsTheCallersText) {
       {".PROFILE", ".PRO", ".PROFILE"},
       {"A.", "A.", "A."},
       // Tabs are not trimmed.
-      {"\tfile.c\t", "\tFILE.C", "\tfile.c\t"},
+      {"\tfile.c\t", "\tFILE.C\t", "\tfile.c\t"},
       // A path counts towards the name part like any other character.
       {"D:\\HDR.TXT", "D:\\HDR.TXT", "D:\\HDR.TXT"},
       {"D:\\BBS\\HDR.TXT", "bad", "D:\\BBS\\HDR.TXT"},
