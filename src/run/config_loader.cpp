@@ -1,0 +1,90 @@
+#include "run/config_loader.h"
+
+#include <string>
+
+#include "listing/input_formats.h"
+#include "listing/number_text.h"
+#include "listing/text_ops.h"
+#include "platform/window_toolkit.h"
+
+namespace tessarv::run {
+
+namespace {
+
+constexpr const char* kConfigName = "TESSARV.CFG";
+constexpr int kChannel = 1;
+
+// A name line is kept only when it fits the 8.3 pattern far enough for the
+// file to be opened later; normalizeFileName trims it in place either way.
+bool isUnusableName(std::string& line) {
+  std::string name = listing::normalizeFileName(line);
+  return name == "bad" || name == "nfnf";
+}
+
+void setBrackets(Run& run, const std::string& style) {
+  static constexpr const char* kStyles[][3] = {
+      {"1", "<", ">"}, {"2", "[", "]"}, {"3", "(", ")"}, {"4", "{", "}"}};
+  for (const auto& s : kStyles) {
+    if (style == s[0]) {
+      run.config.counterOpen = s[1];
+      run.config.counterClose = s[2];
+      return;
+    }
+  }
+  run.configMissing = true;
+}
+
+void reportMissingConfig(Run& run) {
+  platform::TextScreen& screen = run.screen();
+  screen.beep();
+  int shadowStyle = 0;
+  platform::drawWindow(screen, 6, 15, 14, 50, 30, 3, 2, shadowStyle, "E R R O R", 2);
+  screen.setColors(15, 0);
+  screen.moveCursor(10, 22);
+  screen.setCursorVisible(false);
+  screen.writeLine("There is no Configuration available");
+  platform::timedWait(run.clock(), 10.0F, 1);
+}
+
+}  // namespace
+
+void loadConfig(Run& run) {
+  run.configMissing = true;
+  if (!fileExists(run, kConfigName)) {
+    reportMissingConfig(run);
+    return;
+  }
+  run.configMissing = false;
+
+  // Every read below is unconditional: a line the file lacks fails with a
+  // skipped code and its target keeps its value, which is what the short-file
+  // rules rest on.
+  Channels& channels = run.channels;
+  ListConfig& config = run.config;
+  channels.openProbe(kChannel, kConfigName);
+
+  channels.readLine(kChannel, config.allHeaderFile);
+  if (isUnusableName(config.allHeaderFile)) config.allHeaderFile.clear();
+
+  channels.readLine(kChannel, config.newHeaderFile);
+  if (isUnusableName(config.newHeaderFile)) config.newHeaderFile.clear();
+
+  channels.readLine(kChannel, config.areaHeaderTemplate);
+  if (isUnusableName(config.areaHeaderTemplate)) config.areaHeaderTemplate = "<Default>";
+
+  std::string style;
+  channels.readLine(kChannel, style);
+  setBrackets(run, style);
+
+  std::string days;
+  channels.readLine(kChannel, days);
+  config.newFileDays = listing::roundToInt16(run.policy, listing::numberFromText(days));
+
+  channels.readLine(kChannel, config.controlDir);
+  config.controlDir = listing::trimBoth(config.controlDir);
+  if (config.controlDir.empty() || config.controlDir.back() != '\\') config.controlDir += '\\';
+
+  channels.close(kChannel);
+}
+
+}  // namespace tessarv::run
