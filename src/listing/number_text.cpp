@@ -51,6 +51,11 @@ std::string numberText(float value) {
   if (value == 0.0f || std::isnan(value)) return " 0";
   std::string sign = value < 0 ? "-" : " ";
   double magnitude = std::fabs(static_cast<double>(value));
+  // Counters are whole numbers far below the exponent form: the common case
+  // needs no decimal expansion.
+  if (magnitude < 1e7 && magnitude == std::floor(magnitude)) {
+    return sign + std::to_string(static_cast<long>(magnitude));
+  }
   if (std::isinf(magnitude)) return sign + "INF";
 
   // The exact decimal expansion decides the rounding by its first dropped
