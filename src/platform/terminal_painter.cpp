@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -111,10 +112,22 @@ TerminalPainter::~TerminalPainter() {
   finish();
 }
 
+// Reading the clock at every change would cost more than the changes
+// themselves when they come fast (the counter panel after every line), so
+// while frames are due too soon the clock is read at ever wider spacing, up to
+// every kMaxChangesPerClockRead changes; a frame resets the spacing.
 void TerminalPainter::screenChanged() {
   dirty_ = true;
   if (!options_.terminal || finished_) return;
-  if (painted_ && clock_.monotonicSeconds() - lastFrame_ < 1.0 / kFramesPerSecond) return;
+  if (changesToSkip_ > 0) {
+    --changesToSkip_;
+    return;
+  }
+  if (painted_ && clock_.monotonicSeconds() - lastFrame_ < 1.0 / kFramesPerSecond) {
+    clockReadSpacing_ = std::min(clockReadSpacing_ * 2, kMaxChangesPerClockRead);
+    changesToSkip_ = clockReadSpacing_ - 1;
+    return;
+  }
   paint(false);
 }
 
@@ -154,6 +167,8 @@ void TerminalPainter::paint(bool ringBell) {
   if (ringBell) out_ += '\a';
   writeOut();
   lastFrame_ = clock_.monotonicSeconds();
+  clockReadSpacing_ = 1;
+  changesToSkip_ = 0;
 }
 
 void TerminalPainter::appendFrame() {

@@ -31,6 +31,9 @@ class TerminalPainter : public ScreenObserver {
  public:
   // At most this many frames a second while the screen keeps changing.
   static constexpr double kFramesPerSecond = 30;
+  // While changes come faster than frames, the clock is read at least once in
+  // this many changes.
+  static constexpr int kMaxChangesPerClockRead = 64;
 
   // Observes `screen` until finish() or destruction.
   TerminalPainter(TextScreen& screen, Clock& clock, PainterOptions options);
@@ -68,6 +71,8 @@ class TerminalPainter : public ScreenObserver {
   bool finished_ = false;
   bool outputBroken_ = false;
   double lastFrame_ = 0;
+  int clockReadSpacing_ = 1;
+  int changesToSkip_ = 0;
   // What the terminal shows now.
   std::array<std::array<TextScreen::Cell, TextScreen::kColumns>, TextScreen::kRows> shown_{};
   int shownAttribute_ = -1;  // -1: not known

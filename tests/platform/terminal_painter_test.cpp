@@ -212,6 +212,20 @@ TEST_F(PainterTest, PaintsAtMostThirtyFramesASecond) {
   EXPECT_EQ(out.take(), "\x1b[1;2Hbcd");
 }
 
+TEST_F(PainterTest, FastChangesAreStillPaintedSoonAfterTheFrameTime) {
+  startTerminal();
+  nextFrameTime();
+  screen.putCell(1, 1, 'a', 0x07);
+  out.take();
+  for (int i = 0; i < 10000; ++i) screen.putCell(1, 2, static_cast<std::uint8_t>('0' + i % 10), 0x07);
+  EXPECT_EQ(out.take(), "");
+  clock.advance(0.04);
+  for (int i = 0; i < TerminalPainter::kMaxChangesPerClockRead; ++i) {
+    screen.putCell(1, 3, static_cast<std::uint8_t>('0' + i % 10), 0x07);
+  }
+  EXPECT_NE(out.take(), "");
+}
+
 TEST_F(PainterTest, FlushPaintsWhatWaited) {
   startTerminal();
   nextFrameTime();

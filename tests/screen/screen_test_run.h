@@ -2,30 +2,12 @@
 // system that holds no files (the screen code never touches files).
 #pragma once
 
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "platform/file_system.h"
 #include "platform/text_screen.h"
 #include "run/run_state.h"
 #include "support/fake_clock.h"
+#include "support/no_files.h"
 
 namespace tessarv::testing {
-
-class NoFiles : public platform::FileSystem {
- public:
-  platform::HostStatus openRead(std::string_view, platform::ShareMode,
-                                std::unique_ptr<platform::ReadableFile>&) override {
-    return platform::HostStatus::kNotFound;
-  }
-  platform::HostStatus openWrite(std::string_view,
-                                 std::unique_ptr<platform::WritableFile>&) override {
-    return platform::HostStatus::kAccessDenied;
-  }
-  std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
-};
 
 struct ScreenTestRun {
   NoFiles files;
@@ -33,11 +15,5 @@ struct ScreenTestRun {
   platform::TextScreen screen;
   run::Run run{run::Host{files, clock, screen}};
 };
-
-// The characters of `row` from `column` on, as many as `expected` has.
-inline std::string rowPart(const platform::TextScreen& screen, int row, int column,
-                           std::size_t length) {
-  return screen.rowText(row).substr(static_cast<std::size_t>(column - 1), length);
-}
 
 }  // namespace tessarv::testing
