@@ -52,43 +52,43 @@ struct AgeCase {
   bool isNew;
 };
 
-class IsNewFileAges : public ::testing::TestWithParam<AgeCase> {};
-
-TEST_P(IsNewFileAges, ComparesTheAgeStrictlyWithTheLimit) {
-  const AgeCase& c = GetParam();
-  testing::ListRun fixture;
-  fixture.run.todayDate = c.today;
-  fixture.run.config.newFileDays = static_cast<std::int16_t>(c.newFileDays);
-  EXPECT_EQ(dayNumber(c.today) - dayNumber(c.file), c.age);
-  EXPECT_EQ(isNewFile(fixture.run, c.file), c.isNew);
+TEST(IsNewFile, ComparesTheAgeStrictlyWithTheLimit) {
+  const AgeCase cases[] = {
+      {"03-10-92", "03-03-92", 7, 7, false},  // exactly the limit is not new
+      {"03-10-92", "03-04-92", 7, 6, true},
+      {"03-10-92", "03-10-92", 7, 0, true},
+      {"03-10-92", "03-20-92", 7, -10, true},  // dated after the run day
+      {"02-01-92", "01-31-92", 7, 0, true},    // 30-day months
+      {"03-01-92", "02-28-92", 7, 3, true},
+      {"01-01-92", "12-31-91", 7, 5, true},
+      // Years below 80 are 20yy: a December 1999 file is 30 days old in
+      // January 2000 instead of a wrapped 16-bit difference.
+      {"01-15-00", "12-20-99", 7, 30, false},
+      // Still not new, now for its real age rather than a wrap-around.
+      {"01-15-00", "12-20-89", 7, 3680, false},
+      // A 1985 file is old in 2000, not a negative age that passes as new.
+      {"01-15-00", "06-01-85", 7, 5339, false},
+      {"01-01-00", "12-31-99", 7, 5, true},   // new across the century
+      {"12-31-99", "01-01-00", 7, -5, true},  // after the run day, across it
+      // Ages beyond 16 bits are not wrapped into new files.
+      {"01-15-79", "12-20-80", 7, 35800, false},
+      {"03-10-92", "00-00-80", 7, 4480, false},  // the date word 0
+      // A limit of 0: only files dated after the run day.
+      {"03-10-92", "03-10-92", 0, 0, false},
+      {"03-10-92", "03-11-92", 0, -1, true},
+      // A limit of -3: only files dated more than 3 days after the run day.
+      {"03-10-92", "03-13-92", -3, -3, false},
+      {"03-10-92", "03-14-92", -3, -4, true},
+  };
+  for (const AgeCase& c : cases) {
+    testing::ListRun fixture;
+    fixture.run.todayDate = c.today;
+    fixture.run.config.newFileDays = static_cast<std::int16_t>(c.newFileDays);
+    EXPECT_EQ(dayNumber(c.today) - dayNumber(c.file), c.age) << c.today << " " << c.file;
+    EXPECT_EQ(isNewFile(fixture.run, c.file), c.isNew)
+        << c.today << " " << c.file << " limit " << c.newFileDays;
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, IsNewFileAges,
-    ::testing::Values(
-        AgeCase{"03-10-92", "03-03-92", 7, 7, false},  // exactly the limit is not new
-        AgeCase{"03-10-92", "03-04-92", 7, 6, true}, AgeCase{"03-10-92", "03-10-92", 7, 0, true},
-        AgeCase{"03-10-92", "03-20-92", 7, -10, true},  // dated after the run day
-        AgeCase{"02-01-92", "01-31-92", 7, 0, true},    // 30-day months
-        AgeCase{"03-01-92", "02-28-92", 7, 3, true}, AgeCase{"01-01-92", "12-31-91", 7, 5, true},
-        // Years below 80 are 20yy: a December 1999 file is 30 days old in
-        // January 2000 instead of a wrapped 16-bit difference.
-        AgeCase{"01-15-00", "12-20-99", 7, 30, false},
-        // Still not new, now for its real age rather than a wrap-around.
-        AgeCase{"01-15-00", "12-20-89", 7, 3680, false},
-        // A 1985 file used to come out new in 2000 (large negative age); it is
-        // old.
-        AgeCase{"01-15-00", "06-01-85", 7, 5339, false},
-        AgeCase{"01-01-00", "12-31-99", 7, 5, true},   // new across the century
-        AgeCase{"12-31-99", "01-01-00", 7, -5, true},  // after the run day, across it
-        // Ages beyond 16 bits are not wrapped into new files.
-        AgeCase{"01-15-79", "12-20-80", 7, 35800, false},
-        AgeCase{"03-10-92", "00-00-80", 7, 4480, false},  // the date word 0
-        // A limit of 0: only files dated after the run day.
-        AgeCase{"03-10-92", "03-10-92", 0, 0, false}, AgeCase{"03-10-92", "03-11-92", 0, -1, true},
-        // A limit of -3: only files dated more than 3 days after the run day.
-        AgeCase{"03-10-92", "03-13-92", -3, -3, false},
-        AgeCase{"03-10-92", "03-14-92", -3, -4, true}));
 
 TEST(IsNewFile, AMissingDateIsNeverNew) {
   testing::ListRun fixture;

@@ -186,7 +186,7 @@ TEST_F(ListFiles, CloseListsClosesEveryChannel) {
 }
 
 TEST_F(ListFiles, EntryContinuationVerbatimAndAreaEndLinesInTheirColumns) {
-  const std::string desc46 = "Exactly forty-six characters of description..";
+  const std::string desc46 = "Exactly forty-six characters of description...";
   ASSERT_EQ(desc46.size(), 46u);
   const std::string desc47 = repeat('a', 45) + " b";
   const std::string descLong = repeat('a', 30) + " " + repeat('b', 40) + " " + repeat('c', 100);
