@@ -54,10 +54,12 @@ class TextScreen {
 
   // Writes a text at the cursor in the current colours without ending the
   // line. A text longer than the room left on the row starts on column 1 of
-  // the next row, unless the cursor already stands in column 1.
+  // the next row, unless the cursor already stands in column 1. Writing into
+  // column 80 moves the cursor at once to column 1 of the next row (scrolling
+  // as endLine does); an empty text writes and moves nothing.
   void write(std::string_view text);
   // Ends the line: cursor to column 1 of the next row, scrolling the window
-  // up by one row when the cursor is on its last row.
+  // up by one row when the cursor is on its last row (or below the window).
   void endLine();
   void writeLine(std::string_view text) {
     write(text);
@@ -82,6 +84,7 @@ class TextScreen {
   void advanceRow();
   void scrollWindow();
   void notify();
+  void notifyCursor();
 
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
   int windowTop_ = 1;

@@ -1,0 +1,143 @@
+#include "listing/area_header.h"
+
+#include <array>
+#include <string>
+
+#include "listing/number_text.h"
+#include "listing/text_ops.h"
+
+namespace tessarv::listing {
+
+namespace {
+
+constexpr int kTemplateChannel = 6;
+constexpr std::size_t kTemplateLines = 10;
+constexpr std::size_t kLineWidth = 79;
+constexpr char kRuleCharacter = '\xC4';
+constexpr const char* kBuiltInTemplate = "<Default>";
+
+struct TotalTexts {
+  std::string files;      // numberText of the file count
+  std::string downloads;  // numberText of the download count
+  std::string bytes;      // numberText of the byte count
+};
+
+void writeBuiltInBlock(run::Run& run, ListKind list, const TotalTexts& totals) {
+  std::string filesText = "Total Files     :" + totals.files;
+  std::string downloadsText = "Total Downloads :" + totals.downloads;
+  std::string sizeText = "Total File Size :" + totals.bytes + " Bytes";
+
+  std::string totalsLine(kLineWidth, ' ');
+  layOver(run.policy, totalsLine, 5, filesText);
+  layOver(run.policy, totalsLine, 40, downloadsText);
+  totalsLine = trimRight(totalsLine);
+
+  int channel = listChannel(list);
+  // NEWFILES.LST has always opened its blocks with a rule one character longer.
+  std::size_t firstRule = list == ListKind::newFiles ? kLineWidth + 1 : kLineWidth;
+  run::Channels& channels = run.channels;
+  channels.writeLine(channel, std::string(firstRule, kRuleCharacter));
+  channels.writeLine(channel, "    " + run.area.description);
+  channels.writeLine(channel, "");
+  channels.writeLine(channel, totalsLine);
+  channels.writeLine(channel, "    " + sizeText);
+  channels.writeLine(channel, std::string(kLineWidth, kRuleCharacter));
+}
+
+// The text a selector character stands for, or false when it selects nothing.
+bool selectedText(char selector, const std::string& description, const TotalTexts& totals,
+                  std::string& text) {
+  switch (selector) {
+    case '1':
+      text = description;
+      return true;
+    case '2':
+      text = totals.files;
+      return true;
+    case '3':
+      text = totals.downloads;
+      return true;
+    case '4':
+      text = totals.bytes;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The character after column `column` (1-based), or NUL when the column is the
+// line's last.
+char selectorAfter(const std::string& line, std::size_t column) {
+  return column < line.size() ? line[column] : '\0';
+}
+
+// Fills in the first "%" and the first "@" of one 79-character line. Both are
+// found before either is replaced; the "@" selector is read after the "%"
+// replacement, which may have covered it.
+void fillPlaceholders(run::Run& run, std::string& line, const TotalTexts& totals) {
+  const std::string& description = run.area.description;
+  std::size_t percent = findFrom(line, '%');
+  std::size_t at = findFrom(line, '@');
+  std::string text;
+  if (percent != 0 && selectedText(selectorAfter(line, percent), description, totals, text)) {
+    layOver(run.policy, line, static_cast<long>(percent), text);
+  }
+  if (at != 0) {
+    char selector = selectorAfter(line, at);
+    if (selector == '1') {
+      // Centred on the "@": half the length (rounded down) to the left.
+      long start = static_cast<long>(at) - static_cast<long>(description.size() / 2);
+      if (start < 1) start = 1;
+      layOver(run.policy, line, start, description);
+    } else if (selectedText(selector, description, totals, text)) {
+      layOver(run.policy, line, static_cast<long>(at), text);
+    }
+  }
+}
+
+void writeTemplateBlock(run::Run& run, ListKind list, const TotalTexts& totals) {
+  run::Channels& channels = run.channels;
+  channels.openRead(kTemplateChannel, run.config.areaHeaderTemplate);
+  // When the open was refused and skipped, every test below answers "more
+  // data" and every read leaves `line` empty: ten blank lines, as the count
+  // stops the reading.
+  std::array<std::string, kTemplateLines> lines;
+  std::size_t count = 0;
+  std::string line;
+  while (!channels.atEnd(kTemplateChannel)) {
+    ++count;
+    channels.readLine(kTemplateChannel, line);
+    std::string stored = line.substr(0, kLineWidth);
+    stored.resize(kLineWidth, ' ');
+    lines[count - 1] = std::move(stored);
+    if (count == kTemplateLines) break;
+  }
+  channels.close(kTemplateChannel);
+
+  int channel = listChannel(list);
+  for (std::size_t i = 0; i < count; ++i) {
+    fillPlaceholders(run, lines[i], totals);
+    channels.writeLine(channel, lines[i]);
+  }
+}
+
+}  // namespace
+
+void writeAreaHeaderBlock(run::Run& run, ListKind list) {
+  bool& written = list == ListKind::allFiles ? run.allBlockWritten : run.newBlockWritten;
+  run::AreaTotals& areaTotals = list == ListKind::allFiles ? run.allTotals : run.newTotals;
+  if (written) return;
+
+  TotalTexts totals{numberText(areaTotals.fileCount), numberText(areaTotals.downloadCount),
+                    numberText(areaTotals.byteCount)};
+  if (run.config.areaHeaderTemplate == kBuiltInTemplate) {
+    writeBuiltInBlock(run, list, totals);
+  } else {
+    writeTemplateBlock(run, list, totals);
+  }
+
+  written = true;
+  areaTotals = run::AreaTotals{};
+}
+
+}  // namespace tessarv::listing

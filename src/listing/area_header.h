@@ -1,0 +1,17 @@
+// The area header block that opens an area's entries in one list: the
+// built-in layout, or the lines of a template file with placeholders filled
+// in from the area description and the list's totals.
+#pragma once
+
+#include "listing/list_files.h"
+#include "run/run_state.h"
+
+namespace tessarv::listing {
+
+// Writes the current area's block to `list` unless that list's block is
+// already written for this area; then marks it written and zeroes the list's
+// totals. The template, unless it is "<Default>", is read afresh on channel 6
+// for every block.
+void writeAreaHeaderBlock(run::Run& run, ListKind list);
+
+}  // namespace tessarv::listing

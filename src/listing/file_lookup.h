@@ -1,0 +1,16 @@
+// The directory lookup of one listed file.
+#pragma once
+
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace tessarv::listing {
+
+// Searches for the file named by `path` (directory and name, case ignored)
+// and, when an ordinary file is found, stores its size and date into
+// run.facts. A failed search is silent and leaves run.facts as it was, so the
+// caller resets the facts before each lookup.
+void lookupFile(run::Run& run, std::string_view path);
+
+}  // namespace tessarv::listing

@@ -1,0 +1,208 @@
+#include "listing/list_files.h"
+
+#include "listing/file_dates.h"
+#include "listing/text_ops.h"
+
+namespace tessarv::listing {
+
+namespace {
+
+constexpr int kAllHeaderChannel = 4;
+constexpr int kNewHeaderChannel = 5;
+constexpr int kProbeChannel = 1;
+
+// Code page 437 box-drawing characters of the banner and the footer.
+constexpr char kSingleVertical = '\xB3';
+constexpr char kSeparatorRight = '\xB5';
+constexpr char kDoubleTopRight = '\xB8';
+constexpr char kDoubleBottomRight = '\xBE';
+constexpr char kSingleTopRight = '\xBF';
+constexpr char kSingleBottomLeft = '\xC0';
+constexpr char kSingleHorizontal = '\xC4';
+constexpr char kSeparatorLeft = '\xC6';
+constexpr char kDoubleHorizontal = '\xCD';
+constexpr char kDoubleBottomLeft = '\xD4';
+constexpr char kDoubleTopLeft = '\xD5';
+constexpr char kSingleBottomRight = '\xD9';
+constexpr char kSingleTopLeft = '\xDA';
+
+constexpr std::size_t kFrameInside = 77;
+constexpr std::size_t kDescriptionRoom = 46;
+constexpr std::size_t kWrapLimit = 79;
+constexpr std::size_t kSizeField = 7;
+
+std::string rule(char left, char fill, char right) {
+  return left + std::string(kFrameInside, fill) + right;
+}
+
+// A framed text line: the text from position 3 over 77 blanks between the two
+// sides; text that would reach the right side is cut off.
+std::string framedText(std::string_view text) {
+  std::string line = kSingleVertical + std::string(kFrameInside, ' ') + kSingleVertical;
+  std::string_view shown = text.substr(0, kFrameInside - 1);
+  line.replace(2, shown.size(), shown);
+  return line;
+}
+
+// The clock's reading to the nearest second. Hundredths from 50 count up and
+// carry into the minutes and the hours; past midnight the hour wraps to 00 while
+// the date stays as the clock read it.
+platform::LocalDateTime roundedToSecond(platform::LocalDateTime t) {
+  if (t.hundredths >= 50) {
+    ++t.second;
+    if (t.second >= 60) {
+      t.second = 0;
+      ++t.minute;
+      if (t.minute >= 60) {
+        t.minute = 0;
+        ++t.hour;
+        if (t.hour >= 24) t.hour = 0;
+      }
+    }
+  }
+  t.hundredths = 0;
+  return t;
+}
+
+void writeBanner(run::Run& run, int channel) {
+  platform::LocalDateTime t = roundedToSecond(run.clock().now());
+  std::string date = zeroPad(t.month, 2) + "-" + zeroPad(t.day, 2) + "-" + zeroPad(t.year, 4);
+  std::string time = zeroPad(t.hour, 2) + ":" + zeroPad(t.minute, 2) + ":" + zeroPad(t.second, 2);
+  run.channels.writeLine(channel, rule(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  run.channels.writeLine(channel, framedText("This list prepared on " + date + " at " + time));
+  run.channels.writeLine(channel, rule(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+}
+
+// Copies the header file, when the probe finds it, line by line into the list.
+void copyHeader(run::Run& run, const std::string& headerFile, int headerChannel, int listChannel) {
+  if (!run::fileExists(run, headerFile)) return;
+  run::Channels& channels = run.channels;
+  channels.openRead(headerChannel, headerFile);
+  std::string line;
+  // The open can still fail after the probe (another program took the file in
+  // between); the copy then has nothing to read and ends at once.
+  while (channels.isOpen(headerChannel) && !channels.atEnd(headerChannel)) {
+    channels.readLine(headerChannel, line);
+    channels.writeLine(listChannel, line);
+  }
+  channels.close(headerChannel);
+}
+
+void openList(run::Run& run, const char* fileName, int channel, const std::string& headerFile,
+              int headerChannel) {
+  run.channels.openWrite(channel, fileName);
+  copyHeader(run, headerFile, headerChannel, channel);
+  writeBanner(run, channel);
+}
+
+std::string sizeField(std::int64_t size) {
+  std::string digits = std::to_string(size);
+  if (digits.size() > kSizeField) return "%" + digits;
+  return std::string(kSizeField - digits.size(), ' ') + digits;
+}
+
+// The last blank at or before position `from` (1-based), 0 when there is none.
+std::size_t lastBlankFrom(std::string_view text, std::size_t from) {
+  for (std::size_t p = from; p >= 1; --p) {
+    if (text[p - 1] == ' ') return p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int listChannel(ListKind list) {
+  return list == ListKind::allFiles ? kAllFilesChannel : kNewFilesChannel;
+}
+
+void openLists(run::Run& run) {
+  openList(run, "ALLFILES.LST", kAllFilesChannel, run.config.allHeaderFile, kAllHeaderChannel);
+  openList(run, "NEWFILES.LST", kNewFilesChannel, run.config.newHeaderFile, kNewHeaderChannel);
+}
+
+WrappedDescription wrapDescription(std::string_view description) {
+  WrappedDescription out;
+  if (description.size() <= kDescriptionRoom) {
+    out.lineText = description;
+    return out;
+  }
+  std::size_t p = lastBlankFrom(description, kDescriptionRoom);
+  if (p != 0) {
+    // The break blank ends the entry line and stands again in column 34.
+    out.lineText = description.substr(0, p);
+    out.firstWrap = std::string(33, ' ') + std::string(description.substr(p - 1));
+  } else {
+    // No blank to break at: cut after 46 and go on in column 35.
+    out.lineText = description.substr(0, kDescriptionRoom);
+    out.firstWrap = std::string(34, ' ') + std::string(description.substr(kDescriptionRoom));
+  }
+  if (out.firstWrap.size() > kWrapLimit) {
+    // Position 34 is always a blank, so the search stops there at the latest.
+    std::size_t q = lastBlankFrom(out.firstWrap, kWrapLimit);
+    out.secondWrap = std::string(33, ' ') + out.firstWrap.substr(q - 1);
+    out.firstWrap.resize(q);
+  }
+  return out;
+}
+
+void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
+                    const run::FileFacts& facts, std::string_view description) {
+  WrappedDescription wrapped = wrapDescription(description);
+  // Names are at most 12 characters; the date never runs into the name.
+  std::size_t pad = name.size() < 13 ? 13 - name.size() : 1;
+  std::string line(name);
+  line += std::string(pad, ' ');
+  line += facts.date;
+  line += ' ';
+  line += sizeField(facts.size);
+  line += ' ';
+  line += wrapped.lineText;
+  int channel = listChannel(list);
+  run.channels.writeLine(channel, line);
+  if (!wrapped.firstWrap.empty()) {
+    run.channels.writeLine(channel, wrapped.firstWrap);
+    if (!wrapped.secondWrap.empty()) run.channels.writeLine(channel, wrapped.secondWrap);
+  }
+}
+
+void writeContinuationLine(run::Run& run, ListKind list, std::string_view line) {
+  run.channels.writeLine(listChannel(list), std::string(34, ' ') + trimBoth(line));
+}
+
+void writeVerbatimLine(run::Run& run, std::string_view line) {
+  run.channels.writeLine(kAllFilesChannel, line);
+  run.channels.writeLine(kNewFilesChannel, line);
+}
+
+void writeAreaEnd(run::Run& run) {
+  run.channels.writeLine(kAllFilesChannel, " ");
+  run.channels.writeLine(kNewFilesChannel, " ");
+}
+
+void closeLists(run::Run& run) {
+  run::Channels& channels = run.channels;
+  const std::string footer[] = {
+      rule(kSingleTopLeft, kSingleHorizontal, kSingleTopRight),
+      framedText("Tessarvolane Version " TESSARV_VERSION
+                 " - file lists for bulletin-board file areas"),
+      framedText("Free software; see the README of the Tessarvolane project"),
+      rule(kSeparatorLeft, kDoubleHorizontal, kSeparatorRight),
+      rule(kSingleBottomLeft, kSingleHorizontal, kSingleBottomRight),
+  };
+  bool complete =
+      channels.isOpenForWriting(kAllFilesChannel) && channels.isOpenForWriting(kNewFilesChannel);
+  for (const std::string& line : footer) {
+    complete = channels.writeLine(kAllFilesChannel, line) && complete;
+    complete = channels.writeLine(kNewFilesChannel, line) && complete;
+  }
+  channels.close(kAllHeaderChannel);
+  channels.close(kNewFilesChannel);
+  channels.close(kAllFilesChannel);
+  channels.close(kProbeChannel);
+  channels.closeAll();
+  // Only now: a list whose buffered lines could not be written out ends the
+  // run inside close and is not complete.
+  run.listsComplete = complete;
+}
+
+}  // namespace tessarv::listing

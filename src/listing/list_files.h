@@ -1,0 +1,60 @@
+// The two lists, ALLFILES.LST and NEWFILES.LST: creating them with their
+// header-file copies and banners, the lines the area scan hands over, and the
+// footer that closes them. Every line is built whole and written with one
+// write, so a write that fails and is skipped drops the whole line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/run_state.h"
+
+namespace tessarv::listing {
+
+enum class ListKind { allFiles, newFiles };
+
+inline constexpr int kAllFilesChannel = 2;
+inline constexpr int kNewFilesChannel = 3;
+
+// Channel 2 for ALLFILES.LST, 3 for NEWFILES.LST.
+int listChannel(ListKind list);
+
+// Creates ALLFILES.LST (channel 2) with its header copy (read on channel 4)
+// and banner, then NEWFILES.LST (channel 3) with its header copy (channel 5)
+// and banner. Each banner carries the clock's reading at the moment it is
+// written.
+void openLists(run::Run& run);
+
+// A description broken for the entry line and up to two wrap lines.
+struct WrappedDescription {
+  std::string lineText;    // at most 46 characters, for the entry line
+  std::string firstWrap;   // empty, or blanks then text from column 35; at most 79
+  std::string secondWrap;  // empty unless firstWrap is not; any length
+};
+
+// Breaks a description longer than 46 characters at its last blank among the
+// first 46, and a first wrap line longer than 79 at its last blank among the
+// first 79. A description with no blank among its first 46 characters is cut
+// hard after 46.
+WrappedDescription wrapDescription(std::string_view description);
+
+// The entry line: name, date, size in 7 columns ("%" and all digits when it
+// does not fit), the description's first part; then its wrap lines.
+void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
+                    const run::FileFacts& facts, std::string_view description);
+
+// A description continuation: 34 blanks and the text without outer blanks.
+void writeContinuationLine(run::Run& run, ListKind list, std::string_view line);
+
+// A line as it stands, to ALLFILES.LST and then NEWFILES.LST.
+void writeVerbatimLine(run::Run& run, std::string_view line);
+
+// The one-blank line that ends an area, in both lists.
+void writeAreaEnd(run::Run& run);
+
+// Writes the footer to both lists line by line, closes channels 4, 3, 2 and 1
+// and then every other open one. Sets run.listsComplete when both lists were
+// open and took every footer line.
+void closeLists(run::Run& run);
+
+}  // namespace tessarv::listing

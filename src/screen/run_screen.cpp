@@ -1,0 +1,30 @@
+#include "screen/run_screen.h"
+
+namespace tessarv::screen {
+
+void prepareScreen(run::Run& run) {
+  platform::TextScreen& screen = run.screen();
+  screen.setColors(0, 1);
+  screen.clearWindow();
+  screen.moveCursor(1, 1);
+  screen.setCursorVisible(false);
+}
+
+void writeColumnLabels(run::Run& run) {
+  platform::TextScreen& screen = run.screen();
+  screen.setColors(10, 1);
+  screen.moveCursor(9, 5);
+  screen.write("Processing");
+  screen.write(" ");
+  screen.write("Directory:");
+  screen.moveCursor(9, 45);
+  screen.write("Line #");
+}
+
+void finishScreen(run::Run& run) {
+  platform::TextScreen& screen = run.screen();
+  screen.setWindow(1, 25);
+  screen.moveCursor(25, 1);
+}
+
+}  // namespace tessarv::screen

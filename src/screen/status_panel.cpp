@@ -1,0 +1,31 @@
+#include "screen/status_panel.h"
+
+#include <string>
+
+#include "listing/number_text.h"
+
+namespace tessarv::screen {
+
+namespace {
+
+void writeCounter(platform::TextScreen& screen, int row, int column, float value) {
+  // Number texts fit the string's inner buffer, so this allocates nothing.
+  std::string text = listing::numberText(value);
+  text += ' ';
+  screen.moveCursor(row, column);
+  screen.write(text);
+}
+
+}  // namespace
+
+void refreshCounters(run::Run& run) {
+  platform::TextScreen& screen = run.screen();
+  screen.setWindow(21, 25);
+  screen.setColors(15, 3);
+  writeCounter(screen, 22, 19, run.counters.listedAll);
+  writeCounter(screen, 23, 19, run.counters.listedNew);
+  writeCounter(screen, 23, 57, run.counters.missingFiles);
+  screen.setWindow(10, 19);
+}
+
+}  // namespace tessarv::screen
