@@ -1,0 +1,43 @@
+#!/bin/sh
+# Runs the program on a copy of the sample board inside the build folder, so
+# the repository stays clean. File dates are set relative to today, so that
+# NEWFILES.LST always has something in it.
+set -eu
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "$build" && pwd)/tessarv
+demo=$(cd "$build" && pwd)/demo
+
+rm -rf "$demo"
+mkdir -p "$demo"
+cp -R "$here/board" "$demo/board"
+board="$demo/board"
+
+old() { touch -d "$1 days ago" "$board/areas/$2"; }
+old 400 utils/pkzip204.zip
+old 3 utils/list95.zip
+old 30 utils/diskfix.zip
+old 1 utils/qedit.zip
+old 200 utils/readme.txt
+old 900 games/chess.zip
+old 700 games/tetris.zip
+old 5 games/maze.zip
+old 60 docs/news9301.txt
+old 20 docs/news9302.txt
+old 10 docs/rules.txt
+
+# A second copy of the board that uses an area header template.
+cp -R "$board" "$demo/board-template"
+cp "$here/template/TESSARV.CFG" "$here/template/AREAHDR.TPL" "$demo/board-template/"
+
+status=0
+(cd "$board" && "$bin") || status=$?
+echo
+echo "Lists written (exit status $status):"
+echo "  $board/ALLFILES.LST"
+echo "  $board/NEWFILES.LST"
+tstatus=0
+(cd "$demo/board-template" && "$bin" >/dev/null) || tstatus=$?
+echo "With an area header template (exit status $tstatus):"
+echo "  $demo/board-template/ALLFILES.LST"
+echo "  $demo/board-template/NEWFILES.LST"

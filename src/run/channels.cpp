@@ -1,0 +1,272 @@
+#include "run/channels.h"
+
+#include <algorithm>
+
+namespace tessarv::run {
+
+using platform::HostStatus;
+
+namespace {
+
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr char kCtrlZ = 26;
+
+FileErrorCode openReadCode(HostStatus status) {
+  switch (status) {
+    case HostStatus::kEmptyName:
+      return FileErrorCode::BadFileNameOrNumber;
+    case HostStatus::kBadName:
+      return FileErrorCode::BadFileName;
+    case HostStatus::kNoDrive:
+      return FileErrorCode::DeviceUnavailable;
+    case HostStatus::kNoPath:
+      return FileErrorCode::PathNotFound;
+    case HostStatus::kLocked:
+      return FileErrorCode::PermissionDenied;
+    case HostStatus::kIsDirectory:
+    case HostStatus::kReadOnly:
+    case HostStatus::kAccessDenied:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return FileErrorCode::FileNotFound;
+  }
+}
+
+FileErrorCode openWriteCode(HostStatus status) {
+  switch (status) {
+    case HostStatus::kEmptyName:
+      return FileErrorCode::BadFileNameOrNumber;
+    case HostStatus::kBadName:
+      return FileErrorCode::BadFileName;
+    case HostStatus::kNoDrive:
+      return FileErrorCode::DeviceUnavailable;
+    case HostStatus::kNoPath:
+      return FileErrorCode::PathNotFound;
+    case HostStatus::kLocked:
+      return FileErrorCode::PermissionDenied;
+    case HostStatus::kIsDirectory:
+    case HostStatus::kReadOnly:
+    case HostStatus::kAccessDenied:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return FileErrorCode::TooManyFiles;
+  }
+}
+
+FileErrorCode writeOutCode(HostStatus status) {
+  return status == HostStatus::kNoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
+}
+
+}  // namespace
+
+struct Channels::Slot {
+  std::unique_ptr<platform::ReadableFile> reader;
+  std::unique_ptr<platform::WritableFile> writer;
+  std::string buffer;
+  std::size_t position = 0;
+  bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
+};
+
+Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
+    : files_(files), policy_(policy) {}
+
+Channels::~Channels() {
+  closeAllQuietly();
+}
+
+bool Channels::fail(FileErrorCode code) {
+  policy_.handleFileError(code);
+  return false;
+}
+
+Channels::Slot& Channels::slot(int channel) {
+  auto& p = slots_.at(static_cast<std::size_t>(channel - 1));
+  if (!p) p = std::make_unique<Slot>();
+  return *p;
+}
+
+const Channels::Slot* Channels::findSlot(int channel) const {
+  if (channel < 1 || channel > kCount) return nullptr;
+  const auto& p = slots_[static_cast<std::size_t>(channel - 1)];
+  if (!p || (!p->reader && !p->writer)) return nullptr;
+  return p.get();
+}
+
+bool Channels::isOpen(int channel) const {
+  return findSlot(channel) != nullptr;
+}
+
+bool Channels::isOpenForWriting(int channel) const {
+  const Slot* s = findSlot(channel);
+  return s && s->writer;
+}
+
+bool Channels::openForReading(int channel, std::string_view name, platform::ShareMode share) {
+  if (channel < 1 || channel > kCount || name.empty()) {
+    return fail(FileErrorCode::BadFileNameOrNumber);
+  }
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  std::unique_ptr<platform::ReadableFile> reader;
+  HostStatus status = files_.openRead(name, share, reader);
+  if (status != HostStatus::kOk) return fail(openReadCode(status));
+  Slot& s = slot(channel);
+  s.reader = std::move(reader);
+  s.buffer.clear();
+  s.position = 0;
+  s.dataEnded = false;
+  return true;
+}
+
+bool Channels::openRead(int channel, std::string_view name) {
+  return openForReading(channel, name, platform::ShareMode::kCompatible);
+}
+
+bool Channels::openProbe(int channel, std::string_view name) {
+  return openForReading(channel, name, platform::ShareMode::kExclusive);
+}
+
+bool Channels::openWrite(int channel, std::string_view name) {
+  if (channel < 1 || channel > kCount || name.empty()) {
+    return fail(FileErrorCode::BadFileNameOrNumber);
+  }
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  std::unique_ptr<platform::WritableFile> writer;
+  HostStatus status = files_.openWrite(name, writer);
+  if (status != HostStatus::kOk) return fail(openWriteCode(status));
+  for (int other = 1; other <= kCount; ++other) {
+    const Slot* s = findSlot(other);
+    if (!s) continue;
+    platform::FileId id = s->writer ? s->writer->id() : s->reader->id();
+    if (id == writer->id()) {
+      // Nothing was written out, so the file keeps its content.
+      writer->close();
+      return fail(FileErrorCode::FileAlreadyOpen);
+    }
+  }
+  slot(channel).writer = std::move(writer);
+  return true;
+}
+
+bool Channels::fillBuffer(Slot& s) {
+  if (s.dataEnded) return false;
+  if (s.position >= s.buffer.size()) {
+    s.buffer.clear();
+    s.position = 0;
+  }
+  std::size_t old = s.buffer.size();
+  s.buffer.resize(old + kReadBuffer);
+  std::size_t got = 0;
+  HostStatus status = s.reader->read(s.buffer.data() + old, kReadBuffer, got);
+  s.buffer.resize(old + got);
+  if (status != HostStatus::kOk) {
+    s.dataEnded = true;
+    policy_.handleFileError(FileErrorCode::DeviceIoError);
+    return false;
+  }
+  if (got == 0) {
+    s.dataEnded = true;
+    return false;
+  }
+  // Ctrl-Z ends the data for good.
+  auto z = std::find(s.buffer.begin() + static_cast<std::ptrdiff_t>(old), s.buffer.end(), kCtrlZ);
+  if (z != s.buffer.end()) {
+    s.buffer.erase(z, s.buffer.end());
+    s.dataEnded = true;
+  }
+  return s.buffer.size() > s.position;
+}
+
+// The next byte without taking it, or -1 at the end of the data.
+int Channels::peekByte(Slot& s) {
+  if (s.position >= s.buffer.size() && !fillBuffer(s)) return -1;
+  if (s.position >= s.buffer.size()) return -1;
+  return static_cast<unsigned char>(s.buffer[s.position]);
+}
+
+bool Channels::readLine(int channel, std::string& line) {
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
+  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
+
+  std::string text;
+  for (;;) {
+    // Copy the plain run up to the next byte that needs a decision.
+    std::size_t end = s.buffer.find_first_of(std::string_view("\r\n\0", 3), s.position);
+    if (end == std::string::npos) end = s.buffer.size();
+    text.append(s.buffer, s.position, end - s.position);
+    s.position = end;
+    int c = peekByte(s);
+    if (c < 0) break;
+    if (c != 0 && c != '\r' && c != '\n') continue;  // a refill brought plain bytes
+    ++s.position;
+    if (c == 0) continue;  // NUL bytes are dropped
+    if (c == '\r') {
+      if (peekByte(s) == '\n') ++s.position;
+      break;
+    }
+    // A line feed that does not follow a carriage return stays in the text,
+    // and so does a carriage return right after it.
+    text += '\n';
+    if (peekByte(s) == '\r') {
+      ++s.position;
+      text += '\r';
+    }
+  }
+  line = std::move(text);
+  return true;
+}
+
+bool Channels::atEnd(int channel) {
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (s.writer) return fail(FileErrorCode::BadFileMode);
+  return peekByte(s) < 0;
+}
+
+bool Channels::writeLine(int channel, std::string_view text) {
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (!s.writer) return fail(FileErrorCode::BadFileMode);
+  std::string record;
+  record.reserve(text.size() + 2);
+  record.append(text);
+  record.append("\r\n");
+  HostStatus status = s.writer->append(record);
+  if (status != HostStatus::kOk) return fail(writeOutCode(status));
+  return true;
+}
+
+void Channels::close(int channel) {
+  if (!isOpen(channel)) return;
+  Slot& s = slot(channel);
+  s.reader.reset();
+  if (s.writer) {
+    auto writer = std::move(s.writer);
+    HostStatus status = writer->close();
+    if (status != HostStatus::kOk) fail(writeOutCode(status));
+  }
+}
+
+void Channels::closeAll() {
+  for (int channel = 1; channel <= kCount; ++channel) close(channel);
+}
+
+FileErrorCode Channels::closeAllQuietly() {
+  FileErrorCode first = FileErrorCode::kNone;
+  for (auto& p : slots_) {
+    if (!p) continue;
+    p->reader.reset();
+    if (p->writer) {
+      auto writer = std::move(p->writer);
+      HostStatus status = writer->close();
+      if (status != HostStatus::kOk && first == FileErrorCode::kNone) first = writeOutCode(status);
+    }
+  }
+  return first;
+}
+
+}  // namespace tessarv::run

@@ -1,0 +1,25 @@
+// The order of one whole run, from the error policy to the end.
+#pragma once
+
+#include <string>
+
+#include "run/run_state.h"
+
+namespace tessarv::run {
+
+struct RunOutcome {
+  // 0: both lists written and closed with their footers; 1: the run ended
+  // normally without that; otherwise the code of the failure that ended it.
+  int exitStatus = 1;
+  FileErrorCode endedBy = FileErrorCode::kNone;
+};
+
+RunOutcome runProgram(Host host);
+
+// "MM-DD-YY" from the host's local date.
+ShortDate shortDateOf(const platform::LocalDateTime& now);
+
+// The one line for standard error after a failure ended the run.
+std::string endMessage(FileErrorCode code);
+
+}  // namespace tessarv::run

@@ -1,0 +1,48 @@
+// A board in a fresh temporary directory, and running the built program in it.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace tessarv::testing {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+  // Writes a file (parents created), bytes as given.
+  void write(const std::string& relative, const std::string& content) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  void makeDirectory(const std::string& relative) const;
+  // Sets the modification time to local noon of the given day.
+  void setDate(const std::string& relative, int year, int month, int day) const;
+  // Sets the modification time `days` days before now.
+  void setAge(const std::string& relative, int days) const;
+
+ private:
+  std::string path_;
+};
+
+struct ProgramResult {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program in `directory` with output not a terminal.
+// `environment` entries ("NAME=value") are added to the current environment.
+ProgramResult runProgramIn(const std::string& directory,
+                           const std::vector<std::string>& environment = {});
+
+// CP437 text as the UTF-8 that the program prints for its final screen.
+std::string cp437ToUtf8(const std::string& bytes);
+
+}  // namespace tessarv::testing
