@@ -8,14 +8,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include "support/scratch_dir.h"
+#include "support/temp_board.h"
 
 namespace tessarv::platform {
 namespace {
 
-using testsupport::ScratchDir;
-
-constexpr std::time_t kLongAgo = 946'684'800;  // 2000-01-01, far beyond any time stamp step
+using tessarv::testing::TempDir;
 
 TEST(DirectoryIndexTest, FindsTheFirstNameOfEachFoldedSpelling) {
   const DirectoryIndex index({"other", "Data.txt", "DATA.TXT", "data.txt"});
@@ -26,9 +24,9 @@ TEST(DirectoryIndexTest, FindsTheFirstNameOfEachFoldedSpelling) {
 }
 
 TEST(DirectoryIndexTest, ReadsEveryNameButDotEntries) {
-  ScratchDir dir;
+  TempDir dir;
   dir.write("a.txt", "");
-  dir.makeDir("sub");
+  dir.makeDirectory("sub");
   DirectoryIndexCache cache;
   const DirectoryIndex* index = cache.find(dir.path());
   ASSERT_NE(index, nullptr);
@@ -40,9 +38,9 @@ TEST(DirectoryIndexTest, ReadsEveryNameButDotEntries) {
 }
 
 TEST(DirectoryIndexTest, ReusesAnIndexUntilTheDirectoryChanges) {
-  ScratchDir dir;
+  TempDir dir;
   dir.write("one", "");
-  dir.setModified(".", kLongAgo);
+  dir.setDate(".", 2000, 1, 1);
   DirectoryIndexCache cache;
   ASSERT_NE(cache.find(dir.path()), nullptr);
   ASSERT_NE(cache.find(dir.path()), nullptr);
@@ -56,7 +54,7 @@ TEST(DirectoryIndexTest, ReusesAnIndexUntilTheDirectoryChanges) {
 }
 
 TEST(DirectoryIndexTest, RereadsADirectoryChangedTooRecentlyToTrustItsTimeStamp) {
-  ScratchDir dir;
+  TempDir dir;
   dir.write("before", "");
   struct stat status;
   ASSERT_EQ(::stat(dir.path().c_str(), &status), 0);
@@ -75,10 +73,10 @@ TEST(DirectoryIndexTest, RereadsADirectoryChangedTooRecentlyToTrustItsTimeStamp)
 }
 
 TEST(DirectoryIndexTest, KeepsOnlyTheMostRecentlyUsedDirectories) {
-  ScratchDir dir;
+  TempDir dir;
   for (const char* name : {"a", "b", "c", "d"}) {
-    dir.makeDir(name);
-    dir.setModified(name, kLongAgo);
+    dir.makeDirectory(name);
+    dir.setDate(name, 2000, 1, 1);
   }
   DirectoryIndexCache cache(3);
   for (const char* name : {"a", "b", "c", "a", "d"}) ASSERT_NE(cache.find(dir / name), nullptr);
@@ -91,11 +89,11 @@ TEST(DirectoryIndexTest, KeepsOnlyTheMostRecentlyUsedDirectories) {
 }
 
 TEST(DirectoryIndexTest, KeepsTheNameCountWithinItsBound) {
-  ScratchDir dir;
+  TempDir dir;
   for (const char* name : {"a", "b", "c"}) {
-    dir.makeDir(name);
+    dir.makeDirectory(name);
     for (const char* file : {"1", "2", "3"}) dir.write(std::string(name) + "/" + file, "");
-    dir.setModified(name, kLongAgo);
+    dir.setDate(name, 2000, 1, 1);
   }
   DirectoryIndexCache cache(100, 7);
   for (const char* name : {"a", "b", "c"}) ASSERT_NE(cache.find(dir / name), nullptr);

@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "support/foreign_lock.h"
-#include "support/scratch_dir.h"
+#include "support/temp_board.h"
 
 namespace tessarv::platform {
 namespace {
 
-using testsupport::ForeignLock;
-using testsupport::foreignProgramCanLock;
-using testsupport::LockKind;
-using testsupport::ScratchDir;
+using tessarv::testing::ForeignLock;
+using tessarv::testing::foreignProgramCanLock;
+using tessarv::testing::LockKind;
+using tessarv::testing::TempDir;
 
 std::time_t localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
   std::tm tm{};
@@ -76,7 +76,7 @@ class PosixFileSystemTest : public ::testing::Test {
     return fs.openWrite(path, file);
   }
 
-  ScratchDir dir;
+  TempDir dir;
   PosixFileSystem fs{DriveMap{{'c', dir.path()}}};  // either case of the letter maps
 };
 
@@ -86,11 +86,11 @@ struct ResolveCase {
 };
 
 TEST_F(PosixFileSystemTest, ResolvesDosPathsIgnoringCaseAtEveryLevel) {
-  dir.makeDir("files");
-  dir.makeDir("files/area1");
+  dir.makeDirectory("files");
+  dir.makeDirectory("files/area1");
   dir.write("files/area1/readme.txt", "readme");
   dir.write("files/area1/notes", "notes");
-  dir.makeDir("files/twin");
+  dir.makeDirectory("files/twin");
   dir.write("files/twin/Data.txt", "mixed");
   dir.write("files/twin/DATA.TXT", "upper");
   dir.write("files/twin/data.txt", "lower");
@@ -130,7 +130,7 @@ TEST_F(PosixFileSystemTest, ResolvesDosPathsIgnoringCaseAtEveryLevel) {
 }
 
 TEST_F(PosixFileSystemTest, NamingRulesApplyToTheDosTextOnly) {
-  dir.makeDir("odd+dir;[x]");
+  dir.makeDirectory("odd+dir;[x]");
   dir.write("odd+dir;[x]/file.txt", "odd");
   PosixFileSystem odd(DriveMap{{'E', dir / "odd+dir;[x]"}});
   std::unique_ptr<ReadableFile> file;
@@ -148,7 +148,7 @@ TEST_F(PosixFileSystemTest, ADriveMappedToAMissingDirectoryHasNoPath) {
 }
 
 TEST_F(PosixFileSystemTest, PathsWithoutADriveStartAtTheCurrentDirectoryOrTheRoot) {
-  dir.makeDir("sub");
+  dir.makeDirectory("sub");
   dir.write("sub/file.txt", "here");
   char* saved = ::getcwd(nullptr, 0);
   ASSERT_NE(saved, nullptr);
@@ -173,7 +173,7 @@ TEST(PosixFileSystemDrivesTest, DriveMapFromEnvironment) {
 }
 
 TEST_F(PosixFileSystemTest, RefusesWhatIsNotAnOrdinaryFile) {
-  dir.makeDir("sub");
+  dir.makeDirectory("sub");
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0666), 0);  // opening must not hang
   for (const char* path : {"C:\\SUB", "C:\\PIPE"}) {
     SCOPED_TRACE(path);
@@ -357,26 +357,25 @@ struct FindCase {
 };
 
 TEST_F(PosixFileSystemTest, FindFirstYieldsTheFactsOfOrdinaryFilesOnly) {
-  const std::time_t feb1993 = localTime(1993, 2, 15);
-  dir.makeDir("area");
+  dir.makeDirectory("area");
   dir.write("area/readme.txt", "12345");
-  dir.setModified("area/readme.txt", feb1993);
+  dir.setDate("area/readme.txt", 1993, 2, 15);
   dir.write("area/empty.dat", "");
-  dir.setModified("area/empty.dat", feb1993);
-  dir.makeDir("area/program.zip");
+  dir.setDate("area/empty.dat", 1993, 2, 15);
+  dir.makeDirectory("area/program.zip");
   dir.write("area/.hid", "hidden");
   ASSERT_EQ(::symlink("readme.txt", (dir / "area/link.txt").c_str()), 0);
   ASSERT_EQ(::symlink("nowhere", (dir / "area/dangling.txt").c_str()), 0);
   dir.write("area/old.txt", "o");
-  dir.setModified("area/old.txt", localTime(1975, 6, 1));
+  dir.setDate("area/old.txt", 1975, 6, 1);
   dir.write("area/future.txt", "f");
-  dir.setModified("area/future.txt", localTime(2200, 6, 1));
+  dir.setDate("area/future.txt", 2200, 6, 1);
   dir.write("area/sparse.bin", "");
   const std::int64_t threeGiB = std::int64_t{3} << 30;
   ASSERT_EQ(::truncate((dir / "area/sparse.bin").c_str(), threeGiB), 0);
-  dir.setModified("area/sparse.bin", feb1993);
+  dir.setDate("area/sparse.bin", 1993, 2, 15);
   dir.write("area/a-rather-long-name.txt", "long");
-  dir.setModified("area/a-rather-long-name.txt", feb1993);
+  dir.setDate("area/a-rather-long-name.txt", 1993, 2, 15);
 
   const FoundFile readme{5, dateWord(1993, 2, 15)};
   const std::vector<FindCase> cases = {
@@ -430,9 +429,9 @@ std::vector<std::string> directoryOrder(const std::string& path) {
 }
 
 TEST_F(PosixFileSystemTest, AWildcardFindsTheFirstMatchingOrdinaryFileInDirectoryOrder) {
-  dir.makeDir("wild");
+  dir.makeDirectory("wild");
   dir.write("wild/longname-file.txt", "long name, never matched");
-  dir.makeDir("wild/sub.txt");
+  dir.makeDirectory("wild/sub.txt");
   dir.write("wild/other.doc", "no");
   dir.write("wild/b.txt", "bb");
   dir.write("wild/c.txt", "ccc");
@@ -455,10 +454,10 @@ TEST_F(PosixFileSystemTest, AWildcardFindsTheFirstMatchingOrdinaryFileInDirector
 
 // The name index must see a directory's changes however it was used before.
 TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
-  dir.makeDir("area");
+  dir.makeDirectory("area");
   dir.write("area/one.txt", "1");
-  dir.setModified("area", localTime(2000, 1, 1));
-  dir.setModified(".", localTime(2000, 1, 1));
+  dir.setDate("area", 2000, 1, 1);
+  dir.setDate(".", 2000, 1, 1);
   ASSERT_TRUE(fs.findFirst("C:\\AREA\\ONE.TXT"));
   ASSERT_TRUE(fs.findFirst("C:\\AREA\\ONE.TXT"));
   EXPECT_EQ(fs.indexes().builds(), 2u);  // the drive's directory and AREA, once each

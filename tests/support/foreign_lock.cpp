@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace tessarv::testsupport {
+namespace tessarv::testing {
 namespace {
 
 int lockOperation(LockKind kind) {
@@ -71,4 +71,4 @@ bool foreignProgramCanLock(const std::string& path, LockKind kind) {
   return waitForChild(child) == 0;
 }
 
-}  // namespace tessarv::testsupport
+}  // namespace tessarv::testing

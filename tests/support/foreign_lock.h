@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tessarv::testsupport {
+namespace tessarv::testing {
 
 enum class LockKind { kShared, kExclusive };
 
@@ -32,4 +32,4 @@ class ForeignLock {
 // without waiting.
 bool foreignProgramCanLock(const std::string& path, LockKind kind);
 
-}  // namespace tessarv::testsupport
+}  // namespace tessarv::testing
