@@ -1,0 +1,119 @@
+#include "platform/directory_index.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "platform/dos_path.h"
+
+namespace tessarv::platform {
+namespace {
+
+std::int64_t nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct ReadDirectory {
+  std::vector<std::string> names;
+  struct stat status;
+};
+
+// Reads every name of the directory. The directory's status is taken before
+// the names, so a change made while they are read shows as a newer time stamp
+// on the next use.
+std::optional<ReadDirectory> readDirectory(const std::string& path) {
+  DIR* dir = ::opendir(path.c_str());
+  if (dir == nullptr) return std::nullopt;
+  ReadDirectory result;
+  bool complete = ::fstat(::dirfd(dir), &result.status) == 0;
+  while (complete) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      complete = errno == 0;
+      break;
+    }
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    result.names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  if (!complete) return std::nullopt;
+  return result;
+}
+
+}  // namespace
+
+DirectoryIndex::DirectoryIndex(std::vector<std::string> names) : names_(std::move(names)) {
+  firstByFolded_.reserve(names_.size());
+  for (std::size_t i = 0; i < names_.size(); ++i)
+    firstByFolded_.try_emplace(foldCase(names_[i]), i);
+}
+
+const std::string* DirectoryIndex::findFolded(const std::string& foldedName) const {
+  const auto it = firstByFolded_.find(foldedName);
+  return it == firstByFolded_.end() ? nullptr : &names_[it->second];
+}
+
+std::size_t DirectoryIndexCache::KeyHash::operator()(const Key& key) const {
+  return std::hash<std::uint64_t>()(key.inode) ^ (std::hash<std::uint64_t>()(key.device) << 1);
+}
+
+DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
+    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories), maxNames_(maxNames) {}
+
+const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+  const Key key{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+  if (const auto it = entries_.find(key); it != entries_.end()) {
+    if (it->second.trusted && sameTime(it->second.modified, status.st_mtim)) {
+      it->second.lastUse = ++useClock_;
+      return &it->second.index;
+    }
+    nameCount_ -= it->second.index.names().size();
+    entries_.erase(it);
+  }
+
+  std::optional<ReadDirectory> read = readDirectory(path);
+  if (!read) return nullptr;
+  ++builds_;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const Key readKey{static_cast<std::uint64_t>(read->status.st_dev),
+                    static_cast<std::uint64_t>(read->status.st_ino)};
+  const bool trusted =
+      nanoseconds(read->status.st_mtim) + kTrustMarginNanoseconds <= nanoseconds(now);
+  if (const auto it = entries_.find(readKey); it != entries_.end()) {
+    nameCount_ -= it->second.index.names().size();
+    entries_.erase(it);
+  }
+  nameCount_ += read->names.size();
+  auto [it, inserted] = entries_.try_emplace(
+      readKey,
+      Entry{DirectoryIndex(std::move(read->names)), read->status.st_mtim, trusted, ++useClock_});
+  evictBeyondLimits(readKey);
+  return &it->second.index;
+}
+
+void DirectoryIndexCache::evictBeyondLimits(const Key& keep) {
+  while (entries_.size() > 1 && (entries_.size() > maxDirectories_ || nameCount_ > maxNames_)) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first == keep) continue;
+      if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    nameCount_ -= oldest->second.index.names().size();
+    entries_.erase(oldest);
+  }
+}
+
+}  // namespace tessarv::platform

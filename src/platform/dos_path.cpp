@@ -1,0 +1,144 @@
+#include "platform/dos_path.h"
+
+#include <algorithm>
+
+namespace tessarv::platform {
+namespace {
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char upperCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isForbiddenCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte < 32 || byte >= 127) return true;
+  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
+}
+
+// Checks one component and removes its trailing dot when it has no extension.
+HostStatus checkComponent(std::string& component, bool wildcardsAllowed) {
+  for (char c : component) {
+    if (isForbiddenCharacter(c)) return HostStatus::kBadName;
+    if ((c == '*' || c == '?') && !wildcardsAllowed) return HostStatus::kBadName;
+  }
+  if (component == "." || component == "..") return HostStatus::kOk;
+  const auto dot = component.find('.');
+  if (dot == std::string::npos) return HostStatus::kOk;
+  if (component.find('.', dot + 1) != std::string::npos) return HostStatus::kBadName;
+  if (component.size() - dot - 1 > 3) return HostStatus::kBadName;
+  if (dot + 1 == component.size()) component.pop_back();
+  return HostStatus::kOk;
+}
+
+void fillField(std::string_view part, char* field, std::size_t width) {
+  for (std::size_t i = 0; i < width; ++i) {
+    if (i >= part.size()) {
+      field[i] = ' ';
+    } else if (part[i] == '*') {
+      std::fill(field + i, field + width, '?');
+      return;
+    } else {
+      field[i] = upperCase(part[i]);
+    }
+  }
+}
+
+}  // namespace
+
+HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out) {
+  out = DosPath{};
+  if (text.empty()) return HostStatus::kEmptyName;
+  if (text.size() > kMaxDosPathLength) return HostStatus::kBadName;
+
+  std::string_view rest = text;
+  if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
+    out.drive = upperCase(rest[0]);
+    rest.remove_prefix(2);
+  }
+  out.fromRoot = !rest.empty() && isSeparator(rest.front());
+  out.endsAtDirectory = rest.empty() || isSeparator(rest.back());
+
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t end = start;
+    while (end < rest.size() && !isSeparator(rest[end])) ++end;
+    if (end > start) out.components.emplace_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  if (out.components.empty()) out.endsAtDirectory = true;
+
+  for (std::size_t i = 0; i < out.components.size(); ++i) {
+    const bool isLast = i + 1 == out.components.size();
+    const bool wildcardsAllowed =
+        wildcards == Wildcards::kInLastComponent && isLast && !out.endsAtDirectory;
+    const HostStatus status = checkComponent(out.components[i], wildcardsAllowed);
+    if (status != HostStatus::kOk) {
+      out = DosPath{};
+      return status;
+    }
+  }
+  return HostStatus::kOk;
+}
+
+bool hasWildcard(std::string_view component) {
+  return component.find_first_of("*?") != std::string_view::npos;
+}
+
+char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string foldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = foldCase(c);
+  return folded;
+}
+
+bool hasAsciiLetter(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), isAsciiLetter);
+}
+
+std::optional<NameFields> nameFieldsOf(std::string_view hostName) {
+  const auto dot = hostName.find('.');
+  const std::string_view name = hostName.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : hostName.substr(dot + 1);
+  if (name.empty() || name.size() > 8) return std::nullopt;
+  if (dot != std::string_view::npos && (extension.empty() || extension.size() > 3)) {
+    return std::nullopt;
+  }
+  if (extension.find('.') != std::string_view::npos) return std::nullopt;
+  NameFields fields;
+  fields.fill(' ');
+  std::transform(name.begin(), name.end(), fields.begin(), upperCase);
+  std::transform(extension.begin(), extension.end(), fields.begin() + 8, upperCase);
+  return fields;
+}
+
+NameFields patternFieldsOf(std::string_view pattern) {
+  const auto dot = pattern.find('.');
+  const std::string_view name = pattern.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : pattern.substr(dot + 1);
+  NameFields fields;
+  fillField(name, fields.data(), 8);
+  fillField(extension, fields.data() + 8, 3);
+  return fields;
+}
+
+bool fieldsMatch(const NameFields& pattern, const NameFields& name) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace tessarv::platform

@@ -1,0 +1,68 @@
+// The DOS path texts that the program's files are named by: splitting them
+// into components, the naming rules that refuse a malformed name, and the
+// blank-padded 8.3 name fields that the directory search matches wildcards in.
+// Pure text work: nothing here touches the host.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tessarv::platform {
+
+// Longer path texts are malformed names, as on DOS.
+inline constexpr std::size_t kMaxDosPathLength = 127;
+
+struct DosPath {
+  char drive = 0;         // 'A' to 'Z'; 0 when the text names no drive
+  bool fromRoot = false;  // a separator follows the drive, or starts the text
+  // The non-empty components in order, each with its one trailing dot
+  // removed ("README." names "README"); "." and ".." are kept as they are.
+  std::vector<std::string> components;
+  // The text ends in a separator or has no component at all ("C:", "\"), so it
+  // names a directory.
+  bool endsAtDirectory = false;
+};
+
+enum class Wildcards {
+  kRefused,          // "*" and "?" are malformed anywhere
+  kInLastComponent,  // allowed in the last component of a text naming a file
+};
+
+// Splits a DOS path text: "\" and "/" both separate components, empty
+// components are ignored, and a leading letter with a colon is the drive.
+// Returns kOk, kEmptyName (empty text) or kBadName, which covers: a text over
+// kMaxDosPathLength; a wildcard outside what `wildcards` allows; a control
+// character or a byte from 127 up; one of  " + , : ; < = > [ ] |  ; a second
+// dot in one component; an extension of more than three characters. A name
+// part longer than eight characters is accepted: host names may be long.
+HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out);
+
+bool hasWildcard(std::string_view component);
+
+// Names are compared ignoring the case of the letters a to z only.
+char foldCase(char c);
+std::string foldCase(std::string_view text);
+bool hasAsciiLetter(std::string_view text);
+
+// The name and extension fields of a DOS directory entry, eight and three
+// characters padded with blanks, letters upper-cased.
+using NameFields = std::array<char, 11>;
+
+// A host name's fields, or nothing when the name does not fit the 8.3 form:
+// one to eight name characters, then optionally a dot and one to three
+// extension characters, and no other dot.
+std::optional<NameFields> nameFieldsOf(std::string_view hostName);
+
+// A search pattern's fields: split at the dot, "*" fills the rest of its field
+// with "?", characters beyond a field's width are dropped.
+NameFields patternFieldsOf(std::string_view pattern);
+
+// "?" in the pattern matches any character, the blank padding included.
+bool fieldsMatch(const NameFields& pattern, const NameFields& name);
+
+}  // namespace tessarv::platform

@@ -1,0 +1,466 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace tessarv::platform {
+namespace {
+
+// Output is written out in pieces of about this size.
+constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
+constexpr std::uint16_t kFirstDateWord = 1 | (1 << 5);                // 1 January 1980
+constexpr std::uint16_t kLastDateWord = 31 | (12 << 5) | (127 << 9);  // 31 December 2107
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+FileId fileIdOf(const struct stat& status) {
+  return FileId{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+}
+
+int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Closes the descriptor unless it is handed on.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Files are opened without blocking so that a FIFO cannot hang the run; once
+// the file is known to be an ordinary one, its reads and writes may block.
+void clearNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// Takes a whole-file lock without waiting. A file system that keeps no locks
+// (or refuses an exclusive lock on a file open for reading, as NFS does) lets
+// the file open unlocked rather than not at all.
+HostStatus lockFile(int fd, int operation) {
+  while (::flock(fd, operation | LOCK_NB) != 0) {
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
+        error == EBADF) {
+      return HostStatus::kOk;
+    }
+    return statusFromErrno(error, HostRequest::kLock);
+  }
+  return HostStatus::kOk;
+}
+
+class PosixReadableFile final : public ReadableFile {
+ public:
+  PosixReadableFile(int fd, FileId id) : fd_(fd), id_(id) {}
+  ~PosixReadableFile() override { ::close(fd_); }
+  PosixReadableFile(const PosixReadableFile&) = delete;
+  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+  // Unbuffered: the channel layer above buffers.
+  HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
+    got = 0;
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer, capacity);
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return HostStatus::kOk;
+      }
+      if (errno != EINTR) return statusFromErrno(errno, HostRequest::kTransfer);
+    }
+  }
+
+  FileId id() const override { return id_; }
+
+ private:
+  int fd_;
+  FileId id_;
+};
+
+class PosixWritableFile final : public WritableFile {
+ public:
+  PosixWritableFile(int fd, FileId id) : fd_(fd), id_(id) { buffer_.reserve(kWriteBufferSize); }
+  ~PosixWritableFile() override {
+    if (fd_ >= 0) close();
+  }
+  PosixWritableFile(const PosixWritableFile&) = delete;
+  PosixWritableFile& operator=(const PosixWritableFile&) = delete;
+
+  HostStatus append(std::string_view record) override {
+    if (fd_ < 0 || failure_ != HostStatus::kOk) return refusal();
+    if (!buffer_.empty() && buffer_.size() + record.size() > kWriteBufferSize) {
+      if (const HostStatus status = writeOut(); status != HostStatus::kOk) return status;
+    }
+    buffer_.append(record);
+    recordEnds_.push_back(buffer_.size());
+    if (buffer_.size() >= kWriteBufferSize) return writeOut();
+    return HostStatus::kOk;
+  }
+
+  HostStatus flush() override {
+    if (fd_ < 0 || failure_ != HostStatus::kOk) return refusal();
+    return writeOut();
+  }
+
+  HostStatus close() override {
+    if (fd_ < 0) return failure_;
+    HostStatus status = failure_ == HostStatus::kOk ? writeOut() : failure_;
+    // A file system that writes out late may only report its failure here.
+    if (::close(fd_) != 0 && errno != EINTR && status == HostStatus::kOk) {
+      status = statusFromErrno(errno, HostRequest::kTransfer);
+      failure_ = status;
+    }
+    fd_ = -1;
+    return status;
+  }
+
+  FileId id() const override { return id_; }
+
+ private:
+  HostStatus refusal() const {
+    return failure_ != HostStatus::kOk ? failure_ : HostStatus::kIoError;
+  }
+
+  // Writes the buffer at the end of what is in the file. When the disk takes
+  // only part of it, the file is cut back to the end of the last record that
+  // went in whole, and the failure sticks: the run ends on it.
+  HostStatus writeOut() {
+    if (buffer_.empty()) return HostStatus::kOk;
+    HostStatus status = HostStatus::kOk;
+    if (!replaced_) {
+      // The earlier content goes only now, when the new content is ready.
+      if (::ftruncate(fd_, 0) != 0) return fail(statusFromErrno(errno, HostRequest::kTransfer), 0);
+      replaced_ = true;
+    }
+    std::size_t done = 0;
+    while (done < buffer_.size()) {
+      const ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
+                                 static_cast<off_t>(fileSize_ + done));
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n == 0) {
+        status = HostStatus::kNoSpace;
+        break;
+      } else if (errno != EINTR) {
+        status = statusFromErrno(errno, HostRequest::kTransfer);
+        break;
+      }
+    }
+    if (status != HostStatus::kOk) return fail(status, done);
+    fileSize_ += buffer_.size();
+    buffer_.clear();
+    recordEnds_.clear();
+    return HostStatus::kOk;
+  }
+
+  // `written` bytes of the buffer reached the file.
+  HostStatus fail(HostStatus status, std::size_t written) {
+    std::size_t whole = 0;
+    for (std::size_t end : recordEnds_) {
+      if (end > written) break;
+      whole = end;
+    }
+    if (replaced_) {
+      fileSize_ += whole;
+      // Best effort: cutting a file shorter needs no room on the disk.
+      (void)::ftruncate(fd_, static_cast<off_t>(fileSize_));
+    }
+    buffer_.clear();
+    recordEnds_.clear();
+    failure_ = status;
+    return status;
+  }
+
+  int fd_;
+  FileId id_;
+  std::string buffer_;
+  std::vector<std::size_t> recordEnds_;  // end of each buffered record in buffer_
+  std::uint64_t fileSize_ = 0;           // bytes of whole records in the file
+  bool replaced_ = false;                // the earlier content is cut away
+  HostStatus failure_ = HostStatus::kOk;
+};
+
+}  // namespace
+
+HostStatus statusFromErrno(int error, HostRequest request) {
+  const bool writing = request == HostRequest::kOpenWrite || request == HostRequest::kCreate;
+  switch (error) {
+    case ENOENT:
+      // Creating fails this way only when the directory is gone.
+      return request == HostRequest::kCreate ? HostStatus::kNoPath : HostStatus::kNotFound;
+    case ENOTDIR:
+      return HostStatus::kNoPath;
+    case EISDIR:
+      return HostStatus::kIsDirectory;
+    case ENXIO:  // a FIFO without a reader, a socket, a device without a driver
+    case ENODEV:
+      return request == HostRequest::kTransfer ? HostStatus::kIoError : HostStatus::kIsDirectory;
+    case EACCES:
+    case EPERM:
+      return writing ? HostStatus::kReadOnly : HostStatus::kAccessDenied;
+    case EROFS:
+      return HostStatus::kReadOnly;
+    case ETXTBSY:
+      return HostStatus::kLocked;
+    case EWOULDBLOCK:
+      return request == HostRequest::kLock       ? HostStatus::kLocked
+             : request == HostRequest::kTransfer ? HostStatus::kIoError
+                                                 : HostStatus::kOther;
+    case EMFILE:
+    case ENFILE:
+      return HostStatus::kNoHandles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return HostStatus::kNoSpace;
+    case EIO:
+      return HostStatus::kIoError;
+    default:
+      return request == HostRequest::kTransfer ? HostStatus::kIoError : HostStatus::kOther;
+  }
+}
+
+std::uint16_t dateWordFromTime(std::time_t time) {
+  std::tm local{};
+  if (::localtime_r(&time, &local) == nullptr) return time < 0 ? kFirstDateWord : kLastDateWord;
+  const int year = local.tm_year + 1900;
+  if (year < 1980) return kFirstDateWord;
+  if (year > 2107) return kLastDateWord;
+  return static_cast<std::uint16_t>(local.tm_mday | ((local.tm_mon + 1) << 5) |
+                                    ((year - 1980) << 9));
+}
+
+PosixFileSystem::PosixFileSystem(const DriveMap& drives) {
+  for (const auto& [letter, directory] : drives) {
+    const char upper =
+        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (upper >= 'A' && upper <= 'Z' && !directory.empty()) drives_[upper - 'A'] = directory;
+  }
+}
+
+DriveMap PosixFileSystem::driveMapFromEnvironment() {
+  DriveMap drives;
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string name = std::string("TESSARV_DRIVE_") + letter;
+    if (const char* value = std::getenv(name.c_str()); value != nullptr && *value != '\0') {
+      drives[letter] = value;
+    }
+  }
+  return drives;
+}
+
+// Finds the host directory that holds the path's last component, or that the
+// path names when it ends at a directory. Every directory on the way is
+// checked; the starting one only when something is not found in it.
+HostStatus PosixFileSystem::walkDirectories(const DosPath& path, std::string& directory) {
+  if (path.drive != 0) {
+    directory = drives_[path.drive - 'A'];
+    if (directory.empty()) return path.fromRoot ? HostStatus::kNoPath : HostStatus::kNoDrive;
+  } else {
+    directory = path.fromRoot ? "/" : ".";
+  }
+  const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const HostStatus status = findEntry(directory, path.components[i], name);
+    if (status == HostStatus::kNotFound) return HostStatus::kNoPath;
+    if (status != HostStatus::kOk) return status;
+    directory = joinPath(directory, name);
+    struct stat info;
+    if (::stat(directory.c_str(), &info) != 0) {
+      const HostStatus failure = statusFromErrno(errno, HostRequest::kLookup);
+      return failure == HostStatus::kNotFound ? HostStatus::kNoPath : failure;
+    }
+    if (!S_ISDIR(info.st_mode)) return HostStatus::kNoPath;
+  }
+  if (count == 0 && path.endsAtDirectory && !isDirectory(directory)) return HostStatus::kNoPath;
+  return HostStatus::kOk;
+}
+
+// The host name of `component` in `directory`: the exact name when an entry
+// has it, else the first entry equal to it ignoring a-z case. The exact test
+// needs no index, so it stays right even when an index is out of date.
+HostStatus PosixFileSystem::findEntry(const std::string& directory, const std::string& component,
+                                      std::string& hostName) {
+  if (component == "." || component == "..") {
+    hostName = component;
+    return HostStatus::kOk;
+  }
+  struct stat info;
+  if (::lstat(joinPath(directory, component).c_str(), &info) == 0) {
+    hostName = component;
+    return HostStatus::kOk;
+  }
+  const int error = errno;
+  if (error != ENOENT) return statusFromErrno(error, HostRequest::kLookup);
+  const DirectoryIndex* index = hasAsciiLetter(component) ? indexes_.find(directory) : nullptr;
+  const std::string* found = index != nullptr ? index->findFolded(foldCase(component)) : nullptr;
+  if (found == nullptr) return isDirectory(directory) ? HostStatus::kNotFound : HostStatus::kNoPath;
+  hostName = *found;
+  return HostStatus::kOk;
+}
+
+HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
+                                     std::unique_ptr<ReadableFile>& out) {
+  out.reset();
+  DosPath path;
+  if (const HostStatus status = parseDosPath(dosPath, Wildcards::kRefused, path);
+      status != HostStatus::kOk) {
+    return status;
+  }
+  std::string directory;
+  if (const HostStatus status = walkDirectories(path, directory); status != HostStatus::kOk) {
+    return status;
+  }
+  if (path.endsAtDirectory) return HostStatus::kIsDirectory;
+  std::string name;
+  if (const HostStatus status = findEntry(directory, path.components.back(), name);
+      status != HostStatus::kOk) {
+    return status;
+  }
+
+  Descriptor fd(
+      openRetrying(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) return statusFromErrno(errno, HostRequest::kOpenRead);
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::kLookup);
+  if (!S_ISREG(info.st_mode)) return HostStatus::kIsDirectory;
+  clearNonBlocking(fd.get());
+  if (const HostStatus status =
+          lockFile(fd.get(), share == ShareMode::kExclusive ? LOCK_EX : LOCK_SH);
+      status != HostStatus::kOk) {
+    return status;
+  }
+  out = std::make_unique<PosixReadableFile>(fd.release(), fileIdOf(info));
+  return HostStatus::kOk;
+}
+
+HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
+                                      std::unique_ptr<WritableFile>& out) {
+  out.reset();
+  DosPath path;
+  if (const HostStatus status = parseDosPath(dosPath, Wildcards::kRefused, path);
+      status != HostStatus::kOk) {
+    return status;
+  }
+  std::string directory;
+  if (const HostStatus status = walkDirectories(path, directory); status != HostStatus::kOk) {
+    return status;
+  }
+  if (path.endsAtDirectory) return HostStatus::kIsDirectory;
+  std::string name;
+  const HostStatus found = findEntry(directory, path.components.back(), name);
+  if (found == HostStatus::kNotFound) {
+    name = path.components.back();  // a new file takes the spelling it is named by
+  } else if (found != HostStatus::kOk) {
+    return found;
+  }
+  const std::string hostPath = joinPath(directory, name);
+
+  // Opened without cutting: the earlier content stays until the first output
+  // is written out. Creating is exclusive, so that the read-only test below
+  // never refuses a file this open made itself.
+  constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int opened = -1;
+  bool created = false;
+  for (int attempt = 0; attempt < 3 && opened < 0; ++attempt) {
+    opened = openRetrying(hostPath, kFlags);
+    if (opened >= 0) break;
+    if (errno != ENOENT) return statusFromErrno(errno, HostRequest::kOpenWrite);
+    opened = openRetrying(hostPath, kFlags | O_CREAT | O_EXCL, 0666);
+    if (opened >= 0) {
+      created = true;
+    } else if (errno != EEXIST) {
+      return statusFromErrno(errno, HostRequest::kCreate);
+    }
+  }
+  // Still nothing: a symbolic link that leads nowhere.
+  if (opened < 0) return HostStatus::kOther;
+  Descriptor fd(opened);
+
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::kLookup);
+  if (!S_ISREG(info.st_mode)) return HostStatus::kIsDirectory;
+  // Like the DOS read-only attribute, a file that no one may write is refused
+  // even to a user whom the host would let write it.
+  if (!created && (info.st_mode & 0222) == 0) return HostStatus::kReadOnly;
+  clearNonBlocking(fd.get());
+  if (const HostStatus status = lockFile(fd.get(), LOCK_EX); status != HostStatus::kOk) {
+    return status;
+  }
+  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info));
+  return HostStatus::kOk;
+}
+
+// Finds only ordinary files (a symbolic link counts as what it leads to);
+// names beginning with "." count as hidden and are never found. A wildcard
+// pattern matches only host names of the 8.3 form, first in directory order.
+std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
+  DosPath path;
+  if (parseDosPath(dosPath, Wildcards::kInLastComponent, path) != HostStatus::kOk) {
+    return std::nullopt;
+  }
+  if (path.endsAtDirectory) return std::nullopt;
+  std::string directory;
+  if (walkDirectories(path, directory) != HostStatus::kOk) return std::nullopt;
+
+  const auto factsOf = [&](const std::string& name) -> std::optional<FoundFile> {
+    if (name.empty() || name.front() == '.') return std::nullopt;
+    struct stat info;
+    if (::stat(joinPath(directory, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+      return std::nullopt;
+    }
+    return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
+  };
+
+  const std::string& last = path.components.back();
+  if (!hasWildcard(last)) {
+    std::string name;
+    if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
+    return factsOf(name);
+  }
+  const DirectoryIndex* index = indexes_.find(directory);
+  if (index == nullptr) return std::nullopt;
+  const NameFields pattern = patternFieldsOf(last);
+  for (const std::string& name : index->names()) {
+    const std::optional<NameFields> fields = nameFieldsOf(name);
+    if (!fields || !fieldsMatch(pattern, *fields)) continue;
+    if (std::optional<FoundFile> found = factsOf(name)) return found;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tessarv::platform

@@ -1,0 +1,138 @@
+#include "platform/dos_path.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tessarv::platform {
+namespace {
+
+struct ParseCase {
+  std::string text;
+  char drive;
+  bool fromRoot;
+  std::vector<std::string> components;
+  bool endsAtDirectory;
+};
+
+TEST(DosPathTest, SplitsDriveAndComponents) {
+  const std::vector<ParseCase> cases = {
+      {"C:\\FILES\\AREA1\\FILE.ZIP", 'C', true, {"FILES", "AREA1", "FILE.ZIP"}, false},
+      {"c:FILE.ZIP", 'C', false, {"FILE.ZIP"}, false},
+      {"/files//area1/", 0, true, {"files", "area1"}, true},
+      {"FILES\\\\.\\..\\X", 0, false, {"FILES", ".", "..", "X"}, false},
+      {"README.", 0, false, {"README"}, false},
+      {"\\", 0, true, {}, true},
+      {"D:", 'D', false, {}, true},
+      {"A LONG NAME PART.TXT", 0, false, {"A LONG NAME PART.TXT"}, false},
+  };
+  for (const ParseCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    DosPath path;
+    ASSERT_EQ(parseDosPath(c.text, Wildcards::kRefused, path), HostStatus::kOk);
+    EXPECT_EQ(path.drive, c.drive);
+    EXPECT_EQ(path.fromRoot, c.fromRoot);
+    EXPECT_EQ(path.components, c.components);
+    EXPECT_EQ(path.endsAtDirectory, c.endsAtDirectory);
+  }
+}
+
+TEST(DosPathTest, RefusesMalformedNames) {
+  const std::vector<std::string> bad = {
+      "FILE*.TXT",
+      "DIR?\\FILE.TXT",
+      std::string("A\x01.TXT"),
+      std::string("A\0B", 3),
+      "CAF\x82.TXT",
+      "A\x7f",
+      "A\"B",
+      "A+B",
+      "A,B",
+      "C:A:B",
+      "A;B",
+      "A<B",
+      "A=B",
+      "A>B",
+      "A[B",
+      "A]B",
+      "A|B",
+      "A.B.C",
+      "A..",
+      "...",
+      "FILE.TEXT",
+      "DIR.LONG\\A.TXT",
+      "1:A",
+  };
+  for (const std::string& text : bad) {
+    SCOPED_TRACE(text);
+    DosPath path;
+    EXPECT_EQ(parseDosPath(text, Wildcards::kRefused, path), HostStatus::kBadName);
+  }
+}
+
+TEST(DosPathTest, LengthLimitAndEmptyText) {
+  DosPath path;
+  EXPECT_EQ(parseDosPath("", Wildcards::kRefused, path), HostStatus::kEmptyName);
+  const std::string longest = "C:\\" + std::string(kMaxDosPathLength - 3, 'A');
+  EXPECT_EQ(parseDosPath(longest, Wildcards::kRefused, path), HostStatus::kOk);
+  EXPECT_EQ(parseDosPath(longest + "A", Wildcards::kRefused, path), HostStatus::kBadName);
+}
+
+TEST(DosPathTest, WildcardsOnlyInTheLastComponentOfASearch) {
+  const std::vector<std::pair<std::string, HostStatus>> cases = {
+      {"C:\\AREA\\*.ZIP", HostStatus::kOk},         {"C:\\AREA\\FILE?.*", HostStatus::kOk},
+      {"C:\\AR*A\\FILE.ZIP", HostStatus::kBadName}, {"C:\\AREA\\*.ZIP\\", HostStatus::kBadName},
+      {"C:\\AREA\\*.ZIPS", HostStatus::kBadName},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    DosPath path;
+    EXPECT_EQ(parseDosPath(text, Wildcards::kInLastComponent, path), expected);
+  }
+}
+
+struct MatchCase {
+  std::string pattern;
+  std::string hostName;
+  bool matches;
+};
+
+TEST(DosPathTest, WildcardsMatchEightThreeNamesLikeDos) {
+  const std::vector<MatchCase> cases = {
+      {"*.*", "readme.txt", true},
+      {"*.*", "readme", true},
+      {"*", "readme", true},
+      {"*", "readme.txt", false},  // no dot: the extension field is blank
+      {"*.TXT", "Notes.Txt", true},
+      {"R*E.TXT", "rx.txt", true},  // "*" fills its field, the E is dropped
+      {"A?.TXT", "a.txt", true},    // "?" matches the blank padding
+      {"A?.TXT", "ab.txt", true},
+      {"A?.TXT", "abc.txt", false},
+      {"*.T?", "a.t", true},
+      {"*.T?", "a.txt", false},
+      {"FILE????.ZIP", "file.zip", true},
+      {"VERYLONGNAME.*", "verylong.doc", true},  // pattern cut to the field's width
+      {"*.*", "longfilename.txt", false},        // host names beyond 8.3 never match
+      {"*.*", "readme.text", false},
+      {"*.*", "a.b.c", false},
+      {"*.*", ".hidden", false},
+      {"*.*", "trailing.", false},
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.pattern + " / " + c.hostName);
+    const std::optional<NameFields> fields = nameFieldsOf(c.hostName);
+    const bool matches = fields && fieldsMatch(patternFieldsOf(c.pattern), *fields);
+    EXPECT_EQ(matches, c.matches);
+  }
+}
+
+TEST(DosPathTest, FoldsOnlyAsciiLetters) {
+  EXPECT_EQ(foldCase("ReadMe.TXT"), "readme.txt");
+  EXPECT_EQ(foldCase("\x8e\x84"), "\x8e\x84");  // code page 437 letters stay as they are
+  EXPECT_FALSE(hasAsciiLetter("123_$.~1"));
+  EXPECT_TRUE(hasAsciiLetter("1a"));
+}
+
+}  // namespace
+}  // namespace tessarv::platform
