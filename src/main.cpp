@@ -1,1 +1,26 @@
-int main() { return 0; }
+// tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
+#include <cstdio>
+
+#include "platform/posix_file_system.h"
+#include "platform/system_clock.h"
+#include "platform/terminal_painter.h"
+#include "platform/text_screen.h"
+#include "run/program_run.h"
+
+int main() {
+  using namespace tessarv;
+  platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
+  platform::SystemClock clock;
+  platform::TextScreen screen;
+  platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
+  // Nothing changes on the screen during a wait, so paint before sleeping.
+  clock.setBeforeSleep([&] { painter.flush(); });
+
+  run::RunOutcome outcome = run::runProgram(run::Host{files, clock, screen});
+
+  painter.finish();
+  if (outcome.endedBy != run::FileErrorCode::kNone) {
+    std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
+  }
+  return outcome.exitStatus;
+}

@@ -1,0 +1,204 @@
+#include "listing/area_scan.h"
+
+#include "listing/area_header.h"
+#include "listing/file_dates.h"
+#include "listing/file_lookup.h"
+#include "listing/input_formats.h"
+#include "listing/list_files.h"
+#include "listing/number_text.h"
+#include "listing/text_ops.h"
+#include "screen/status_panel.h"
+
+namespace tessarv::listing {
+
+namespace {
+
+constexpr int kFilesChannel = 1;
+constexpr int kControlChannel = 4;
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+
+// What one area's second pass carries from line to line.
+struct PassState {
+  float entryCount = 0;
+  bool seenEntry = false;
+  bool lastToAll = false;
+  bool lastToNew = false;
+};
+
+void toColumn(platform::TextScreen& screen, int column) {
+  screen.moveCursor(screen.cursorRow(), column);
+}
+
+// A reading loop ends when its channel could not be opened, instead of
+// failing its test and its read for ever.
+bool moreLines(run::Run& run, int channel) {
+  return run.channels.isOpen(channel) && !run.channels.atEnd(channel);
+}
+
+void addTo(run::AreaTotals& totals, float downloads, std::int64_t size) {
+  totals.fileCount += 1.0f;
+  totals.downloadCount += downloads;
+  totals.byteCount += size;
+}
+
+void gatherTotals(run::Run& run) {
+  std::string line;
+  while (moreLines(run, kFilesChannel)) {
+    run.channels.readLine(kFilesChannel, line);
+    if (!isEntryLine(line)) continue;
+    std::string name = normalizeFileName(line);
+    std::string description = normalizeDescription(line, run.config);
+    lookupFile(run, run.area.directory + name);
+    if (run.facts.size != 0) {
+      addTo(run.allTotals, parseDownloadCount(description, run.config), run.facts.size);
+    }
+    if (isNewFile(run, run.facts.date)) {
+      addTo(run.newTotals, parseDownloadCount(description, run.config), run.facts.size);
+    }
+    run.facts.clear();
+  }
+}
+
+void handleEntryLine(run::Run& run, std::string& line, PassState& pass) {
+  auto& screen = run.screen();
+  pass.seenEntry = true;
+  std::string name = normalizeFileName(line);
+  std::string description = normalizeDescription(line, run.config);
+  lookupFile(run, run.area.directory + name);
+  if (isNewFile(run, run.facts.date)) {
+    writeAreaHeaderBlock(run, ListKind::newFiles);
+    writeEntryLine(run, ListKind::newFiles, name, run.facts, description);
+    run.counters.listedNew += 1.0f;
+    pass.lastToNew = true;
+  } else {
+    pass.lastToNew = false;
+  }
+  if (run.facts.size != 0) {
+    writeEntryLine(run, ListKind::allFiles, name, run.facts, line);
+    run.counters.listedAll += 1.0f;
+    pass.lastToAll = true;
+  } else {
+    run.counters.missingFiles += 1.0f;
+    pass.lastToAll = false;
+    pass.lastToNew = false;
+  }
+  pass.entryCount += 1.0f;
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 45);
+  screen.write(numberText(pass.entryCount) + " ");
+}
+
+void handleOtherLine(run::Run& run, std::string& line, const PassState& pass) {
+  if (line.size() >= 2 && line[1] == '>') {
+    line[1] = ' ';
+    if (pass.lastToAll) writeContinuationLine(run, ListKind::allFiles, line);
+    if (pass.lastToNew) writeContinuationLine(run, ListKind::newFiles, line);
+  }
+  if (!pass.seenEntry) writeVerbatimLine(run, line);
+}
+
+void writeAreaEntries(run::Run& run, PassState& pass) {
+  auto& screen = run.screen();
+  std::string line;
+  while (moreLines(run, kFilesChannel)) {
+    run.channels.readLine(kFilesChannel, line);
+    if (isEntryLine(line)) {
+      handleEntryLine(run, line, pass);
+    } else {
+      handleOtherLine(run, line, pass);
+    }
+    int row = screen.cursorRow();
+    screen::refreshCounters(run);
+    screen.moveCursor(row, 1);
+    run.facts.clear();
+  }
+}
+
+void scanArea(run::Run& run) {
+  auto& screen = run.screen();
+  const std::string& description = run.area.description;
+  std::string filesBbs = run.area.directory + "FILES.BBS";
+  if (!run::fileExists(run, filesBbs)) {
+    // No colours of its own: the line shows in whatever the lines before left.
+    toColumn(screen, 5);
+    screen.write(description.substr(0, 35));
+    toColumn(screen, 43);
+    screen.write("not available");
+    screen.endLine();
+    return;
+  }
+  run.channels.openRead(kFilesChannel, filesBbs);
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 5);
+  screen.write(description.substr(0, 40));
+  toColumn(screen, 43);
+  screen.write("Gathering Stats...");
+
+  gatherTotals(run);
+  if (run.allTotals.byteCount == 0) {
+    screen.endLine();
+    return;
+  }
+
+  run.channels.close(kFilesChannel);
+  writeAreaHeaderBlock(run, ListKind::allFiles);
+  if (run.newTotals.byteCount != 0) writeAreaHeaderBlock(run, ListKind::newFiles);
+  run.channels.openRead(kFilesChannel, filesBbs);
+  run.facts.clear();
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 43);
+  screen.write(std::string(18, ' '));
+  toColumn(screen, 46);
+  screen.write("0");
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 5);
+  screen.write(description.substr(0, 40));
+
+  PassState pass;
+  writeAreaEntries(run, pass);
+
+  screen.setBackground(kBlue);
+  screen.endLine();
+  writeAreaEnd(run);
+}
+
+}  // namespace
+
+void scanAreas(run::Run& run) {
+  auto& screen = run.screen();
+  screen.setWindow(10, 19);
+  screen.moveCursor(10, 1);
+  screen.setColors(kYellow, kBlue);
+  run.counters = {};
+  run.facts.clear();
+  run.allBlockWritten = false;
+  run.newBlockWritten = false;
+
+  std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
+  if (!run::fileExists(run, controlFile)) {
+    screen.write(controlFile);
+    screen.write(" ");
+    screen.write("not available");
+    screen.endLine();
+    return;
+  }
+  openLists(run);
+  run.channels.openRead(kControlChannel, controlFile);
+
+  std::string controlLine;
+  while (moreLines(run, kControlChannel)) {
+    run.channels.readLine(kControlChannel, controlLine);
+    std::optional<run::AreaRecord> area = parseControlLine(controlLine);
+    // An empty control line names no area.
+    if (!area) continue;
+    run.area = std::move(*area);
+    scanArea(run);
+    run.allBlockWritten = false;
+    run.newBlockWritten = false;
+    run.channels.close(kFilesChannel);
+  }
+  closeLists(run);
+}
+
+}  // namespace tessarv::listing

@@ -1,0 +1,306 @@
+// Whole runs of the built program over boards in temporary directories,
+// compared with the lists a sysop should get, line by line.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <regex>
+
+#include "support/temp_board.h"
+
+namespace tessarv {
+namespace {
+
+using testing::ProgramResult;
+using testing::TempDir;
+using Lines = std::vector<std::string>;
+
+const std::string kCrLf = "\r\n";
+
+std::string rule(int n, char c) {
+  return std::string(static_cast<std::size_t>(n), c);
+}
+
+Lines splitCrLf(const std::string& text) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(kCrLf, at);
+    EXPECT_NE(end, std::string::npos) << "a line without CR LF at the end of the list";
+    if (end == std::string::npos) break;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string shortDateOfFile(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "stat failed";
+  std::tm tm{};
+  localtime_r(&st.st_mtime, &tm);
+  char text[64];
+  std::snprintf(text, sizeof text, "%02d-%02d-%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
+  return text;
+}
+
+std::string entry(const std::string& name, const std::string& date, long long size,
+                  const std::string& description) {
+  std::string sizeText = std::to_string(size);
+  if (sizeText.size() < 7) sizeText.insert(0, 7 - sizeText.size(), ' ');
+  return name + rule(13 - static_cast<int>(name.size()), ' ') + date + " " + sizeText + " " +
+         description;
+}
+
+std::string continuation(const std::string& text) {
+  return rule(34, ' ') + text;
+}
+
+// The built-in area header block.
+Lines block(bool newFiles, const std::string& description, const std::string& files,
+            const std::string& downloads, const std::string& bytes) {
+  std::string totals = "    Total Files     : " + files;
+  totals += rule(39 - static_cast<int>(totals.size()), ' ');
+  totals += "Total Downloads : " + downloads;
+  return {rule(newFiles ? 80 : 79, '\xc4'),
+          "    " + description,
+          "",
+          totals,
+          "    Total File Size : " + bytes + " Bytes",
+          rule(79, '\xc4')};
+}
+
+// Checks the banner's form and the footer, and gives the lines between them.
+Lines body(const std::string& list, std::size_t headerLines = 0) {
+  Lines lines = splitCrLf(list);
+  if (lines.size() < headerLines + 8) {
+    ADD_FAILURE() << "list too short: " << lines.size() << " lines";
+    return {};
+  }
+  std::size_t b = headerLines;
+  EXPECT_EQ(lines[b], "\xd5" + rule(77, '\xcd') + "\xb8");
+  static const std::regex banner(
+      "\xb3 This list prepared on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d {32}\xb3");
+  EXPECT_TRUE(std::regex_match(lines[b + 1], banner)) << lines[b + 1];
+  EXPECT_EQ(lines[b + 2], "\xd4" + rule(77, '\xcd') + "\xbe");
+  std::size_t f = lines.size() - 5;
+  EXPECT_EQ(lines[f], "\xda" + rule(77, '\xc4') + "\xbf");
+  for (std::size_t credit : {f + 1, f + 2}) {
+    EXPECT_EQ(lines[credit].size(), 79u);
+    EXPECT_EQ(lines[credit].front(), '\xb3');
+    EXPECT_EQ(lines[credit].back(), '\xb3');
+    EXPECT_EQ(lines[credit][1], ' ');
+  }
+  EXPECT_EQ(lines[f + 3], "\xc6" + rule(77, '\xcd') + "\xb5");
+  EXPECT_EQ(lines[f + 4], "\xc0" + rule(77, '\xc4') + "\xd9");
+  return Lines(lines.begin() + static_cast<long>(b + 3), lines.begin() + static_cast<long>(f));
+}
+
+// A screen row as printed: texts placed at their columns, trailing blanks gone.
+std::string row(std::initializer_list<std::pair<int, std::string>> texts) {
+  std::string r(80, ' ');
+  for (const auto& [column, text] : texts)
+    r.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+  return r.substr(0, r.find_last_not_of(' ') + 1);
+}
+
+// Row 24's rule of 80 characters 196, as UTF-8.
+std::string cp437Rule() {
+  return testing::cp437ToUtf8(rule(80, '\xc4'));
+}
+
+class BoardRun : public ::testing::Test {
+ protected:
+  TempDir board;
+
+  void config(const std::string& allHeader = "", const std::string& newHeader = "",
+              const std::string& templ = "<Default>", const std::string& days = "7") {
+    board.write("TESSARV.CFG", allHeader + kCrLf + newHeader + kCrLf + templ + kCrLf + "2" + kCrLf +
+                                   days + kCrLf + "." + kCrLf);
+  }
+  // A file of `size` bytes, `age` days old.
+  void file(const std::string& path, std::size_t size, int age) {
+    board.write(path, std::string(size, 'x'));
+    board.setAge(path, age);
+  }
+  std::string date(const std::string& path) { return shortDateOfFile(board / path); }
+  ProgramResult run() { return testing::runProgramIn(board.path()); }
+};
+
+TEST_F(BoardRun, LinesGoWhereTheyBelong) {
+  config();
+  board.write("FLSEARCH.CTL",
+              "A1 x Area_One\r\n"
+              "A2 x All_New_Files_Empty\r\n"
+              "A3 x No_New_File\r\n"
+              "A4 x Empty_List\r\n"
+              "A5 x No_List\r\n"
+              "A6 x Skipped_With_New\r\n"
+              "A7 x Gets_The_Carry\r\n"
+              "\r\n");
+  board.write("A1/FILES.BBS",
+              " >lead continuation\r\n"
+              "Comment line\r\n"
+              "OLD.ZIP [3] Old file\r\n"
+              " >cont after all-only\r\n"
+              "GONE.ZIP [1] Missing file\r\n"
+              " >cont after missing\r\n"
+              "Comment after entries\r\n"
+              "FOO.ZIP\r\n"
+              "EMPTY.ZIP [2] Zero bytes new\r\n"
+              " >cont after empty new\r\n"
+              "NEW.ZIP [4] A new one\r\n"
+              " >cont after new\r\n");
+  file("A1/old.zip", 100, 400);
+  file("A1/foo.zip", 50, 1);
+  file("A1/empty.zip", 0, 1);
+  file("A1/new.zip", 10, 2);
+  board.write("A2/FILES.BBS", "HAS.ZIP [1] Has a size\r\nZERO.ZIP [6] New and empty\r\n");
+  file("A2/has.zip", 7, 300);
+  file("A2/zero.zip", 0, 0);
+  board.write("A3/FILES.BBS", "Top comment\r\nOLD1.ZIP Old one\r\n");
+  file("A3/old1.zip", 1, 30);
+  board.write("A4/FILES.BBS", "");
+  board.makeDirectory("A5");
+  board.write("A6/FILES.BBS", "NOTHING.ZIP [2] Only an empty new file\r\n");
+  file("A6/nothing.zip", 0, 1);
+  board.write("A7/FILES.BBS", "FRESH.ZIP [1] Fresh\r\n");
+  file("A7/fresh.zip", 10, 1);
+
+  ProgramResult result = run();
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+
+  Lines all = body(board.read("ALLFILES.LST"));
+  Lines expectedAll;
+  auto add = [](Lines& to, const Lines& more) { to.insert(to.end(), more.begin(), more.end()); };
+  add(expectedAll, block(false, "Area One", "3", "7", "160"));
+  add(expectedAll,
+      {"  lead continuation", "Comment line",
+       entry("OLD.ZIP", date("A1/old.zip"), 100, "[3] Old file"),
+       continuation("cont after all-only"), entry("FOO.ZIP", date("A1/foo.zip"), 50, "FOO.ZIP"),
+       entry("NEW.ZIP", date("A1/new.zip"), 10, "[4] A new one"), continuation("cont after new"),
+       " "});
+  add(expectedAll, block(false, "All New Files Empty", "1", "1", "7"));
+  add(expectedAll, {entry("HAS.ZIP", date("A2/has.zip"), 7, "[1] Has a size"), " "});
+  add(expectedAll, block(false, "No New File", "1", "0", "1"));
+  add(expectedAll, {"Top comment", entry("OLD1.ZIP", date("A3/old1.zip"), 1, "[0] Old one"), " "});
+  add(expectedAll, block(false, "Gets The Carry", "1", "1", "10"));
+  add(expectedAll, {entry("FRESH.ZIP", date("A7/fresh.zip"), 10, "[1] Fresh"), " "});
+  EXPECT_EQ(all, expectedAll);
+
+  Lines news = body(board.read("NEWFILES.LST"));
+  Lines expectedNew;
+  add(expectedNew, block(true, "Area One", "3", "6", "60"));
+  add(expectedNew, {"  lead continuation", "Comment line",
+                    entry("FOO.ZIP", date("A1/foo.zip"), 50, "[0] Description not available"),
+                    entry("EMPTY.ZIP", date("A1/empty.zip"), 0, "[2] Zero bytes new"),
+                    entry("NEW.ZIP", date("A1/new.zip"), 10, "[4] A new one"),
+                    continuation("cont after new"), " "});
+  // Every new file of this area is empty: the block comes with its first entry.
+  add(expectedNew, block(true, "All New Files Empty", "1", "6", "0"));
+  add(expectedNew, {entry("ZERO.ZIP", date("A2/zero.zip"), 0, "[6] New and empty"), " "});
+  add(expectedNew, {"Top comment", " "});
+  // The skipped area's empty new file is carried into the next block.
+  add(expectedNew, block(true, "Gets The Carry", "2", "3", "10"));
+  add(expectedNew, {entry("FRESH.ZIP", date("A7/fresh.zip"), 10, "[1] Fresh"), " "});
+  EXPECT_EQ(news, expectedNew);
+
+  // The final screen: progress lines under the labels, and the counters.
+  Lines screen;
+  std::size_t at = 0;
+  while (at < result.out.size()) {
+    std::size_t end = result.out.find('\n', at);
+    if (end == std::string::npos) end = result.out.size();
+    screen.push_back(result.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_GE(screen.size(), 25u);
+  EXPECT_EQ(screen[8], row({{5, "Processing Directory:"}, {45, "Line #"}}));
+  EXPECT_EQ(screen[9], row({{5, "Area One"}, {46, "5"}}));
+  EXPECT_EQ(screen[10], row({{5, "All New Files Empty"}, {46, "2"}}));
+  EXPECT_EQ(screen[11], row({{5, "No New File"}, {46, "1"}}));
+  EXPECT_EQ(screen[12], row({{5, "Empty List"}, {43, "Gathering Stats..."}}));
+  EXPECT_EQ(screen[13], row({{5, "No List"}, {43, "not available"}}));
+  EXPECT_EQ(screen[14], row({{5, "Skipped With New"}, {43, "Gathering Stats..."}}));
+  EXPECT_EQ(screen[15], row({{5, "Gets The Carry"}, {46, "1"}}));
+  EXPECT_EQ(
+      screen[21],
+      row({{2, "Total All Files :"}, {20, "6"}, {40, "Sub Header Used :"}, {58, "<Default>"}}));
+  EXPECT_EQ(screen[22],
+            row({{2, "Total New Files :"}, {20, "5"}, {40, "BBS Files Del   :"}, {58, "3"}}));
+  EXPECT_EQ(screen[23], cp437Rule());
+}
+
+TEST_F(BoardRun, EmptyControlFileGivesHeadersBannersAndFootersOnly) {
+  config("ALL.HDR", "NEW.HDR");
+  board.write("ALL.HDR", "All header\r\nsecond line");
+  board.write("NEW.HDR", "New header\n");
+  board.write("FLSEARCH.CTL", "");
+  ProgramResult result = run();
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  Lines all = splitCrLf(board.read("ALLFILES.LST"));
+  ASSERT_EQ(all.size(), 10u);
+  EXPECT_EQ(all[0], "All header");
+  EXPECT_EQ(all[1], "second line");
+  EXPECT_EQ(body(board.read("ALLFILES.LST"), 2), Lines{});
+  Lines news = splitCrLf(board.read("NEWFILES.LST"));
+  ASSERT_EQ(news.size(), 9u);
+  EXPECT_EQ(news[0], "New header\n");  // a lone LF stays in the line
+  EXPECT_EQ(body(board.read("NEWFILES.LST"), 1), Lines{});
+}
+
+TEST_F(BoardRun, MissingControlFileWritesNoList) {
+  config();
+  board.write("ALLFILES.LST", "earlier list");
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_EQ(board.read("ALLFILES.LST"), "earlier list");
+  EXPECT_FALSE(board.exists("NEWFILES.LST"));
+  EXPECT_NE(result.out.find(".\\FLSEARCH.CTL not available"), std::string::npos) << result.out;
+}
+
+TEST_F(BoardRun, UnusableCounterStyleScansNothing) {
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n 2\r\n7\r\n.\r\n");
+  board.write("FLSEARCH.CTL", "");
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(board.exists("ALLFILES.LST"));
+  EXPECT_EQ(result.out.find("Processing"), std::string::npos);
+  EXPECT_NE(result.out.find("Total All Files :"), std::string::npos);
+}
+
+TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n40000\r\n.\r\n");
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 6);
+  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6)\n");
+}
+
+TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {
+  board.makeDirectory("TESSARV.CFG");
+  ProgramResult result = run();
+  EXPECT_EQ(result.exitStatus, 75);
+  EXPECT_NE(result.err.find("error 75"), std::string::npos);
+}
+
+TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {
+  TempDir drive;
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n1\r\n7\r\nD:\\BBS\r\n");
+  drive.write("bbs/flsearch.ctl", "D:\\FILES\\UTIL x Utilities\r\nQ:\\NOWHERE x Unmapped\r\n");
+  drive.write("files/util/files.bbs", "TOOL.ZIP <9> A tool\r\n");
+  drive.write("files/util/tool.zip", "12345");
+  drive.setAge("files/util/tool.zip", 100);
+  ProgramResult result = testing::runProgramIn(board.path(), {"TESSARV_DRIVE_D=" + drive.path()});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  Lines all = body(board.read("ALLFILES.LST"));
+  ASSERT_EQ(all.size(), 8u);
+  EXPECT_EQ(all[6],
+            entry("TOOL.ZIP", shortDateOfFile(drive / "files/util/tool.zip"), 5, "<9> A tool"));
+  EXPECT_NE(result.out.find("    Unmapped                              not available"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessarv
