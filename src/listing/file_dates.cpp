@@ -9,10 +9,19 @@ namespace tessarv::listing {
 
 namespace {
 
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
 // A two-character field of a date as a whole number. A field that holds no
 // digits (the "??" of a missing date) reads as 0.
 std::int32_t dateField(std::string_view date, std::size_t from, std::size_t count) {
   if (from >= date.size()) return 0;
+  // Two plain digits, as every date the lookup forms has: read at once, as
+  // the number reader would read them.
+  if (count == 2 && from + 2 <= date.size() && isDigit(date[from]) && isDigit(date[from + 1])) {
+    return (date[from] - '0') * 10 + (date[from + 1] - '0');
+  }
   double value = numberFromText(date.substr(from, count));
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
@@ -23,7 +32,12 @@ run::ShortDate dosDateToShortDate(std::uint16_t word) {
   int day = word & 0x1F;
   int month = (word >> 5) & 0x0F;
   int year = 1980 + (word >> 9);
-  return zeroPad(month, 2) + "-" + zeroPad(day, 2) + "-" + zeroPad(year, 2);
+  // zeroPad(n, 2) of each field, without building the texts one by one:
+  // every field is positive, so its last two digits are what zeroPad keeps.
+  const auto digit = [](int n) { return static_cast<char>('0' + n % 10); };
+  const char text[8] = {digit(month / 10), digit(month), '-', digit(day / 10), digit(day), '-',
+                        digit(year / 10),  digit(year)};
+  return run::ShortDate(text, sizeof text);
 }
 
 std::string zeroPad(int number, int width) {

@@ -1,7 +1,9 @@
 #include "platform/directory_index.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -26,11 +28,10 @@ struct ReadDirectory {
   struct stat status;
 };
 
-// Reads every name of the directory. The directory's status is taken before
-// the names, so a change made while they are read shows as a newer time stamp
-// on the next use.
-std::optional<ReadDirectory> readDirectory(const std::string& path) {
-  DIR* dir = ::opendir(path.c_str());
+// Reads every name of an open directory stream, which it closes. The
+// directory's status is taken before the names, so a change made while they
+// are read shows as a newer time stamp on the next use.
+std::optional<ReadDirectory> readNames(DIR* dir) {
   if (dir == nullptr) return std::nullopt;
   ReadDirectory result;
   bool complete = ::fstat(::dirfd(dir), &result.status) == 0;
@@ -49,17 +50,31 @@ std::optional<ReadDirectory> readDirectory(const std::string& path) {
   return result;
 }
 
+// A stream of its own for a directory held open elsewhere, so that reading it
+// moves no one else's position.
+DIR* openStream(int directoryFd) {
+  const int fd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) ::close(fd);
+  return dir;
+}
+
 }  // namespace
 
 DirectoryIndex::DirectoryIndex(std::vector<std::string> names) : names_(std::move(names)) {
   firstByFolded_.reserve(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i)
-    firstByFolded_.try_emplace(foldCase(names_[i]), i);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const auto [it, inserted] =
+        firstByFolded_.try_emplace(foldCase(names_[i]), FirstName{i, false});
+    if (!inserted) it->second.twins = true;
+  }
 }
 
-const std::string* DirectoryIndex::findFolded(const std::string& foldedName) const {
+const std::string* DirectoryIndex::findFolded(const std::string& foldedName, bool* twins) const {
   const auto it = firstByFolded_.find(foldedName);
-  return it == firstByFolded_.end() ? nullptr : &names_[it->second];
+  if (twins != nullptr) *twins = it != firstByFolded_.end() && it->second.twins;
+  return it == firstByFolded_.end() ? nullptr : &names_[it->second.index];
 }
 
 std::size_t DirectoryIndexCache::KeyHash::operator()(const Key& key) const {
@@ -74,32 +89,51 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
   const Key key{static_cast<std::uint64_t>(status.st_dev),
                 static_cast<std::uint64_t>(status.st_ino)};
-  if (const auto it = entries_.find(key); it != entries_.end()) {
-    if (it->second.trusted && sameTime(it->second.modified, status.st_mtim)) {
-      it->second.lastUse = ++useClock_;
-      return &it->second.index;
-    }
-    nameCount_ -= it->second.index.names().size();
-    entries_.erase(it);
-  }
-
-  std::optional<ReadDirectory> read = readDirectory(path);
+  if (const DirectoryIndex* index = lookup(key, status)) return index;
+  std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()));
   if (!read) return nullptr;
+  return store(std::move(read->names), read->status);
+}
+
+const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
+  if (!S_ISDIR(status.st_mode)) return nullptr;
+  const Key key{static_cast<std::uint64_t>(status.st_dev),
+                static_cast<std::uint64_t>(status.st_ino)};
+  if (const DirectoryIndex* index = lookup(key, status)) return index;
+  std::optional<ReadDirectory> read = readNames(openStream(directoryFd));
+  if (!read) return nullptr;
+  return store(std::move(read->names), read->status);
+}
+
+// The kept index of the directory when it is still up to date; otherwise the
+// stale one is dropped.
+const DirectoryIndex* DirectoryIndexCache::lookup(const Key& key, const struct stat& status) {
+  const auto it = entries_.find(key);
+  if (it == entries_.end()) return nullptr;
+  if (it->second.trusted && sameTime(it->second.modified, status.st_mtim)) {
+    it->second.lastUse = ++useClock_;
+    return &it->second.index;
+  }
+  nameCount_ -= it->second.index.names().size();
+  entries_.erase(it);
+  return nullptr;
+}
+
+const DirectoryIndex* DirectoryIndexCache::store(std::vector<std::string> names,
+                                                 const struct stat& status) {
   ++builds_;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  const Key readKey{static_cast<std::uint64_t>(read->status.st_dev),
-                    static_cast<std::uint64_t>(read->status.st_ino)};
-  const bool trusted =
-      nanoseconds(read->status.st_mtim) + kTrustMarginNanoseconds <= nanoseconds(now);
+  const Key readKey{static_cast<std::uint64_t>(status.st_dev),
+                    static_cast<std::uint64_t>(status.st_ino)};
+  const bool trusted = nanoseconds(status.st_mtim) + kTrustMarginNanoseconds <= nanoseconds(now);
   if (const auto it = entries_.find(readKey); it != entries_.end()) {
     nameCount_ -= it->second.index.names().size();
     entries_.erase(it);
   }
-  nameCount_ += read->names.size();
+  nameCount_ += names.size();
   auto [it, inserted] = entries_.try_emplace(
-      readKey,
-      Entry{DirectoryIndex(std::move(read->names)), read->status.st_mtim, trusted, ++useClock_});
+      readKey, Entry{DirectoryIndex(std::move(names)), status.st_mtim, trusted, ++useClock_});
   evictBeyondLimits(readKey);
   return &it->second.index;
 }

@@ -4,6 +4,8 @@
 // while the lists name them in upper case.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -22,24 +24,31 @@ class DirectoryIndex {
 
   const std::vector<std::string>& names() const { return names_; }
   // The first name that equals `foldedName` when a-z case is ignored, or
-  // nullptr. `foldedName` must already be folded (foldCase).
-  const std::string* findFolded(const std::string& foldedName) const;
+  // nullptr. `foldedName` must already be folded (foldCase). `twins`, when
+  // given, tells whether other names share that folded spelling.
+  const std::string* findFolded(const std::string& foldedName, bool* twins = nullptr) const;
 
  private:
+  struct FirstName {
+    std::size_t index;
+    bool twins;
+  };
   std::vector<std::string> names_;
-  std::unordered_map<std::string, std::size_t> firstByFolded_;
+  std::unordered_map<std::string, FirstName> firstByFolded_;
 };
 
 // The indexes of recently used host directories. An index is rebuilt when its
-// directory's identity or modification time has changed. A directory changed
+// directory's identity or modification time has changed. The bounds are
+// small: the scan needs one area directory at a time and the few above it,
+// and a run's memory must not grow with the number of areas. A directory changed
 // so shortly before its index was read that a later change could carry the
 // same time stamp is read again on its next use, until an index is read at a
 // safe distance from the last change. The margin covers file systems that
 // stamp in steps as coarse as two seconds.
 class DirectoryIndexCache {
  public:
-  static constexpr std::size_t kDefaultMaxDirectories = 256;
-  static constexpr std::size_t kDefaultMaxNames = std::size_t{1} << 20;
+  static constexpr std::size_t kDefaultMaxDirectories = 16;
+  static constexpr std::size_t kDefaultMaxNames = std::size_t{1} << 16;
   static constexpr std::int64_t kTrustMarginNanoseconds = 2'000'000'000;
 
   // Keeps at most `maxDirectories` indexes holding about `maxNames` names in
@@ -50,6 +59,9 @@ class DirectoryIndexCache {
   // The index of the host directory `path`, up to date at this moment, or
   // nullptr when the directory cannot be read. Valid until the next call.
   const DirectoryIndex* find(const std::string& path);
+  // The same for a directory the caller holds open, whose status it has just
+  // taken with fstat; saves looking the path up again.
+  const DirectoryIndex* find(int directoryFd, const struct stat& status);
 
   // For tests: how often a directory was read, and how many are kept.
   std::uint64_t builds() const { return builds_; }
@@ -71,6 +83,8 @@ class DirectoryIndexCache {
     std::uint64_t lastUse;
   };
 
+  const DirectoryIndex* lookup(const Key& key, const struct stat& status);
+  const DirectoryIndex* store(std::vector<std::string> names, const struct stat& status);
   void evictBeyondLimits(const Key& keep);
 
   std::size_t maxDirectories_;

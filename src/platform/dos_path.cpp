@@ -20,7 +20,22 @@ char upperCase(char c) {
 bool isForbiddenCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 32 || byte >= 127) return true;
-  return std::string_view("\"+,:;<=>[]|").find(c) != std::string_view::npos;
+  switch (c) {
+    case '"':
+    case '+':
+    case ',':
+    case ':':
+    case ';':
+    case '<':
+    case '=':
+    case '>':
+    case '[':
+    case ']':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Checks one component and removes its trailing dot when it has no extension.

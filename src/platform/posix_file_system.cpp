@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
@@ -34,6 +36,60 @@ bool isDirectory(const std::string& path) {
 FileId fileIdOf(const struct stat& status) {
   return FileId{static_cast<std::uint64_t>(status.st_dev),
                 static_cast<std::uint64_t>(status.st_ino)};
+}
+
+DirectoryStamp stampOf(const struct stat& status) {
+  return DirectoryStamp{static_cast<std::uint64_t>(status.st_dev),
+                        static_cast<std::uint64_t>(status.st_ino), status.st_mtim, status.st_ctim};
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b) {
+  return a.device == b.device && a.inode == b.inode && sameTime(a.modified, b.modified) &&
+         sameTime(a.changed, b.changed);
+}
+
+std::int64_t nanoseconds(const timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The same margin as the name index's: a stamp that a change at this moment
+// could still carry proves nothing.
+bool stampTrusted(const DirectoryStamp& stamp, const timespec& now) {
+  const std::int64_t latest = std::max(nanoseconds(stamp.modified), nanoseconds(stamp.changed));
+  return latest + DirectoryIndexCache::kTrustMarginNanoseconds <= nanoseconds(now);
+}
+
+double monotonicSeconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Held directories are looked up by the DOS path's start (a drive letter, the
+// root or the current directory) and the components of its directory part.
+std::string heldKey(const DosPath& path) {
+  std::string key(1, path.drive != 0 ? path.drive : path.fromRoot ? '/' : '.');
+  const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\\';
+    key += path.components[i];
+  }
+  return key;
+}
+
+// Descriptors the program may need are never spent on held directories: one
+// is held only while this many more remain below the limit.
+constexpr rlim_t kSpareDescriptors = 64;
+
+bool descriptorToSpare(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY ||
+         static_cast<rlim_t>(fd) + kSpareDescriptors < limit.rlim_cur;
 }
 
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
@@ -271,6 +327,10 @@ PosixFileSystem::PosixFileSystem(const DriveMap& drives) {
   }
 }
 
+PosixFileSystem::~PosixFileSystem() {
+  releaseHeldDirectories();
+}
+
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -284,13 +344,27 @@ DriveMap PosixFileSystem::driveMapFromEnvironment() {
 
 // Finds the host directory that holds the path's last component, or that the
 // path names when it ends at a directory. Every directory on the way is
-// checked; the starting one only when something is not found in it.
-HostStatus PosixFileSystem::walkDirectories(const DosPath& path, std::string& directory) {
+// checked; the starting one only when something is not found in it. With
+// `stamps`, the stamp of the starting directory and of each one on the way is
+// kept, each taken before the next component is looked up in it; the list
+// stays empty when a stamp could not be taken.
+HostStatus PosixFileSystem::walkDirectories(const DosPath& path, std::string& directory,
+                                            std::vector<StampedPath>* stamps) {
+  ++walks_;
   if (path.drive != 0) {
     directory = drives_[path.drive - 'A'];
     if (directory.empty()) return path.fromRoot ? HostStatus::kNoPath : HostStatus::kNoDrive;
   } else {
     directory = path.fromRoot ? "/" : ".";
+  }
+  if (stamps != nullptr) {
+    stamps->clear();
+    struct stat start;
+    if (::stat(directory.c_str(), &start) == 0) {
+      stamps->push_back(StampedPath{directory, stampOf(start)});
+    } else {
+      stamps = nullptr;
+    }
   }
   const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
   for (std::size_t i = 0; i < count; ++i) {
@@ -305,9 +379,104 @@ HostStatus PosixFileSystem::walkDirectories(const DosPath& path, std::string& di
       return failure == HostStatus::kNotFound ? HostStatus::kNoPath : failure;
     }
     if (!S_ISDIR(info.st_mode)) return HostStatus::kNoPath;
+    if (stamps != nullptr) stamps->push_back(StampedPath{directory, stampOf(info)});
   }
   if (count == 0 && path.endsAtDirectory && !isDirectory(directory)) return HostStatus::kNoPath;
   return HostStatus::kOk;
+}
+
+// The held directory for `key` when it is still the one its path leads to,
+// with its current status taken; nullptr otherwise (a stale one is dropped).
+PosixFileSystem::HeldDirectory* PosixFileSystem::findHeld(const std::string& key) {
+  const auto it = std::find_if(held_.begin(), held_.end(),
+                               [&](const HeldDirectory& held) { return held.key == key; });
+  if (it == held_.end()) return nullptr;
+  HeldDirectory* held = &*it;
+  if (::fstat(held->fd, &held->current) != 0 || held->current.st_nlink == 0 ||
+      !sameStamp(stampOf(held->current), held->stamp)) {
+    dropHeld(held);
+    return nullptr;
+  }
+  const double now = monotonicSeconds();
+  if (held->aboveCheckedAt < 0 || now - held->aboveCheckedAt > kAboveCheckSeconds) {
+    for (const StampedPath& above : held->above) {
+      struct stat status;
+      if (::stat(above.path.c_str(), &status) != 0 || !sameStamp(stampOf(status), above.stamp)) {
+        dropHeld(held);
+        return nullptr;
+      }
+    }
+    held->aboveCheckedAt = now;
+  }
+  held->lastUse = ++heldUseClock_;
+  return held;
+}
+
+// Holds the directory that a walk just resolved, when every stamp taken on
+// the way can be trusted; returns it, or nullptr when it is not held.
+PosixFileSystem::HeldDirectory* PosixFileSystem::hold(const std::string& key,
+                                                      const std::string& directory,
+                                                      std::vector<StampedPath>& stamps) {
+  if (stamps.empty()) return nullptr;
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  for (const StampedPath& stamped : stamps) {
+    if (!stampTrusted(stamped.stamp, now)) return nullptr;
+  }
+  const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  HeldDirectory held;
+  held.fd = fd;
+  // The directory opened must be the one the walk stamped, unchanged since.
+  if (!descriptorToSpare(fd) || ::fstat(fd, &held.current) != 0 ||
+      !sameStamp(stampOf(held.current), stamps.back().stamp)) {
+    ::close(fd);
+    return nullptr;
+  }
+  held.key = key;
+  held.hostPath = directory;
+  held.stamp = stamps.back().stamp;
+  stamps.pop_back();
+  held.above = std::move(stamps);
+  held.aboveCheckedAt = monotonicSeconds();
+  held.lastUse = ++heldUseClock_;
+  if (held_.size() >= kHeldDirectories) {
+    dropHeld(&*std::min_element(
+        held_.begin(), held_.end(),
+        [](const HeldDirectory& a, const HeldDirectory& b) { return a.lastUse < b.lastUse; }));
+  }
+  held_.push_back(std::move(held));
+  return &held_.back();
+}
+
+void PosixFileSystem::dropHeld(HeldDirectory* held) {
+  ::close(held->fd);
+  held_.erase(held_.begin() + (held - held_.data()));
+}
+
+void PosixFileSystem::releaseHeldDirectories() {
+  for (HeldDirectory& held : held_) ::close(held.fd);
+  held_.clear();
+}
+
+// A file opened in a held directory may have been put there by a path that
+// changed meanwhile: the directories above are checked at the next lookup.
+void PosixFileSystem::checkAboveAtNextUse(const DosPath& path) {
+  if (held_.empty()) return;
+  const std::string key = heldKey(path);
+  for (HeldDirectory& held : held_) {
+    if (held.key == key) held.aboveCheckedAt = -1;
+  }
+}
+
+// Held directories never take a descriptor that an open needs.
+int PosixFileSystem::openReleasing(const std::string& path, int flags, mode_t mode) {
+  int fd = openRetrying(path, flags, mode);
+  if (fd < 0 && (errno == EMFILE || errno == ENFILE) && !held_.empty()) {
+    releaseHeldDirectories();
+    fd = openRetrying(path, flags, mode);
+  }
+  return fd;
 }
 
 // The host name of `component` in `directory`: the exact name when an entry
@@ -352,8 +521,9 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
     return status;
   }
 
+  checkAboveAtNextUse(path);
   Descriptor fd(
-      openRetrying(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+      openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return statusFromErrno(errno, HostRequest::kOpenRead);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::kLookup);
@@ -396,11 +566,12 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int opened = -1;
   bool created = false;
+  checkAboveAtNextUse(path);
   for (int attempt = 0; attempt < 3 && opened < 0; ++attempt) {
-    opened = openRetrying(hostPath, kFlags);
+    opened = openReleasing(hostPath, kFlags);
     if (opened >= 0) break;
     if (errno != ENOENT) return statusFromErrno(errno, HostRequest::kOpenWrite);
-    opened = openRetrying(hostPath, kFlags | O_CREAT | O_EXCL, 0666);
+    opened = openReleasing(hostPath, kFlags | O_CREAT | O_EXCL, 0666);
     if (opened >= 0) {
       created = true;
     } else if (errno != EEXIST) {
@@ -434,13 +605,25 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
     return std::nullopt;
   }
   if (path.endsAtDirectory) return std::nullopt;
+  const std::string key = heldKey(path);
+  HeldDirectory* held = findHeld(key);
   std::string directory;
-  if (walkDirectories(path, directory) != HostStatus::kOk) return std::nullopt;
+  if (held == nullptr) {
+    std::vector<StampedPath> stamps;
+    if (walkDirectories(path, directory, &stamps) != HostStatus::kOk) return std::nullopt;
+    held = hold(key, directory, stamps);
+  }
+  const DirectoryIndex* heldIndex =
+      held != nullptr ? indexes_.find(held->fd, held->current) : nullptr;
+  if (held != nullptr && heldIndex == nullptr) directory = held->hostPath;
 
+  // Named relative to the held directory, or by the walk's host path.
+  const int base = heldIndex != nullptr ? held->fd : AT_FDCWD;
   const auto factsOf = [&](const std::string& name) -> std::optional<FoundFile> {
     if (name.empty() || name.front() == '.') return std::nullopt;
     struct stat info;
-    if (::stat(joinPath(directory, name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const std::string target = base == AT_FDCWD ? joinPath(directory, name) : name;
+    if (::fstatat(base, target.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
       return std::nullopt;
     }
     return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
@@ -448,11 +631,25 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
 
   const std::string& last = path.components.back();
   if (!hasWildcard(last)) {
-    std::string name;
-    if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
-    return factsOf(name);
+    if (heldIndex == nullptr) {
+      std::string name;
+      if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
+      return factsOf(name);
+    }
+    // The held directory is unchanged since its index was read, so the index
+    // knows whether an entry has the exact name; only where several names
+    // share one spelling does the host have to be asked.
+    bool twins = false;
+    const std::string* name = heldIndex->findFolded(foldCase(last), &twins);
+    if (name == nullptr) return std::nullopt;
+    struct stat exact;
+    if (twins && *name != last &&
+        ::fstatat(held->fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
+      return factsOf(last);
+    }
+    return factsOf(*name);
   }
-  const DirectoryIndex* index = indexes_.find(directory);
+  const DirectoryIndex* index = heldIndex != nullptr ? heldIndex : indexes_.find(directory);
   if (index == nullptr) return std::nullopt;
   const NameFields pattern = patternFieldsOf(last);
   for (const std::string& name : index->names()) {

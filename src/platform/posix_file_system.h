@@ -19,6 +19,18 @@
 // - A missing or non-directory component on the way is a missing path; a
 //   missing last component is a missing file.
 //
+// Lookups (findFirst) keep the host directories they resolved open, a few at
+// a time, so that the next lookup in the same directory costs two status calls
+// instead of a walk from the start: one for the directory, one for the file.
+// The directory itself is checked at every lookup: any change of its time
+// stamps, identity or place is seen at once, and then its path is resolved
+// afresh. The directories above it are checked by their time stamps at least
+// once a second and at the next lookup after any file in the directory has
+// been opened. A directory changed too recently to trust its time stamps is
+// not kept; it is resolved afresh at every lookup. The facts of a file always
+// come from the file itself. (A path without a drive starts at the current
+// directory, which the program never changes.)
+//
 // Sharing: the host's advisory whole-file locks stand in for DOS file
 // sharing. An ordinary read holds a shared lock, the probe and every write an
 // exclusive one, each taken without waiting and held until the file is
@@ -27,10 +39,14 @@
 // unlocked.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/dos_path.h"
@@ -52,6 +68,16 @@ enum class HostRequest {
   kTransfer,   // reading, writing or cutting an open file
 };
 
+// What tells whether a directory has changed: its identity and its time
+// stamps. The change time moves also when the directory itself is renamed,
+// removed or has its permissions changed.
+struct DirectoryStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
 // The one translation of the host's error numbers.
 HostStatus statusFromErrno(int error, HostRequest request);
 
@@ -63,6 +89,9 @@ class PosixFileSystem : public FileSystem {
  public:
   // Letters are taken in either case; empty directories leave a drive unmapped.
   explicit PosixFileSystem(const DriveMap& drives = {});
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   // The drives named by the environment: TESSARV_DRIVE_X=<host directory>
   // maps drive X (X from A to Z).
@@ -73,16 +102,50 @@ class PosixFileSystem : public FileSystem {
   HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
 
-  // For tests: the name indexes kept.
+  // At most this many directories are held open for lookups.
+  static constexpr std::size_t kHeldDirectories = 8;
+  // The directories above a held one are checked at least this often.
+  static constexpr double kAboveCheckSeconds = 1.0;
+
+  // For tests: the name indexes kept, how many directories are held open, and
+  // how often a lookup's path was resolved from its start.
   const DirectoryIndexCache& indexes() const { return indexes_; }
+  std::size_t heldDirectories() const { return held_.size(); }
+  std::uint64_t walks() const { return walks_; }
 
  private:
-  HostStatus walkDirectories(const DosPath& path, std::string& directory);
+  struct StampedPath {
+    std::string path;
+    DirectoryStamp stamp;
+  };
+  struct HeldDirectory {
+    std::string key;  // the DOS path's start and directory components
+    std::string hostPath;
+    int fd = -1;
+    DirectoryStamp stamp;            // of the directory when it was resolved
+    struct stat current {};          // of the directory at its latest use
+    std::vector<StampedPath> above;  // the start directory and each one on the way
+    double aboveCheckedAt = 0;       // monotonic seconds; negative: check at next use
+    std::uint64_t lastUse = 0;
+  };
+
+  HostStatus walkDirectories(const DosPath& path, std::string& directory,
+                             std::vector<StampedPath>* stamps = nullptr);
   HostStatus findEntry(const std::string& directory, const std::string& component,
                        std::string& hostName);
+  HeldDirectory* findHeld(const std::string& key);
+  HeldDirectory* hold(const std::string& key, const std::string& directory,
+                      std::vector<StampedPath>& stamps);
+  void dropHeld(HeldDirectory* held);
+  void releaseHeldDirectories();
+  void checkAboveAtNextUse(const DosPath& path);
+  int openReleasing(const std::string& path, int flags, mode_t mode = 0);
 
   std::array<std::string, 26> drives_;
   DirectoryIndexCache indexes_;
+  std::vector<HeldDirectory> held_;
+  std::uint64_t heldUseClock_ = 0;
+  std::uint64_t walks_ = 0;
 };
 
 }  // namespace tessarv::platform

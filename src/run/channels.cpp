@@ -53,6 +53,12 @@ FileErrorCode openWriteCode(HostStatus status) {
   }
 }
 
+// The bytes that end a plain run of a text line. A plain loop: find_first_of
+// would search the set of three once for every byte of the line.
+bool needsDecision(char c) {
+  return c == '\r' || c == '\n' || c == '\0';
+}
+
 FileErrorCode writeOutCode(HostStatus status) {
   return status == HostStatus::kNoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
 }
@@ -193,8 +199,8 @@ bool Channels::readLine(int channel, std::string& line) {
   std::string text;
   for (;;) {
     // Copy the plain run up to the next byte that needs a decision.
-    std::size_t end = s.buffer.find_first_of(std::string_view("\r\n\0", 3), s.position);
-    if (end == std::string::npos) end = s.buffer.size();
+    std::size_t end = s.position;
+    while (end < s.buffer.size() && !needsDecision(s.buffer[end])) ++end;
     text.append(s.buffer, s.position, end - s.position);
     s.position = end;
     int c = peekByte(s);

@@ -1,0 +1,302 @@
+// The floor of the scale benchmark: only the work that any program building
+// the two lists from a board has to do, so that bench/scale.sh can put the
+// real program's time beside it.
+//
+//   floor BOARD_DIR OUT_DIR      (drive C from TESSARV_DRIVE_C, as the program)
+//
+// It reads TESSARV.CFG for the control directory, reads FLSEARCH.CTL, and for
+// every area reads FILES.BBS twice. In each pass it reads the area directory
+// once into a hash map of lower-cased names and looks every listed file up in
+// it, then takes the file's size and date with one fstatat. The second pass
+// writes entry lines of the same form and length as the lists' (name, date,
+// size, description wrapped at the same columns, continuation lines) to
+// OUT_DIR/ALLFILES.LST and OUT_DIR/NEWFILES.LST through 64 KiB buffers. No
+// locks, no screen, no area header blocks.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr std::time_t kNewSeconds = 14 * 86400;
+
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string readWhole(const std::string& path) {
+  std::string data;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return data;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) break;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+// A host directory entry equal to `name` ignoring case; exact names first.
+std::string findIgnoringCase(const std::string& directory, const std::string& name) {
+  struct stat info;
+  if (::stat((directory + "/" + name).c_str(), &info) == 0) return directory + "/" + name;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return {};
+  const std::string folded = lowerCase(name);
+  std::string found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (lowerCase(entry->d_name) == folded) {
+      found = directory + "/" + entry->d_name;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// A DOS path "C:\A\B" on this host, each component found ignoring case.
+std::string hostPath(std::string_view dosPath, const std::string& driveC) {
+  std::string path = ".";
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    path = driveC;
+    dosPath.remove_prefix(2);
+  }
+  std::size_t at = 0;
+  while (at < dosPath.size()) {
+    std::size_t end = dosPath.find_first_of("\\/", at);
+    if (end == std::string_view::npos) end = dosPath.size();
+    if (end > at) {
+      path = findIgnoringCase(path, std::string(dosPath.substr(at, end - at)));
+      if (path.empty()) return path;
+    }
+    at = end + 1;
+  }
+  return path;
+}
+
+std::vector<std::string_view> linesOf(const std::string& data) {
+  std::vector<std::string_view> lines;
+  std::size_t at = 0;
+  while (at < data.size()) {
+    std::size_t end = data.find('\r', at);
+    if (end == std::string::npos) end = data.size();
+    lines.emplace_back(data.data() + at, end - at);
+    at = end + 1;
+    if (at < data.size() && data[at] == '\n') ++at;
+  }
+  return lines;
+}
+
+class Output {
+ public:
+  explicit Output(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+    if (fd_ < 0) {
+      std::perror(path.c_str());
+      std::exit(2);
+    }
+    buffer_.reserve(kSize);
+  }
+  ~Output() {
+    flush();
+    ::close(fd_);
+  }
+  void line(std::string_view text) {
+    if (buffer_.size() + text.size() + 2 > kSize) flush();
+    buffer_.append(text);
+    buffer_.append("\r\n");
+  }
+  std::uint64_t bytes() const { return written_ + buffer_.size(); }
+
+ private:
+  static constexpr std::size_t kSize = 64 * 1024;
+  void flush() {
+    if (!buffer_.empty() && ::write(fd_, buffer_.data(), buffer_.size()) < 0) std::exit(2);
+    written_ += buffer_.size();
+    buffer_.clear();
+  }
+  int fd_;
+  std::string buffer_;
+  std::uint64_t written_ = 0;
+};
+
+struct Facts {
+  bool found = false;
+  std::int64_t size = 0;
+  char date[16] = "??-??-??";
+  bool isNew = false;
+};
+
+class Area {
+ public:
+  Area(const std::string& directory, std::time_t now) : now_(now) {
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return;
+    fd_ = ::dup(::dirfd(dir));
+    while (const dirent* entry = ::readdir(dir))
+      names_.try_emplace(lowerCase(entry->d_name), entry->d_name);
+    ::closedir(dir);
+  }
+  ~Area() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  Facts lookup(std::string_view listedName) const {
+    Facts facts;
+    const auto it = names_.find(lowerCase(listedName));
+    struct stat info;
+    if (it == names_.end() || ::fstatat(fd_, it->second.c_str(), &info, 0) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      return facts;
+    }
+    facts.found = true;
+    facts.size = info.st_size;
+    std::tm local{};
+    ::localtime_r(&info.st_mtime, &local);
+    std::snprintf(facts.date, sizeof facts.date, "%02d-%02d-%02d", (local.tm_mon + 1) % 100,
+                  local.tm_mday % 100, local.tm_year % 100);
+    facts.isNew = now_ - info.st_mtime < kNewSeconds;
+    return facts;
+  }
+
+ private:
+  std::time_t now_;
+  int fd_ = -1;
+  std::unordered_map<std::string, std::string> names_;
+};
+
+bool isEntryLine(std::string_view line) {
+  if (line.empty() || line.front() == ' ') return false;
+  const std::size_t dot = line.substr(0, 9).find('.');
+  return dot != std::string_view::npos && dot >= 1;
+}
+
+// The entry line and up to two wrapped lines, as the lists lay them out.
+void writeEntry(Output& out, std::string_view name, const Facts& facts,
+                std::string_view description) {
+  char head[64];
+  std::snprintf(head, sizeof head, "%-12.*s %s %7lld ", static_cast<int>(name.size()), name.data(),
+                facts.date, static_cast<long long>(facts.size));
+  std::string line = head;
+  if (description.size() <= 46) {
+    out.line(line.append(description));
+    return;
+  }
+  std::size_t cut = description.rfind(' ', 45);
+  if (cut == std::string_view::npos) cut = 46;
+  out.line(line.append(description.substr(0, cut + 1)));
+  std::string wrap(33, ' ');
+  wrap.append(description.substr(cut));
+  if (wrap.size() > 79) {
+    const std::size_t second = wrap.rfind(' ', 78);
+    out.line(std::string_view(wrap).substr(0, second + 1));
+    out.line(std::string(33, ' ').append(std::string_view(wrap).substr(second)));
+  } else {
+    out.line(wrap);
+  }
+}
+
+std::string_view descriptionOf(std::string_view line) {
+  std::size_t blank = line.find(' ');
+  if (blank == std::string_view::npos) return {};
+  blank = line.find_first_not_of(' ', blank);
+  return blank == std::string_view::npos ? std::string_view() : line.substr(blank);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: floor BOARD_DIR OUT_DIR\n");
+    return 2;
+  }
+  const std::string board = argv[1];
+  const char* drive = std::getenv("TESSARV_DRIVE_C");
+  const std::string driveC = drive != nullptr ? drive : board + "/c";
+  const std::time_t now = std::time(nullptr);
+
+  const std::string config = readWhole(board + "/TESSARV.CFG");
+  const std::vector<std::string_view> settings = linesOf(config);
+  if (settings.size() < 6) return 1;
+  const std::string controlDir(settings[5]);
+  const std::string control = readWhole(hostPath(controlDir + "\\FLSEARCH.CTL", driveC));
+
+  Output all(std::string(argv[2]) + "/ALLFILES.LST");
+  Output fresh(std::string(argv[2]) + "/NEWFILES.LST");
+  std::uint64_t entries = 0;
+  std::uint64_t present = 0;
+  for (std::string_view controlLine : linesOf(control)) {
+    const std::string directory = hostPath(controlLine.substr(0, controlLine.find(' ')), driveC);
+    if (directory.empty()) continue;
+
+    // First pass: the totals.
+    std::int64_t totalBytes = 0;
+    {
+      const std::string bbs = readWhole(findIgnoringCase(directory, "FILES.BBS"));
+      const Area area(directory, now);
+      for (std::string_view line : linesOf(bbs)) {
+        if (!isEntryLine(line)) continue;
+        totalBytes += area.lookup(line.substr(0, line.find(' '))).size;
+      }
+    }
+    if (totalBytes == 0) continue;
+
+    // Second pass: the lines.
+    const std::string bbs = readWhole(findIgnoringCase(directory, "FILES.BBS"));
+    const Area area(directory, now);
+    bool toAll = false;
+    bool toNew = false;
+    bool seenEntry = false;
+    for (std::string_view line : linesOf(bbs)) {
+      if (isEntryLine(line)) {
+        seenEntry = true;
+        ++entries;
+        const std::string_view name = line.substr(0, line.find(' '));
+        const Facts facts = area.lookup(name);
+        const std::string_view description = descriptionOf(line);
+        toNew = facts.isNew;
+        toAll = facts.size != 0;
+        if (toNew) writeEntry(fresh, name, facts, description);
+        if (toAll) {
+          writeEntry(all, name, facts, description);
+          ++present;
+        }
+      } else if (line.size() >= 2 && line[1] == '>') {
+        std::string text(34, ' ');
+        text.append(line.substr(2));
+        if (toAll) all.line(text);
+        if (toNew) fresh.line(text);
+        if (!seenEntry) {
+          all.line(line);
+          fresh.line(line);
+        }
+      } else if (!seenEntry) {
+        all.line(line);
+        fresh.line(line);
+      }
+    }
+    all.line(" ");
+    fresh.line(" ");
+  }
+  std::printf("floor: %llu entries, %llu present, %llu + %llu bytes written\n",
+              static_cast<unsigned long long>(entries), static_cast<unsigned long long>(present),
+              static_cast<unsigned long long>(all.bytes()),
+              static_cast<unsigned long long>(fresh.bytes()));
+  return 0;
+}
