@@ -52,43 +52,54 @@ std::string readWhole(const std::string& path) {
   return data;
 }
 
-// A host directory entry equal to `name` ignoring case; exact names first.
-std::string findIgnoringCase(const std::string& directory, const std::string& name) {
-  struct stat info;
-  if (::stat((directory + "/" + name).c_str(), &info) == 0) return directory + "/" + name;
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return {};
-  const std::string folded = lowerCase(name);
-  std::string found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (lowerCase(entry->d_name) == folded) {
-      found = directory + "/" + entry->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
-  return found;
-}
+// Directories above the areas (the drive, C:\FILES) are read once into a map
+// of lower-cased names, so that finding each area's directory costs a hash
+// lookup and not a directory read.
+class PathResolver {
+ public:
+  explicit PathResolver(std::string driveC) : driveC_(std::move(driveC)) {}
 
-// A DOS path "C:\A\B" on this host, each component found ignoring case.
-std::string hostPath(std::string_view dosPath, const std::string& driveC) {
-  std::string path = ".";
-  if (dosPath.size() >= 2 && dosPath[1] == ':') {
-    path = driveC;
-    dosPath.remove_prefix(2);
-  }
-  std::size_t at = 0;
-  while (at < dosPath.size()) {
-    std::size_t end = dosPath.find_first_of("\\/", at);
-    if (end == std::string_view::npos) end = dosPath.size();
-    if (end > at) {
-      path = findIgnoringCase(path, std::string(dosPath.substr(at, end - at)));
-      if (path.empty()) return path;
+  // A DOS path "C:\A\B" on this host, each component found ignoring case.
+  std::string hostPath(std::string_view dosPath) {
+    std::string path = ".";
+    if (dosPath.size() >= 2 && dosPath[1] == ':') {
+      path = driveC_;
+      dosPath.remove_prefix(2);
     }
-    at = end + 1;
+    std::size_t at = 0;
+    while (at < dosPath.size()) {
+      std::size_t end = dosPath.find_first_of("\\/", at);
+      if (end == std::string_view::npos) end = dosPath.size();
+      if (end > at) {
+        path = find(path, dosPath.substr(at, end - at));
+        if (path.empty()) return path;
+      }
+      at = end + 1;
+    }
+    return path;
   }
-  return path;
-}
+
+  // A host directory entry equal to `name` ignoring case.
+  std::string find(const std::string& directory, std::string_view name) {
+    auto it = directories_.find(directory);
+    if (it == directories_.end()) {
+      std::unordered_map<std::string, std::string> names;
+      if (DIR* dir = ::opendir(directory.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+          names.try_emplace(lowerCase(entry->d_name), entry->d_name);
+        }
+        ::closedir(dir);
+      }
+      it = directories_.emplace(directory, std::move(names)).first;
+    }
+    const auto found = it->second.find(lowerCase(name));
+    return found == it->second.end() ? std::string() : directory + "/" + found->second;
+  }
+
+ private:
+  std::string driveC_;
+  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories_;
+};
 
 std::vector<std::string_view> linesOf(const std::string& data) {
   std::vector<std::string_view> lines;
@@ -145,7 +156,7 @@ struct Facts {
 
 class Area {
  public:
-  Area(const std::string& directory, std::time_t now) : now_(now) {
+  Area(const std::string& directory, std::time_t now) : directory_(directory), now_(now) {
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return;
     fd_ = ::dup(::dirfd(dir));
@@ -155,6 +166,12 @@ class Area {
   }
   ~Area() {
     if (fd_ >= 0) ::close(fd_);
+  }
+
+  // The host path of a file of the area, found ignoring case.
+  std::string path(std::string_view listedName) const {
+    const auto it = names_.find(lowerCase(listedName));
+    return it == names_.end() ? std::string() : directory_ + "/" + it->second;
   }
 
   Facts lookup(std::string_view listedName) const {
@@ -176,6 +193,7 @@ class Area {
   }
 
  private:
+  std::string directory_;
   std::time_t now_;
   int fd_ = -1;
   std::unordered_map<std::string, std::string> names_;
@@ -235,21 +253,22 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> settings = linesOf(config);
   if (settings.size() < 6) return 1;
   const std::string controlDir(settings[5]);
-  const std::string control = readWhole(hostPath(controlDir + "\\FLSEARCH.CTL", driveC));
+  PathResolver resolver(driveC);
+  const std::string control = readWhole(resolver.hostPath(controlDir + "\\FLSEARCH.CTL"));
 
   Output all(std::string(argv[2]) + "/ALLFILES.LST");
   Output fresh(std::string(argv[2]) + "/NEWFILES.LST");
   std::uint64_t entries = 0;
   std::uint64_t present = 0;
   for (std::string_view controlLine : linesOf(control)) {
-    const std::string directory = hostPath(controlLine.substr(0, controlLine.find(' ')), driveC);
+    const std::string directory = resolver.hostPath(controlLine.substr(0, controlLine.find(' ')));
     if (directory.empty()) continue;
 
     // First pass: the totals.
     std::int64_t totalBytes = 0;
     {
-      const std::string bbs = readWhole(findIgnoringCase(directory, "FILES.BBS"));
       const Area area(directory, now);
+      const std::string bbs = readWhole(area.path("FILES.BBS"));
       for (std::string_view line : linesOf(bbs)) {
         if (!isEntryLine(line)) continue;
         totalBytes += area.lookup(line.substr(0, line.find(' '))).size;
@@ -258,8 +277,8 @@ int main(int argc, char** argv) {
     if (totalBytes == 0) continue;
 
     // Second pass: the lines.
-    const std::string bbs = readWhole(findIgnoringCase(directory, "FILES.BBS"));
     const Area area(directory, now);
+    const std::string bbs = readWhole(area.path("FILES.BBS"));
     bool toAll = false;
     bool toNew = false;
     bool seenEntry = false;

@@ -24,6 +24,7 @@ struct PassState {
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
+  std::string path;  // storage for the lookup path
 };
 
 void toColumn(platform::TextScreen& screen, int column) {
@@ -42,14 +43,22 @@ void addTo(run::AreaTotals& totals, float downloads, std::int64_t size) {
   totals.byteCount += size;
 }
 
+// The lookup path of an entry: the area directory and the name, built in a
+// buffer that keeps its storage from entry to entry.
+std::string_view entryPath(const run::Run& run, const std::string& name, std::string& path) {
+  path.assign(run.area.directory).append(name);
+  return path;
+}
+
 void gatherTotals(run::Run& run) {
   std::string line;
+  std::string path;
   while (moreLines(run, kFilesChannel)) {
     run.channels.readLine(kFilesChannel, line);
     if (!isEntryLine(line)) continue;
     std::string name = normalizeFileName(line);
     std::string description = normalizeDescription(line, run.config);
-    lookupFile(run, run.area.directory + name);
+    lookupFile(run, entryPath(run, name, path));
     if (run.facts.size != 0) {
       addTo(run.allTotals, parseDownloadCount(description, run.config), run.facts.size);
     }
@@ -65,7 +74,7 @@ void handleEntryLine(run::Run& run, std::string& line, PassState& pass) {
   pass.seenEntry = true;
   std::string name = normalizeFileName(line);
   std::string description = normalizeDescription(line, run.config);
-  lookupFile(run, run.area.directory + name);
+  lookupFile(run, entryPath(run, name, pass.path));
   if (isNewFile(run, run.facts.date)) {
     writeAreaHeaderBlock(run, ListKind::newFiles);
     writeEntryLine(run, ListKind::newFiles, name, run.facts, description);

@@ -54,7 +54,7 @@ LineClass classifyLine(std::string_view line) {
 }
 
 std::string normalizeFileName(std::string& line) {
-  line = trimBoth(line);
+  trimBothInPlace(line);
   std::size_t dot = line.find('.');
   if (dot == std::string::npos) {
     if (line.size() <= 8) return upperCase(line) + ".";
@@ -72,10 +72,13 @@ std::string normalizeDescription(std::string& line, const run::ListConfig& confi
   std::size_t blank = line.find(kBlank);
   // Without a blank (name and text parted by a tab alone) nothing after the
   // name can be told apart as a description.
-  std::string desc = blank == std::string::npos ? std::string() : trimBoth(line.substr(blank));
-  if (desc.substr(0, 1) != config.counterOpen) desc = withCounterPrefix(config, desc);
+  std::string desc =
+      blank == std::string::npos ? std::string() : trimBoth(std::string_view(line).substr(blank));
+  if (std::string_view(desc).substr(0, 1) != config.counterOpen) {
+    desc = withCounterPrefix(config, desc);
+  }
   line = desc;
-  return line;
+  return desc;
 }
 
 float parseDownloadCount(std::string_view description, const run::ListConfig& config) {

@@ -150,8 +150,10 @@ void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
   WrappedDescription wrapped = wrapDescription(description);
   // Names are at most 12 characters; the date never runs into the name.
   std::size_t pad = name.size() < 13 ? 13 - name.size() : 1;
-  std::string line(name);
-  line += std::string(pad, ' ');
+  std::string line;
+  line.reserve(name.size() + pad + 18 + wrapped.lineText.size());
+  line.append(name);
+  line.append(pad, ' ');
   line += facts.date;
   line += ' ';
   line += sizeField(facts.size);

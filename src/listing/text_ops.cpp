@@ -13,6 +13,16 @@ std::string trimBoth(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+void trimBothInPlace(std::string& text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos) {
+    text.clear();
+    return;
+  }
+  text.erase(last + 1);
+  text.erase(0, text.find_first_not_of(' '));
+}
+
 std::string trimRight(std::string_view text) {
   std::size_t last = text.find_last_not_of(' ');
   if (last == std::string_view::npos) return {};

@@ -14,6 +14,8 @@ namespace tessarv::listing {
 
 // The text without leading and trailing blanks (tabs are ordinary).
 std::string trimBoth(std::string_view text);
+// The same, done to the caller's text in place.
+void trimBothInPlace(std::string& text);
 // Trailing blanks removed.
 std::string trimRight(std::string_view text);
 // a-z to A-Z; every other byte unchanged.

@@ -66,10 +66,19 @@ void fillField(std::string_view part, char* field, std::size_t width) {
   }
 }
 
+// Emptied in place, so that a caller who parses path after path into one
+// object reuses its storage.
+void clear(DosPath& path) {
+  path.drive = 0;
+  path.fromRoot = false;
+  path.components.clear();
+  path.endsAtDirectory = false;
+}
+
 }  // namespace
 
 HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out) {
-  out = DosPath{};
+  clear(out);
   if (text.empty()) return HostStatus::kEmptyName;
   if (text.size() > kMaxDosPathLength) return HostStatus::kBadName;
 
@@ -96,7 +105,7 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
         wildcards == Wildcards::kInLastComponent && isLast && !out.endsAtDirectory;
     const HostStatus status = checkComponent(out.components[i], wildcardsAllowed);
     if (status != HostStatus::kOk) {
-      out = DosPath{};
+      clear(out);
       return status;
     }
   }

@@ -69,15 +69,32 @@ double monotonicSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The facts of an ordinary file (a symbolic link counts as what it leads to)
+// named relative to `base`, or to the host path `directory` when `base` is
+// AT_FDCWD. Names beginning with "." count as hidden and are never found.
+std::optional<FoundFile> factsOf(int base, const std::string& directory, const std::string& name) {
+  if (name.empty() || name.front() == '.') return std::nullopt;
+  struct stat info;
+  const int found = base == AT_FDCWD ? ::stat(joinPath(directory, name).c_str(), &info)
+                                     : ::fstatat(base, name.c_str(), &info, 0);
+  if (found != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
+}
+
 // Held directories are looked up by the DOS path's start (a drive letter, the
 // root or the current directory) and the components of its directory part.
-std::string heldKey(const DosPath& path) {
-  std::string key(1, path.drive != 0 ? path.drive : path.fromRoot ? '/' : '.');
+void makeHeldKey(const DosPath& path, std::string& key) {
+  key.assign(1, path.drive != 0 ? path.drive : path.fromRoot ? '/' : '.');
   const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
   for (std::size_t i = 0; i < count; ++i) {
     key += '\\';
     key += path.components[i];
   }
+}
+
+std::string heldKey(const DosPath& path) {
+  std::string key;
+  makeHeldKey(path, key);
   return key;
 }
 
@@ -385,20 +402,29 @@ HostStatus PosixFileSystem::walkDirectories(const DosPath& path, std::string& di
   return HostStatus::kOk;
 }
 
-// The held directory for `key` when it is still the one its path leads to,
-// with its current status taken; nullptr otherwise (a stale one is dropped).
-PosixFileSystem::HeldDirectory* PosixFileSystem::findHeld(const std::string& key) {
-  const auto it = std::find_if(held_.begin(), held_.end(),
-                               [&](const HeldDirectory& held) { return held.key == key; });
-  if (it == held_.end()) return nullptr;
-  HeldDirectory* held = &*it;
-  if (::fstat(held->fd, &held->current) != 0 || held->current.st_nlink == 0 ||
-      !sameStamp(stampOf(held->current), held->stamp)) {
-    dropHeld(held);
-    return nullptr;
+// The held directory for `key`, or nullptr. When its latest full check is
+// due (kCheckSeconds ago, or a file in it was opened since), the directory
+// and those above it are checked now, `checkedNow` is set, and a directory
+// that changed is dropped.
+PosixFileSystem::HeldDirectory* PosixFileSystem::findHeld(const std::string& key,
+                                                          bool& checkedNow) {
+  checkedNow = false;
+  HeldDirectory* held = nullptr;
+  if (lastHeld_ < held_.size() && held_[lastHeld_].key == key) {
+    held = &held_[lastHeld_];  // lookups come area by area
+  } else {
+    const auto it = std::find_if(held_.begin(), held_.end(),
+                                 [&](const HeldDirectory& h) { return h.key == key; });
+    if (it == held_.end()) return nullptr;
+    held = &*it;
+    lastHeld_ = static_cast<std::size_t>(it - held_.begin());
   }
   const double now = monotonicSeconds();
-  if (held->aboveCheckedAt < 0 || now - held->aboveCheckedAt > kAboveCheckSeconds) {
+  if (held->checkedAt < 0 || now - held->checkedAt > kCheckSeconds) {
+    if (!unchanged(*held)) {
+      dropHeld(held);
+      return nullptr;
+    }
     for (const StampedPath& above : held->above) {
       struct stat status;
       if (::stat(above.path.c_str(), &status) != 0 || !sameStamp(stampOf(status), above.stamp)) {
@@ -406,10 +432,50 @@ PosixFileSystem::HeldDirectory* PosixFileSystem::findHeld(const std::string& key
         return nullptr;
       }
     }
-    held->aboveCheckedAt = now;
+    held->checkedAt = now;
+    checkedNow = true;
   }
   held->lastUse = ++heldUseClock_;
   return held;
+}
+
+// True when the held directory is still where and as it was when resolved:
+// same identity, not removed, same time stamps. Its status is kept.
+bool PosixFileSystem::unchanged(HeldDirectory& held) {
+  return ::fstat(held.fd, &held.current) == 0 && held.current.st_nlink > 0 &&
+         sameStamp(stampOf(held.current), held.stamp);
+}
+
+// Looks the last component up in a held directory through its name index.
+// False when the directory cannot be indexed.
+bool PosixFileSystem::findInHeld(HeldDirectory& held, const std::string& last,
+                                 std::optional<FoundFile>& found) {
+  found.reset();
+  const DirectoryIndex* index = indexes_.find(held.fd, held.current);
+  if (index == nullptr) return false;
+  if (!hasWildcard(last)) {
+    // The directory is as it was when its index was read, so the index knows
+    // whether an entry has the exact name; only where several names share
+    // one spelling does the host have to be asked.
+    bool twins = false;
+    const std::string* name = index->findFolded(foldCase(last), &twins);
+    if (name == nullptr) return true;
+    struct stat exact;
+    if (twins && *name != last &&
+        ::fstatat(held.fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
+      name = &last;
+    }
+    found = factsOf(held.fd, "", *name);
+    return true;
+  }
+  const NameFields pattern = patternFieldsOf(last);
+  for (const std::string& name : index->names()) {
+    const std::optional<NameFields> fields = nameFieldsOf(name);
+    if (!fields || !fieldsMatch(pattern, *fields)) continue;
+    found = factsOf(held.fd, "", name);
+    if (found) break;
+  }
+  return true;
 }
 
 // Holds the directory that a walk just resolved, when every stamp taken on
@@ -418,6 +484,9 @@ PosixFileSystem::HeldDirectory* PosixFileSystem::hold(const std::string& key,
                                                       const std::string& directory,
                                                       std::vector<StampedPath>& stamps) {
   if (stamps.empty()) return nullptr;
+  const auto same = std::find_if(held_.begin(), held_.end(),
+                                 [&](const HeldDirectory& held) { return held.key == key; });
+  if (same != held_.end()) dropHeld(&*same);
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   for (const StampedPath& stamped : stamps) {
@@ -438,7 +507,7 @@ PosixFileSystem::HeldDirectory* PosixFileSystem::hold(const std::string& key,
   held.stamp = stamps.back().stamp;
   stamps.pop_back();
   held.above = std::move(stamps);
-  held.aboveCheckedAt = monotonicSeconds();
+  held.checkedAt = monotonicSeconds();
   held.lastUse = ++heldUseClock_;
   if (held_.size() >= kHeldDirectories) {
     dropHeld(&*std::min_element(
@@ -459,13 +528,13 @@ void PosixFileSystem::releaseHeldDirectories() {
   held_.clear();
 }
 
-// A file opened in a held directory may have been put there by a path that
-// changed meanwhile: the directories above are checked at the next lookup.
-void PosixFileSystem::checkAboveAtNextUse(const DosPath& path) {
+// Opening a file in a held directory starts a new stretch of lookups there
+// (a pass over its FILES.BBS): the next lookup checks it in full.
+void PosixFileSystem::checkAtNextUse(const DosPath& path) {
   if (held_.empty()) return;
   const std::string key = heldKey(path);
   for (HeldDirectory& held : held_) {
-    if (held.key == key) held.aboveCheckedAt = -1;
+    if (held.key == key) held.checkedAt = -1;
   }
 }
 
@@ -521,7 +590,7 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
     return status;
   }
 
-  checkAboveAtNextUse(path);
+  checkAtNextUse(path);
   Descriptor fd(
       openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return statusFromErrno(errno, HostRequest::kOpenRead);
@@ -566,7 +635,7 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int opened = -1;
   bool created = false;
-  checkAboveAtNextUse(path);
+  checkAtNextUse(path);
   for (int attempt = 0; attempt < 3 && opened < 0; ++attempt) {
     opened = openReleasing(hostPath, kFlags);
     if (opened >= 0) break;
@@ -600,62 +669,47 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
 // names beginning with "." count as hidden and are never found. A wildcard
 // pattern matches only host names of the 8.3 form, first in directory order.
 std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
-  DosPath path;
+  // Lookups come by the hundred thousand: the parse and the key reuse their
+  // storage from one to the next.
+  DosPath& path = lookupPath_;
   if (parseDosPath(dosPath, Wildcards::kInLastComponent, path) != HostStatus::kOk) {
     return std::nullopt;
   }
   if (path.endsAtDirectory) return std::nullopt;
-  const std::string key = heldKey(path);
-  HeldDirectory* held = findHeld(key);
-  std::string directory;
-  if (held == nullptr) {
-    std::vector<StampedPath> stamps;
-    if (walkDirectories(path, directory, &stamps) != HostStatus::kOk) return std::nullopt;
-    held = hold(key, directory, stamps);
-  }
-  const DirectoryIndex* heldIndex =
-      held != nullptr ? indexes_.find(held->fd, held->current) : nullptr;
-  if (held != nullptr && heldIndex == nullptr) directory = held->hostPath;
-
-  // Named relative to the held directory, or by the walk's host path.
-  const int base = heldIndex != nullptr ? held->fd : AT_FDCWD;
-  const auto factsOf = [&](const std::string& name) -> std::optional<FoundFile> {
-    if (name.empty() || name.front() == '.') return std::nullopt;
-    struct stat info;
-    const std::string target = base == AT_FDCWD ? joinPath(directory, name) : name;
-    if (::fstatat(base, target.c_str(), &info, 0) != 0 || !S_ISREG(info.st_mode)) {
-      return std::nullopt;
-    }
-    return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
-  };
-
   const std::string& last = path.components.back();
-  if (!hasWildcard(last)) {
-    if (heldIndex == nullptr) {
-      std::string name;
-      if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
-      return factsOf(name);
-    }
-    // The held directory is unchanged since its index was read, so the index
-    // knows whether an entry has the exact name; only where several names
-    // share one spelling does the host have to be asked.
-    bool twins = false;
-    const std::string* name = heldIndex->findFolded(foldCase(last), &twins);
-    if (name == nullptr) return std::nullopt;
-    struct stat exact;
-    if (twins && *name != last &&
-        ::fstatat(held->fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
-      return factsOf(last);
-    }
-    return factsOf(*name);
+  std::string& key = lookupKey_;
+  makeHeldKey(path, key);
+
+  // A file found through a held directory is the answer: its facts come from
+  // the file itself. Finding nothing is the answer only once the directory is
+  // known to be unchanged, so a file that has just appeared is never missed.
+  bool checkedNow = false;
+  std::optional<FoundFile> found;
+  if (HeldDirectory* held = findHeld(key, checkedNow);
+      held != nullptr && findInHeld(*held, last, found)) {
+    if (found || checkedNow || unchanged(*held)) return found;
+    dropHeld(held);
   }
-  const DirectoryIndex* index = heldIndex != nullptr ? heldIndex : indexes_.find(directory);
+
+  std::string directory;
+  std::vector<StampedPath> stamps;
+  if (walkDirectories(path, directory, &stamps) != HostStatus::kOk) return std::nullopt;
+  if (HeldDirectory* held = hold(key, directory, stamps);
+      held != nullptr && findInHeld(*held, last, found)) {
+    return found;
+  }
+  if (!hasWildcard(last)) {
+    std::string name;
+    if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
+    return factsOf(AT_FDCWD, directory, name);
+  }
+  const DirectoryIndex* index = indexes_.find(directory);
   if (index == nullptr) return std::nullopt;
   const NameFields pattern = patternFieldsOf(last);
   for (const std::string& name : index->names()) {
     const std::optional<NameFields> fields = nameFieldsOf(name);
     if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> found = factsOf(name)) return found;
+    if (std::optional<FoundFile> facts = factsOf(AT_FDCWD, directory, name)) return facts;
   }
   return std::nullopt;
 }

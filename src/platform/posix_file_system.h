@@ -20,16 +20,20 @@
 //   missing last component is a missing file.
 //
 // Lookups (findFirst) keep the host directories they resolved open, a few at
-// a time, so that the next lookup in the same directory costs two status calls
-// instead of a walk from the start: one for the directory, one for the file.
-// The directory itself is checked at every lookup: any change of its time
-// stamps, identity or place is seen at once, and then its path is resolved
-// afresh. The directories above it are checked by their time stamps at least
-// once a second and at the next lookup after any file in the directory has
-// been opened. A directory changed too recently to trust its time stamps is
-// not kept; it is resolved afresh at every lookup. The facts of a file always
-// come from the file itself. (A path without a drive starts at the current
-// directory, which the program never changes.)
+// a time, with the directory's name index, so that a lookup in the same
+// directory costs one status call, for the file, instead of a walk from the
+// start; the facts of a file always come from the file itself. A lookup that
+// finds nothing first checks that the directory's time stamps, identity and
+// place are unchanged, so a file that appears, disappears or is renamed is
+// seen at once. The directory and every one above it are checked in full
+// when a file in it has been opened since the last lookup (as a scan does
+// before each pass over FILES.BBS) and at least once a second; only a change
+// that leaves every name found still there (an exact-case twin that appears
+// beside a name found ignoring case, or a directory on the way moved as a
+// whole) waits for that check. A directory that changed too recently to
+// trust its time stamps is not kept: it is resolved afresh at every lookup.
+// (A path without a drive starts at the current directory, which the program
+// never changes.)
 //
 // Sharing: the host's advisory whole-file locks stand in for DOS file
 // sharing. An ordinary read holds a shared lock, the probe and every write an
@@ -104,8 +108,9 @@ class PosixFileSystem : public FileSystem {
 
   // At most this many directories are held open for lookups.
   static constexpr std::size_t kHeldDirectories = 8;
-  // The directories above a held one are checked at least this often.
-  static constexpr double kAboveCheckSeconds = 1.0;
+  // A held directory and those above it are checked in full at least this
+  // often.
+  static constexpr double kCheckSeconds = 1.0;
 
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.
@@ -123,9 +128,9 @@ class PosixFileSystem : public FileSystem {
     std::string hostPath;
     int fd = -1;
     DirectoryStamp stamp;            // of the directory when it was resolved
-    struct stat current {};          // of the directory at its latest use
+    struct stat current {};          // of the directory at its latest check
     std::vector<StampedPath> above;  // the start directory and each one on the way
-    double aboveCheckedAt = 0;       // monotonic seconds; negative: check at next use
+    double checkedAt = 0;            // monotonic seconds; negative: check at next use
     std::uint64_t lastUse = 0;
   };
 
@@ -133,18 +138,23 @@ class PosixFileSystem : public FileSystem {
                              std::vector<StampedPath>* stamps = nullptr);
   HostStatus findEntry(const std::string& directory, const std::string& component,
                        std::string& hostName);
-  HeldDirectory* findHeld(const std::string& key);
+  HeldDirectory* findHeld(const std::string& key, bool& checkedNow);
+  bool unchanged(HeldDirectory& held);
+  bool findInHeld(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found);
   HeldDirectory* hold(const std::string& key, const std::string& directory,
                       std::vector<StampedPath>& stamps);
   void dropHeld(HeldDirectory* held);
   void releaseHeldDirectories();
-  void checkAboveAtNextUse(const DosPath& path);
+  void checkAtNextUse(const DosPath& path);
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
 
   std::array<std::string, 26> drives_;
   DirectoryIndexCache indexes_;
   std::vector<HeldDirectory> held_;
+  std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
   std::uint64_t heldUseClock_ = 0;
+  DosPath lookupPath_;
+  std::string lookupKey_;
   std::uint64_t walks_ = 0;
 };
 

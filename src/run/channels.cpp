@@ -71,6 +71,7 @@ struct Channels::Slot {
   std::string buffer;
   std::size_t position = 0;
   bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
+  std::string record;      // the line being written, reused from line to line
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -196,7 +197,9 @@ bool Channels::readLine(int channel, std::string& line) {
   if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
   if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
 
-  std::string text;
+  // Built in the caller's variable, which keeps its storage from line to line.
+  std::string& text = line;
+  text.clear();
   for (;;) {
     // Copy the plain run up to the next byte that needs a decision.
     std::size_t end = s.position;
@@ -220,7 +223,6 @@ bool Channels::readLine(int channel, std::string& line) {
       text += '\r';
     }
   }
-  line = std::move(text);
   return true;
 }
 
@@ -237,9 +239,8 @@ bool Channels::writeLine(int channel, std::string_view text) {
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (!s.writer) return fail(FileErrorCode::BadFileMode);
-  std::string record;
-  record.reserve(text.size() + 2);
-  record.append(text);
+  std::string& record = s.record;
+  record.assign(text);
   record.append("\r\n");
   HostStatus status = s.writer->append(record);
   if (status != HostStatus::kOk) return fail(writeOutCode(status));
