@@ -56,11 +56,13 @@ std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// The same margin as the name index's: a stamp that a change at this moment
-// could still carry proves nothing.
+// The same rule as the name index's: a modification time that a change at
+// this moment could still carry proves nothing. (The change time is compared
+// too, but a rename or removal of a directory also modifies the one above it,
+// whose modification time is trusted by this rule.)
 bool stampTrusted(const DirectoryStamp& stamp, const timespec& now) {
-  const std::int64_t latest = std::max(nanoseconds(stamp.modified), nanoseconds(stamp.changed));
-  return latest + DirectoryIndexCache::kTrustMarginNanoseconds <= nanoseconds(now);
+  return nanoseconds(stamp.modified) + DirectoryIndexCache::kTrustMarginNanoseconds <=
+         nanoseconds(now);
 }
 
 double monotonicSeconds() {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,6 +22,18 @@ TEST(DirectoryIndexTest, FindsTheFirstNameOfEachFoldedSpelling) {
   EXPECT_EQ(*index.findFolded("data.txt"), "Data.txt");
   EXPECT_EQ(index.findFolded("DATA.TXT"), nullptr);  // the key must be folded
   EXPECT_EQ(index.findFolded("missing"), nullptr);
+}
+
+TEST(DirectoryIndexTest, TellsWhetherOtherNamesShareTheSpelling) {
+  const DirectoryIndex index({"Data.txt", "other", "DATA.TXT"});
+  bool twins = false;
+  ASSERT_NE(index.findFolded("data.txt", &twins), nullptr);
+  EXPECT_TRUE(twins);
+  ASSERT_NE(index.findFolded("other", &twins), nullptr);
+  EXPECT_FALSE(twins);
+  twins = true;
+  EXPECT_EQ(index.findFolded("missing", &twins), nullptr);
+  EXPECT_FALSE(twins);
 }
 
 TEST(DirectoryIndexTest, ReadsEveryNameButDotEntries) {
@@ -51,6 +64,30 @@ TEST(DirectoryIndexTest, ReusesAnIndexUntilTheDirectoryChanges) {
   ASSERT_NE(index, nullptr);
   EXPECT_EQ(cache.builds(), 2u);
   EXPECT_NE(index->findFolded("two"), nullptr);
+}
+
+TEST(DirectoryIndexTest, AnOpenDirectoryAndItsPathShareOneIndex) {
+  TempDir dir;
+  dir.write("one", "");
+  dir.setDate(".", 2000, 1, 1);
+  DirectoryIndexCache cache;
+  ASSERT_NE(cache.find(dir.path()), nullptr);
+  const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct stat status;
+  ASSERT_EQ(::fstat(fd, &status), 0);
+  const DirectoryIndex* index = cache.find(fd, status);
+  ASSERT_NE(index, nullptr);
+  EXPECT_NE(index->findFolded("one"), nullptr);
+  EXPECT_EQ(cache.builds(), 1u);
+
+  dir.write("two", "");
+  ASSERT_EQ(::fstat(fd, &status), 0);
+  index = cache.find(fd, status);
+  ASSERT_NE(index, nullptr);
+  EXPECT_NE(index->findFolded("two"), nullptr);
+  EXPECT_EQ(cache.builds(), 2u);
+  ::close(fd);
 }
 
 TEST(DirectoryIndexTest, RereadsADirectoryChangedTooRecentlyToTrustItsTimeStamp) {
