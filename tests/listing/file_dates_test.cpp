@@ -42,6 +42,9 @@ TEST(DayNumber, CountsDaysFrom1980WithShortYearsAndMonths) {
   EXPECT_EQ(dayNumber("12-31-99"), 6935 + 360 + 31);
   EXPECT_EQ(dayNumber("01-01-00"), 7300 + 30 + 1);  // 2000 follows 1999
   EXPECT_EQ(dayNumber("12-31-79"), 36135 + 391);    // 2079: beyond 16 bits, no wrap
+  // Fields that are not two digits are read as the number reader reads them.
+  EXPECT_EQ(dayNumber(" 3-1 -92"), dayNumber("03-01-92"));
+  EXPECT_EQ(dayNumber("??-??-??"), 7300);
 }
 
 struct AgeCase {

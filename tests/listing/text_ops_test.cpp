@@ -13,6 +13,11 @@ TEST(TextOps, TrimAndUpperCase) {
   EXPECT_EQ(trimBoth("  a b  "), "a b");
   EXPECT_EQ(trimBoth("   "), "");
   EXPECT_EQ(trimBoth("\tx\t"), "\tx\t");  // tabs are ordinary characters
+  for (const std::string text : {"  a b  ", "   ", "", "x", " x", "x ", "\tx\t"}) {
+    std::string inPlace = text;
+    trimBothInPlace(inPlace);
+    EXPECT_EQ(inPlace, trimBoth(text)) << '"' << text << '"';
+  }
   EXPECT_EQ(trimRight("  x  "), "  x");
   EXPECT_EQ(upperCase("abz{\xe4}AZ"), "ABZ{\xe4}AZ");
 }
