@@ -589,6 +589,9 @@ TEST_F(HeldDirectoryTest, ADirectoryChangedTooRecentlyIsNotHeld) {
 TEST_F(HeldDirectoryTest, HeldDirectoriesNeverTakeADescriptorAnOpenNeeds) {
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // Every call made under the tight limit is made once before, so that a
+  // sanitizer's first look at a type needs no descriptor of its own.
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::kOk);
   ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
   ASSERT_EQ(fs.heldDirectories(), 1u);
   const int lowestFree = ::dup(0);
