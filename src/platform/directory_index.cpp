@@ -24,9 +24,28 @@ bool sameTime(const timespec& a, const timespec& b) {
 }
 
 struct ReadDirectory {
-  std::vector<std::string> names;
+  DirectoryIndex index;
   struct stat status;
 };
+
+// FNV-1a over the text, folded as it goes when asked.
+std::uint64_t hashOf(std::string_view text, bool foldText) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : text) {
+    hash ^= static_cast<unsigned char>(foldText ? foldCase(c) : c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+// `name` folded equals `text`, itself folded first when asked.
+bool foldsTo(std::string_view name, std::string_view text, bool foldText) {
+  if (name.size() != text.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (foldCase(name[i]) != (foldText ? foldCase(text[i]) : text[i])) return false;
+  }
+  return true;
+}
 
 // Reads every name of an open directory stream, which it closes. The
 // directory's status is taken before the names, so a change made while they
@@ -43,7 +62,7 @@ std::optional<ReadDirectory> readNames(DIR* dir) {
       break;
     }
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    result.names.emplace_back(entry->d_name);
+    result.index.add(entry->d_name);
   }
   ::closedir(dir);
   if (!complete) return std::nullopt;
@@ -62,19 +81,60 @@ DIR* openStream(int directoryFd) {
 
 }  // namespace
 
-DirectoryIndex::DirectoryIndex(std::vector<std::string> names) : names_(std::move(names)) {
-  firstByFolded_.reserve(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    const auto [it, inserted] =
-        firstByFolded_.try_emplace(foldCase(names_[i]), FirstName{i, false});
-    if (!inserted) it->second.twins = true;
+DirectoryIndex::DirectoryIndex(const std::vector<std::string>& names) {
+  for (const std::string& name : names) add(name);
+}
+
+void DirectoryIndex::add(std::string_view name) {
+  const std::size_t position = size();
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  text_.append(name);
+  text_.push_back('\0');
+  twins_.push_back(false);
+  if (2 * size() > slots_.size()) grow();  // at most half full
+  const std::size_t slot = slotFor(name, true);
+  if (slots_[slot] == 0) {
+    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+  } else {
+    twins_[slots_[slot] - 1] = true;
   }
 }
 
-const std::string* DirectoryIndex::findFolded(const std::string& foldedName, bool* twins) const {
-  const auto it = firstByFolded_.find(foldedName);
-  if (twins != nullptr) *twins = it != firstByFolded_.end() && it->second.twins;
-  return it == firstByFolded_.end() ? nullptr : &names_[it->second.index];
+std::string_view DirectoryIndex::name(std::size_t position) const {
+  const std::size_t end = position + 1 < size() ? starts_[position + 1] : text_.size();
+  return std::string_view(text_).substr(starts_[position], end - 1 - starts_[position]);
+}
+
+std::vector<std::string> DirectoryIndex::names() const {
+  std::vector<std::string> all;
+  all.reserve(size());
+  for (std::size_t i = 0; i < size(); ++i) all.emplace_back(name(i));
+  return all;
+}
+
+const char* DirectoryIndex::findFolded(std::string_view foldedName, bool* twins) const {
+  if (twins != nullptr) *twins = false;
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t found = slots_[slotFor(foldedName, false)];
+  if (found == 0) return nullptr;
+  if (twins != nullptr) *twins = twins_[found - 1];
+  return text_.data() + starts_[found - 1];
+}
+
+std::size_t DirectoryIndex::slotFor(std::string_view text, bool foldText) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = hashOf(text, foldText) & mask;; slot = (slot + 1) & mask) {
+    const std::uint32_t held = slots_[slot];
+    if (held == 0 || foldsTo(name(held - 1), text, foldText)) return slot;
+  }
+}
+
+void DirectoryIndex::grow() {
+  std::vector<std::uint32_t> old = std::move(slots_);
+  slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
+  for (const std::uint32_t held : old) {
+    if (held != 0) slots_[slotFor(name(held - 1), true)] = held;
+  }
 }
 
 std::size_t DirectoryIndexCache::KeyHash::operator()(const Key& key) const {
@@ -92,7 +152,7 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   if (const DirectoryIndex* index = lookup(key, status)) return index;
   std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()));
   if (!read) return nullptr;
-  return store(std::move(read->names), read->status);
+  return store(std::move(read->index), read->status);
 }
 
 const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
@@ -102,7 +162,7 @@ const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct st
   if (const DirectoryIndex* index = lookup(key, status)) return index;
   std::optional<ReadDirectory> read = readNames(openStream(directoryFd));
   if (!read) return nullptr;
-  return store(std::move(read->names), read->status);
+  return store(std::move(read->index), read->status);
 }
 
 // The kept index of the directory when it is still up to date; otherwise the
@@ -114,13 +174,12 @@ const DirectoryIndex* DirectoryIndexCache::lookup(const Key& key, const struct s
     it->second.lastUse = ++useClock_;
     return &it->second.index;
   }
-  nameCount_ -= it->second.index.names().size();
+  nameCount_ -= it->second.index.size();
   entries_.erase(it);
   return nullptr;
 }
 
-const DirectoryIndex* DirectoryIndexCache::store(std::vector<std::string> names,
-                                                 const struct stat& status) {
+const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const struct stat& status) {
   ++builds_;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
@@ -128,12 +187,12 @@ const DirectoryIndex* DirectoryIndexCache::store(std::vector<std::string> names,
                     static_cast<std::uint64_t>(status.st_ino)};
   const bool trusted = nanoseconds(status.st_mtim) + kTrustMarginNanoseconds <= nanoseconds(now);
   if (const auto it = entries_.find(readKey); it != entries_.end()) {
-    nameCount_ -= it->second.index.names().size();
+    nameCount_ -= it->second.index.size();
     entries_.erase(it);
   }
-  nameCount_ += names.size();
-  auto [it, inserted] = entries_.try_emplace(
-      readKey, Entry{DirectoryIndex(std::move(names)), status.st_mtim, trusted, ++useClock_});
+  nameCount_ += index.size();
+  auto [it, inserted] =
+      entries_.try_emplace(readKey, Entry{std::move(index), status.st_mtim, trusted, ++useClock_});
   evictBeyondLimits(readKey);
   return &it->second.index;
 }
@@ -145,7 +204,7 @@ void DirectoryIndexCache::evictBeyondLimits(const Key& keep) {
       if (it->first == keep) continue;
       if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
-    nameCount_ -= oldest->second.index.names().size();
+    nameCount_ -= oldest->second.index.size();
     entries_.erase(oldest);
   }
 }

@@ -17,24 +17,40 @@
 namespace tessarv::platform {
 
 // One directory's entry names ("." and ".." left out) in the host's directory
-// order, with the first name for each case-folded spelling.
+// order, with the first name for each case-folded spelling. The names are kept
+// in one block of text under an open-addressed table of 32-bit slots, about
+// 25 bytes a name, since an area directory may hold tens of thousands.
 class DirectoryIndex {
  public:
-  explicit DirectoryIndex(std::vector<std::string> names);
+  DirectoryIndex() = default;
+  explicit DirectoryIndex(const std::vector<std::string>& names);
 
-  const std::vector<std::string>& names() const { return names_; }
+  // Adds the next name in directory order.
+  void add(std::string_view name);
+
+  std::size_t size() const { return starts_.size(); }
+  // The name at `position` in directory order; a NUL follows its last
+  // character.
+  std::string_view name(std::size_t position) const;
+  // Every name in directory order.
+  std::vector<std::string> names() const;
+
   // The first name that equals `foldedName` when a-z case is ignored, or
-  // nullptr. `foldedName` must already be folded (foldCase). `twins`, when
-  // given, tells whether other names share that folded spelling.
-  const std::string* findFolded(const std::string& foldedName, bool* twins = nullptr) const;
+  // nullptr; a NUL ends it. `foldedName` must already be folded (foldCase).
+  // `twins`, when given, tells whether other names share that folded
+  // spelling.
+  const char* findFolded(std::string_view foldedName, bool* twins = nullptr) const;
 
  private:
-  struct FirstName {
-    std::size_t index;
-    bool twins;
-  };
-  std::vector<std::string> names_;
-  std::unordered_map<std::string, FirstName> firstByFolded_;
+  // The slot that holds the first name of the folded spelling, or the free
+  // slot where it would go.
+  std::size_t slotFor(std::string_view text, bool foldText) const;
+  void grow();
+
+  std::string text_;                   // every name, each followed by a NUL
+  std::vector<std::uint32_t> starts_;  // where each name begins in text_
+  std::vector<std::uint32_t> slots_;   // position + 1 of a first name; 0 when free
+  std::vector<bool> twins_;            // by position: other names share the spelling
 };
 
 // The indexes of recently used host directories. An index is rebuilt when its
@@ -84,7 +100,7 @@ class DirectoryIndexCache {
   };
 
   const DirectoryIndex* lookup(const Key& key, const struct stat& status);
-  const DirectoryIndex* store(std::vector<std::string> names, const struct stat& status);
+  const DirectoryIndex* store(DirectoryIndex index, const struct stat& status);
   void evictBeyondLimits(const Key& keep);
 
   std::size_t maxDirectories_;

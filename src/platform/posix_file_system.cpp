@@ -72,13 +72,14 @@ double monotonicSeconds() {
 }
 
 // The facts of an ordinary file (a symbolic link counts as what it leads to)
-// named relative to `base`, or to the host path `directory` when `base` is
-// AT_FDCWD. Names beginning with "." count as hidden and are never found.
-std::optional<FoundFile> factsOf(int base, const std::string& directory, const std::string& name) {
-  if (name.empty() || name.front() == '.') return std::nullopt;
+// named `name` relative to the open directory `base`, or in the host directory
+// `directory` when `base` is AT_FDCWD. Names beginning with "." count as
+// hidden and are never found.
+std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name) {
+  if (name[0] == '\0' || name[0] == '.') return std::nullopt;
   struct stat info;
   const int found = base == AT_FDCWD ? ::stat(joinPath(directory, name).c_str(), &info)
-                                     : ::fstatat(base, name.c_str(), &info, 0);
+                                     : ::fstatat(base, name, &info, 0);
   if (found != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
 }
@@ -460,22 +461,21 @@ bool PosixFileSystem::findInHeld(HeldDirectory& held, const std::string& last,
     // whether an entry has the exact name; only where several names share
     // one spelling does the host have to be asked.
     bool twins = false;
-    const std::string* name = index->findFolded(foldCase(last), &twins);
+    const char* name = index->findFolded(foldCase(last), &twins);
     if (name == nullptr) return true;
     struct stat exact;
-    if (twins && *name != last &&
+    if (twins && last != name &&
         ::fstatat(held.fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
-      name = &last;
+      name = last.c_str();
     }
-    found = factsOf(held.fd, "", *name);
+    found = factsOf(held.fd, {}, name);
     return true;
   }
   const NameFields pattern = patternFieldsOf(last);
-  for (const std::string& name : index->names()) {
+  for (std::size_t i = 0; i < index->size() && !found; ++i) {
+    const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    found = factsOf(held.fd, "", name);
-    if (found) break;
+    if (fields && fieldsMatch(pattern, *fields)) found = factsOf(held.fd, {}, name.data());
   }
   return true;
 }
@@ -567,9 +567,9 @@ HostStatus PosixFileSystem::findEntry(const std::string& directory, const std::s
   const int error = errno;
   if (error != ENOENT) return statusFromErrno(error, HostRequest::kLookup);
   const DirectoryIndex* index = hasAsciiLetter(component) ? indexes_.find(directory) : nullptr;
-  const std::string* found = index != nullptr ? index->findFolded(foldCase(component)) : nullptr;
+  const char* found = index != nullptr ? index->findFolded(foldCase(component)) : nullptr;
   if (found == nullptr) return isDirectory(directory) ? HostStatus::kNotFound : HostStatus::kNoPath;
-  hostName = *found;
+  hostName = found;
   return HostStatus::kOk;
 }
 
@@ -703,15 +703,16 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
   if (!hasWildcard(last)) {
     std::string name;
     if (findEntry(directory, last, name) != HostStatus::kOk) return std::nullopt;
-    return factsOf(AT_FDCWD, directory, name);
+    return factsOf(AT_FDCWD, directory, name.c_str());
   }
   const DirectoryIndex* index = indexes_.find(directory);
   if (index == nullptr) return std::nullopt;
   const NameFields pattern = patternFieldsOf(last);
-  for (const std::string& name : index->names()) {
+  for (std::size_t i = 0; i < index->size(); ++i) {
+    const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
     if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> facts = factsOf(AT_FDCWD, directory, name)) return facts;
+    if (std::optional<FoundFile> facts = factsOf(AT_FDCWD, directory, name.data())) return facts;
   }
   return std::nullopt;
 }

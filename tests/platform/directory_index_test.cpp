@@ -19,7 +19,7 @@ using tessarv::testing::TempDir;
 TEST(DirectoryIndexTest, FindsTheFirstNameOfEachFoldedSpelling) {
   const DirectoryIndex index({"other", "Data.txt", "DATA.TXT", "data.txt"});
   ASSERT_NE(index.findFolded("data.txt"), nullptr);
-  EXPECT_EQ(*index.findFolded("data.txt"), "Data.txt");
+  EXPECT_STREQ(index.findFolded("data.txt"), "Data.txt");
   EXPECT_EQ(index.findFolded("DATA.TXT"), nullptr);  // the key must be folded
   EXPECT_EQ(index.findFolded("missing"), nullptr);
 }
