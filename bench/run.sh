@@ -1,7 +1,9 @@
 #!/bin/sh
-# The painter benchmark: the counter panel rewritten 100,000 times, with the
-# output on a terminal (an 80x25 tmux pane) and in a file, each run nine
-# times; prints the best time of each way and their ratio.
+# The benchmarks. First the painter benchmark: the counter panel rewritten
+# 100,000 times, with the output on a terminal (an 80x25 tmux pane) and in a
+# file, each run nine times; prints the best time of each way and their ratio.
+# Then the scale benchmark (bench/scale.sh): the program beside the floor
+# program on synthetic boards; QUICK=1 and the other settings it takes apply.
 #   sh bench/run.sh [build-dir] [iterations]
 set -eu
 cd "$(dirname "$0")/.."
@@ -43,3 +45,6 @@ if [ -n "${terminal:-}" ]; then
   echo "  painter, terminal: ${terminal} s"
   awk -v t="$terminal" -v f="$file" 'BEGIN { printf "  terminal / file:  %.2f\n", t / f }'
 fi
+
+echo
+sh bench/scale.sh "$build"
