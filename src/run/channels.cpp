@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/interruption.h"
+
 namespace tessarv::run {
 
 using platform::HostStatus;
@@ -102,6 +104,7 @@ bool Channels::isOpenForWriting(int channel) const {
 }
 
 bool Channels::openForReading(int channel, std::string_view name, platform::ShareMode share) {
+  stopIfInterrupted();
   if (channel < 1 || channel > kCount || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
@@ -126,6 +129,7 @@ bool Channels::openProbe(int channel, std::string_view name) {
 }
 
 bool Channels::openWrite(int channel, std::string_view name) {
+  stopIfInterrupted();
   if (channel < 1 || channel > kCount || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
@@ -184,6 +188,7 @@ int Channels::peekByte(Slot& s) {
 }
 
 bool Channels::readLine(int channel, std::string& line) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
@@ -219,6 +224,7 @@ bool Channels::readLine(int channel, std::string& line) {
 }
 
 bool Channels::atEnd(int channel) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
@@ -227,6 +233,7 @@ bool Channels::atEnd(int channel) {
 }
 
 bool Channels::writeLine(int channel, std::string_view text) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);

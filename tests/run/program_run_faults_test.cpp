@@ -16,9 +16,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "platform/interrupt_signal.h"
 #include "platform/posix_file_system.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
@@ -172,14 +175,21 @@ class RunFaults : public ::testing::Test {
   }
 
   RunResult runWithFault(int failAt, HostStatus status) {
+    testing::FakeClock clock;
+    return runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.failOperation(failAt, status);
+    });
+  }
+
+  RunResult runWith(testing::FakeClock& clock,
+                    const std::function<void(testing::FaultInjectingFileSystem&)>& arm) {
     board.write("ALLFILES.LST", kOldAll);
     board.write("NEWFILES.LST", kOldNew);
     const std::filesystem::path home = std::filesystem::current_path();
     std::filesystem::current_path(board.path());
     platform::PosixFileSystem real;
     testing::FaultInjectingFileSystem files(real);
-    files.failOperation(failAt, status);
-    testing::FakeClock clock;
+    arm(files);
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});
     platform::TextScreen screen;
     RunResult result;
@@ -332,6 +342,98 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   EXPECT_GT(skipped, 30);
   EXPECT_GT(ended, 300);
   std::printf("faults injected: %d, skipped: %d, run-ending: %d\n", faults, skipped, ended);
+}
+
+// The stop-signal handlers of the program, installed afresh for each run
+// (each is used once) and taken away again at the end of the test.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() { arm(); }
+  ~InterruptHandlers() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    platform::clearPendingInterrupt();
+  }
+  void arm() {
+    platform::clearPendingInterrupt();
+    platform::installInterruptHandlers();
+  }
+};
+
+// A stop signal arriving at every operation index in turn: the run stops at
+// the next file operation, closes the lists with exactly the records they
+// took, and answers 128 plus the signal. Only a signal that comes after the
+// last footer line was handed over finds nothing left to stop.
+TEST_F(RunFaults, StopSignalAtEveryOperation) {
+  InterruptHandlers handlers;
+  testing::FakeClock cleanClock;
+  const RunResult clean = runWith(cleanClock, [](auto&) {});
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  std::size_t lastAppend = 0;
+  for (std::size_t i = 0; i < clean.operations.size(); ++i) {
+    if (clean.operations[i].operation == FileOperation::kAppend) lastAppend = i + 1;
+  }
+  int stopped = 0;
+  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+    handlers.arm();
+    const int signal = n % 2 == 0 ? SIGTERM : SIGINT;
+    testing::FakeClock clock;
+    const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.interruptAt(static_cast<int>(n), signal);
+    });
+    const std::string where = "signal " + std::to_string(signal) + " at operation " +
+                              std::to_string(n) + " (" + clean.operations[n - 1].path + ")";
+    if (n >= lastAppend) {
+      EXPECT_EQ(r.outcome.exitStatus, 0) << where;
+      EXPECT_EQ(r.all, clean.all) << where;
+      EXPECT_EQ(r.news, clean.news) << where;
+      continue;
+    }
+    ++stopped;
+    EXPECT_EQ(r.outcome.exitStatus, 128 + signal) << where;
+    EXPECT_EQ(r.outcome.interruptedBy, signal) << where;
+    EXPECT_EQ(r.outcome.endedBy, FileErrorCode::kNone) << where;
+    // Promptly: after the signal only the step under way finishes its reads,
+    // and the lists are closed.
+    for (std::size_t i = n; i < r.operations.size(); ++i) {
+      const OperationRecord& later = r.operations[i];
+      const bool finishingRead =
+          later.operation == FileOperation::kRead && later.path == r.operations[n - 1].path;
+      EXPECT_TRUE(finishingRead || later.operation == FileOperation::kClose)
+          << where << ": operation " << i + 1 << " on " << later.path;
+    }
+    for (const auto& [path, content, earlier, complete] :
+         {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
+          std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
+      const std::optional<std::string> taken = takenRecords(r.operations, path);
+      ASSERT_TRUE(content) << where;
+      EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
+      if (taken) {
+        EXPECT_EQ(complete.compare(0, content->size(), *content), 0) << where;
+      }
+    }
+    EXPECT_LT(r.news->size(), clean.news->size()) << where << ": NEWFILES.LST has its footer";
+  }
+  EXPECT_GT(stopped, 100);
+}
+
+// The ten-second wait of the missing-configuration report ends at the first
+// step after the signal, and the run stops there.
+TEST_F(RunFaults, StopSignalEndsTheMissingConfigurationWait) {
+  InterruptHandlers handlers;
+  struct SignallingClock : testing::FakeClock {
+    void sleepFor(double seconds) override {
+      FakeClock::sleepFor(seconds);
+      if (sleepCalls() == 1) std::raise(SIGTERM);
+    }
+  } clock;
+  std::filesystem::remove(board / "TESSARV.CFG");
+  const RunResult r = runWith(clock, [](auto&) {});
+  EXPECT_EQ(r.outcome.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(r.outcome.interruptedBy, SIGTERM);
+  EXPECT_EQ(clock.sleepCalls(), 1);
+  EXPECT_EQ(r.all, kOldAll);
+  EXPECT_EQ(r.news, kOldNew);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/fault_injecting_file_system.h"
 
+#include <csignal>
+
 namespace tessarv::testing {
 
 using platform::HostStatus;
@@ -74,6 +76,7 @@ bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_v
                                           std::string_view record) {
   log_.push_back(OperationRecord{operation, std::string(path), std::string(record), false});
   log_.back().failed = operationCount() == failAt_;
+  if (operationCount() == interruptAt_) std::raise(interruptSignal_);
   return log_.back().failed;
 }
 

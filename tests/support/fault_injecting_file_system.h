@@ -48,6 +48,13 @@ class FaultInjectingFileSystem : public platform::FileSystem {
     failWith_ = status;
   }
 
+  // Operation `index` (counting from 1) is carried out after `signal` has
+  // been raised in this process; 0 for none.
+  void interruptAt(int index, int signal) {
+    interruptAt_ = index;
+    interruptSignal_ = signal;
+  }
+
   // Every counted operation so far, the failed one included.
   const std::vector<OperationRecord>& operations() const { return log_; }
   int operationCount() const { return static_cast<int>(log_.size()); }
@@ -67,6 +74,8 @@ class FaultInjectingFileSystem : public platform::FileSystem {
  private:
   platform::FileSystem& real_;
   int failAt_ = 0;
+  int interruptAt_ = 0;
+  int interruptSignal_ = 0;
   platform::HostStatus failWith_ = platform::HostStatus::kOk;
   std::vector<OperationRecord> log_;
 };
