@@ -13,7 +13,9 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-FileErrorCode openReadCode(HostStatus status) {
+// Opens map the host's refusals alike; what is left over differs: "not found"
+// for reading, "too many files" for writing.
+FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
   switch (status) {
     case HostStatus::kEmptyName:
       return FileErrorCode::BadFileNameOrNumber;
@@ -30,28 +32,7 @@ FileErrorCode openReadCode(HostStatus status) {
     case HostStatus::kAccessDenied:
       return FileErrorCode::PathFileAccessError;
     default:
-      return FileErrorCode::FileNotFound;
-  }
-}
-
-FileErrorCode openWriteCode(HostStatus status) {
-  switch (status) {
-    case HostStatus::kEmptyName:
-      return FileErrorCode::BadFileNameOrNumber;
-    case HostStatus::kBadName:
-      return FileErrorCode::BadFileName;
-    case HostStatus::kNoDrive:
-      return FileErrorCode::DeviceUnavailable;
-    case HostStatus::kNoPath:
-      return FileErrorCode::PathNotFound;
-    case HostStatus::kLocked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::kIsDirectory:
-    case HostStatus::kReadOnly:
-    case HostStatus::kAccessDenied:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return FileErrorCode::TooManyFiles;
+      return otherwise;
   }
 }
 
@@ -111,7 +92,7 @@ bool Channels::openForReading(int channel, std::string_view name, platform::Shar
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::kOk) return fail(openReadCode(status));
+  if (status != HostStatus::kOk) return fail(openCode(status, FileErrorCode::FileNotFound));
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
@@ -136,7 +117,7 @@ bool Channels::openWrite(int channel, std::string_view name) {
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::kOk) return fail(openWriteCode(status));
+  if (status != HostStatus::kOk) return fail(openCode(status, FileErrorCode::TooManyFiles));
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(other);
     if (!s) continue;

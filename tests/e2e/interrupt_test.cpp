@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -92,37 +91,13 @@ TEST(Interrupt, SigtermWhileTheListsAreWritten) {
   EXPECT_NE(result.out.find("Total All Files :"), std::string::npos);
 }
 
-class InterruptOnTerminal : public ::testing::Test {
+class InterruptOnTerminal : public testing::TmuxSession {
  protected:
-  void SetUp() override {
-    if (!tmux.available()) GTEST_SKIP() << "tmux is not installed";
-  }
-
-  // Runs the program in the board inside the terminal; its exit status goes
-  // to a file. The shell keeps running past Ctrl-C to write it.
   void start() {
-    tmux.start("trap : INT; cd " + testing::shellQuoted(board.path()) + " && env -u NO_COLOR " +
-               testing::shellQuoted(TESSARV_BINARY) + "; echo $? > " +
-               testing::shellQuoted(board / "status") + "; sleep 600");
+    startInSession("cd " + testing::shellQuoted(board.path()) + " && " +
+                   testing::shellQuoted(TESSARV_BINARY));
   }
 
-  // Sends Ctrl-C and gives the exit status, or -1 when the program did not
-  // end within `limit`.
-  int interrupt(std::chrono::seconds limit) {
-    tmux.sendKeys("C-c");
-    if (!waitUntil([&] { return board.exists("status"); }, limit)) return -1;
-    // The shell may have created the file without writing it yet.
-    std::string status;
-    waitUntil(
-        [&] {
-          status = board.read("status");
-          return status.ends_with("\n");
-        },
-        std::chrono::seconds(5));
-    return std::atoi(status.c_str());
-  }
-
-  testing::TmuxSession tmux;
   TempDir board;
 };
 
@@ -131,9 +106,13 @@ TEST_F(InterruptOnTerminal, CtrlCDuringTheScan) {
   start();
   ASSERT_TRUE(
       waitUntil([&] { return sizeOf(board, "ALLFILES.LST") > 0; }, std::chrono::seconds(60)));
-  EXPECT_EQ(interrupt(std::chrono::seconds(10)), 130);
-  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1") << "the cursor is still hidden";
-  EXPECT_NE(tmux.capture().find("tessarv: run interrupted (SIGINT)"), std::string::npos);
+  sendKeys("C-c");
+  ASSERT_NO_FATAL_FAILURE(finishInSession(10));
+  EXPECT_EQ(exitStatus(), 130);
+  EXPECT_EQ(display("#{cursor_flag}"), "1") << "the cursor is still hidden";
+  EXPECT_NE(testing::commandOutput(tmux() + " capture-pane -p -t demo")
+                .find("tessarv: run interrupted (SIGINT)"),
+            std::string::npos);
   EXPECT_GT(checkCutList(board, "ALLFILES.LST"), 0);
   checkCutList(board, "NEWFILES.LST");
 }
@@ -142,14 +121,16 @@ TEST_F(InterruptOnTerminal, CtrlCEndsTheMissingConfigurationWait) {
   start();
   ASSERT_TRUE(waitUntil(
       [&] {
-        return tmux.capture().find("There is no Configuration available") != std::string::npos;
+        return testing::shownText(capture(), 10, 22, 35) == "There is no Configuration available";
       },
       std::chrono::seconds(10)));
   // Well before the ten seconds of the report are over.
   const auto sent = Clock::now();
-  EXPECT_EQ(interrupt(std::chrono::seconds(5)), 130);
+  sendKeys("C-c");
+  ASSERT_NO_FATAL_FAILURE(finishInSession(5));
   EXPECT_LT(Clock::now() - sent, std::chrono::seconds(5));
-  EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+  EXPECT_EQ(exitStatus(), 130);
+  EXPECT_EQ(display("#{cursor_flag}"), "1");
 }
 
 }  // namespace

@@ -1,36 +1,59 @@
-// A tmux server of its own with one 80 x 25 session, for tests of the
-// program on a real terminal.
+// A real terminal for tests: a tmux session of 80 x 25 that runs a command,
+// and what tmux then shows, characters and colours, read back cell by cell.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tessarv::testing {
 
-// The text in single quotes for the shell.
 std::string shellQuoted(const std::string& text);
+// Runs a shell command and gives its standard output.
+std::string commandOutput(const std::string& command);
 
-class TmuxSession {
- public:
-  TmuxSession();
-  ~TmuxSession();
-  TmuxSession(const TmuxSession&) = delete;
-  TmuxSession& operator=(const TmuxSession&) = delete;
+// One cell as tmux shows it: the glyph in UTF-8 and the ANSI colour codes.
+struct ShownCell {
+  std::string glyph = " ";
+  int foreground = 39;
+  int background = 49;
+};
+using ShownScreen = std::vector<std::vector<ShownCell>>;
 
-  // False when tmux is not installed.
-  bool available() const { return available_; }
-  // Starts the session running `command` in sh.
-  void start(const std::string& command) const;
-  // The pane's text, one line per row.
-  std::string capture() const;
-  // A tmux format such as "#{cursor_flag}" for the pane.
-  std::string display(const std::string& format) const;
-  void sendKeys(const std::string& keys) const;
+// Reads `capture-pane -p -e` output: SGR escapes and UTF-8 glyphs. Cells past
+// the end of a line (trailing blanks are not captured) stay default.
+ShownScreen parseCapture(const std::string& capture);
+std::string shownText(const ShownScreen& screen, int row, int column, int length);
+void expectColours(const ShownScreen& screen, int row, int fromColumn, int toColumn, int foreground,
+                   int background);
+std::string repeated(const std::string& glyph, int count);
 
- private:
+class TmuxSession : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
   std::string tmux() const;
+  // Runs `command` (a shell command line) in a fresh 80 x 25 session and waits
+  // until it has ended; its exit status is kept. The pane lives on, so what
+  // the command left can be read.
+  void runInSession(const std::string& command, int timeoutSeconds = 20);
+  // The two halves of runInSession, for tests that act while the command
+  // runs. A Ctrl-C sent to the command does not stop the shell that waits
+  // for it.
+  void startInSession(const std::string& command);
+  void finishInSession(int timeoutSeconds = 20);
+  void sendKeys(const std::string& keys) const;
+  // The command's 25 rows: its last line end scrolled row 1 into the history.
+  ShownScreen capture() const;
+  std::string display(const std::string& format) const;
+  int exitStatus() const { return exitStatus_; }
 
-  bool available_ = false;
-  std::string dir_;
+  std::filesystem::path dir_;
+  std::filesystem::path socket_;
+  int exitStatus_ = -1;
 };
 
 }  // namespace tessarv::testing
