@@ -8,8 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
 
+// The first signal decides how the program ends.
 extern "C" void recordSignal(int signal) {
-  pendingSignal = signal;
+  if (pendingSignal == 0) pendingSignal = signal;
 }
 
 }  // namespace

@@ -35,6 +35,16 @@ TEST(InterruptSignal, RecordsTheSignalThatCame) {
   }
 }
 
+TEST(InterruptSignal, FirstSignalIsTheOneRecorded) {
+  EXPECT_EQ(inChild([] {
+              installInterruptHandlers();
+              std::raise(SIGINT);
+              std::raise(SIGTERM);
+              return pendingInterrupt() == SIGINT ? 0 : 1;
+            }),
+            0);
+}
+
 TEST(InterruptSignal, SecondSignalEndsTheProgramAtOnce) {
   EXPECT_EQ(inChild([] {
               installInterruptHandlers();
