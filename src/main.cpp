@@ -1,6 +1,7 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
 
+#include "platform/interrupt_signal.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
 #include "platform/terminal_painter.h"
@@ -9,6 +10,9 @@
 
 int main() {
   using namespace tessarv;
+  // Ctrl-C and SIGTERM stop the run at its next safe point, so the lists are
+  // closed with whole lines and the terminal is left sane.
+  platform::installInterruptHandlers();
   platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
   platform::SystemClock clock;
   platform::TextScreen screen;
@@ -21,6 +25,8 @@ int main() {
   painter.finish();
   if (outcome.endedBy != run::FileErrorCode::kNone) {
     std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
+  } else if (outcome.interruptedBy != 0) {
+    std::fprintf(stderr, "%s\n", run::interruptMessage(outcome.interruptedBy).c_str());
   }
   return outcome.exitStatus;
 }

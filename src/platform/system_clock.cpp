@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/interrupt_signal.h"
+
 namespace tessarv::platform {
 
 LocalDateTime SystemClock::now() {
@@ -38,8 +40,11 @@ void SystemClock::sleepFor(double seconds) {
   request.tv_sec = static_cast<std::time_t>(whole);
   request.tv_nsec = static_cast<long>(fraction * 1e9);
   timespec remaining{};
-  // A signal cuts a sleep short; sleep on for the rest.
-  while (nanosleep(&request, &remaining) == -1 && errno == EINTR) request = remaining;
+  // A signal cuts a sleep short; sleep on for the rest, unless it asked the
+  // program to stop.
+  while (nanosleep(&request, &remaining) == -1 && errno == EINTR && pendingInterrupt() == 0) {
+    request = remaining;
+  }
 }
 
 }  // namespace tessarv::platform

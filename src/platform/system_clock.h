@@ -12,6 +12,7 @@ class SystemClock : public Clock {
  public:
   LocalDateTime now() override;
   double monotonicSeconds() override;
+  // Ends early when a stop signal has come (see interrupt_signal.h).
   void sleepFor(double seconds) override;
 
   // Called before every sleep. The program paints its screen lazily; a wait is

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/interrupt_signal.h"
+
 namespace tessarv::platform {
 
 namespace {
@@ -113,7 +115,10 @@ void timedWait(Clock& clock, float seconds, int mode) {
   constexpr double kStep = 0.01;
   const double limit = seconds;
   const double start = clock.monotonicSeconds();
-  while (clock.monotonicSeconds() - start <= limit) clock.sleepFor(kStep);
+  // A stop signal ends the wait at once; the run stops right after it.
+  while (clock.monotonicSeconds() - start <= limit && pendingInterrupt() == 0) {
+    clock.sleepFor(kStep);
+  }
 }
 
 }  // namespace tessarv::platform

@@ -19,7 +19,8 @@ void drawWindow(TextScreen& screen, int topRow, int leftColumn, int rows, int co
                 int foreground, int background, int borderStyle, int& shadowStyle,
                 std::string_view caption, int captionPosition);
 
-// Mode 1: returns once more than `seconds` have passed on the monotonic clock.
+// Mode 1: returns once more than `seconds` have passed on the monotonic clock,
+// or at once when a stop signal has come (see interrupt_signal.h).
 void timedWait(Clock& clock, float seconds, int mode);
 
 }  // namespace tessarv::platform

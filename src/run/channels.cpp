@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "run/interruption.h"
+
 namespace tessarv::run {
 
 using platform::HostStatus;
@@ -11,7 +13,9 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-FileErrorCode openReadCode(HostStatus status) {
+// Opens map the host's refusals alike; what is left over differs: "not found"
+// for reading, "too many files" for writing.
+FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
   switch (status) {
     case HostStatus::kEmptyName:
       return FileErrorCode::BadFileNameOrNumber;
@@ -28,28 +32,7 @@ FileErrorCode openReadCode(HostStatus status) {
     case HostStatus::kAccessDenied:
       return FileErrorCode::PathFileAccessError;
     default:
-      return FileErrorCode::FileNotFound;
-  }
-}
-
-FileErrorCode openWriteCode(HostStatus status) {
-  switch (status) {
-    case HostStatus::kEmptyName:
-      return FileErrorCode::BadFileNameOrNumber;
-    case HostStatus::kBadName:
-      return FileErrorCode::BadFileName;
-    case HostStatus::kNoDrive:
-      return FileErrorCode::DeviceUnavailable;
-    case HostStatus::kNoPath:
-      return FileErrorCode::PathNotFound;
-    case HostStatus::kLocked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::kIsDirectory:
-    case HostStatus::kReadOnly:
-    case HostStatus::kAccessDenied:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return FileErrorCode::TooManyFiles;
+      return otherwise;
   }
 }
 
@@ -109,13 +92,14 @@ bool Channels::isOpenForWriting(int channel) const {
 }
 
 bool Channels::openForReading(int channel, std::string_view name, platform::ShareMode share) {
+  stopIfInterrupted();
   if (channel < 1 || channel > kCount || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::kOk) return fail(openReadCode(status));
+  if (status != HostStatus::kOk) return fail(openCode(status, FileErrorCode::FileNotFound));
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
@@ -133,13 +117,14 @@ bool Channels::openProbe(int channel, std::string_view name) {
 }
 
 bool Channels::openWrite(int channel, std::string_view name) {
+  stopIfInterrupted();
   if (channel < 1 || channel > kCount || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::kOk) return fail(openWriteCode(status));
+  if (status != HostStatus::kOk) return fail(openCode(status, FileErrorCode::TooManyFiles));
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(other);
     if (!s) continue;
@@ -191,6 +176,7 @@ int Channels::peekByte(Slot& s) {
 }
 
 bool Channels::readLine(int channel, std::string& line) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
@@ -227,6 +213,7 @@ bool Channels::readLine(int channel, std::string& line) {
 }
 
 bool Channels::atEnd(int channel) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
@@ -235,6 +222,7 @@ bool Channels::atEnd(int channel) {
 }
 
 bool Channels::writeLine(int channel, std::string_view text) {
+  stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);

@@ -3,7 +3,8 @@
 // answers whether its step was carried out, so a skipped failure leaves no
 // trace but the policy's last code: a failed open leaves the channel free, a
 // failed read leaves the caller's variable alone, a failed write writes none of
-// its line, a failed end-of-file test answers "more data".
+// its line, a failed end-of-file test answers "more data". Every operation but
+// closing first stops the run when a stop signal has come (RunInterrupted).
 #pragma once
 
 #include <array>

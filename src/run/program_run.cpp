@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "listing/area_scan.h"
+#include "platform/interrupt_signal.h"
 #include "run/config_loader.h"
+#include "run/interruption.h"
 #include "screen/run_screen.h"
 #include "screen/title_screen.h"
 
@@ -23,6 +25,10 @@ std::string endMessage(FileErrorCode code) {
          std::to_string(static_cast<int>(code)) + ")";
 }
 
+std::string interruptMessage(int signal) {
+  return "tessarv: run interrupted (" + platform::interruptName(signal) + ")";
+}
+
 RunOutcome runProgram(Host host) {
   Run run(host);
   RunOutcome outcome;
@@ -30,6 +36,7 @@ RunOutcome runProgram(Host host) {
     screen::prepareScreen(run);
     run.todayDate = shortDateOf(run.clock().now());
     loadConfig(run);
+    stopIfInterrupted();
     screen::showTitleScreen(run);
     if (!run.configMissing) {
       screen::writeColumnLabels(run);
@@ -43,6 +50,10 @@ RunOutcome runProgram(Host host) {
     run.channels.closeAllQuietly();
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
+  } catch (const RunInterrupted& interrupted) {
+    run.channels.closeAllQuietly();
+    outcome.interruptedBy = interrupted.signal;
+    outcome.exitStatus = 128 + interrupted.signal;
   }
   return outcome;
 }

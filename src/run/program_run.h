@@ -12,6 +12,8 @@ struct RunOutcome {
   // normally without that; otherwise the code of the failure that ended it.
   int exitStatus = 1;
   FileErrorCode endedBy = FileErrorCode::kNone;
+  // The stop signal that ended the run (exit status 128 + its number), or 0.
+  int interruptedBy = 0;
 };
 
 RunOutcome runProgram(Host host);
@@ -21,5 +23,8 @@ ShortDate shortDateOf(const platform::LocalDateTime& now);
 
 // The one line for standard error after a failure ended the run.
 std::string endMessage(FileErrorCode code);
+
+// The one line for standard error after a stop signal ended the run.
+std::string interruptMessage(int signal);
 
 }  // namespace tessarv::run

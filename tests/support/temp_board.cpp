@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -80,8 +81,12 @@ void TempDir::setAge(const std::string& relative, int days) const {
 
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment) {
-  TempDir scratch;
-  std::string outPath = scratch / "out", errPath = scratch / "err";
+  return StartedProgram(directory, environment).finish();
+}
+
+StartedProgram::StartedProgram(const std::string& directory,
+                               const std::vector<std::string>& environment) {
+  std::string outPath = scratch_ / "out", errPath = scratch_ / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -101,17 +106,25 @@ ProgramResult runProgramIn(const std::string& directory,
   std::string oldDir = fs::current_path().string();
   // posix_spawn has no portable chdir action, so the child inherits ours.
   fs::current_path(directory);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv, envp.data());
+  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data());
   fs::current_path(oldDir);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + binary);
+}
+
+StartedProgram::~StartedProgram() {
+  if (pid_ > 0) finish();
+}
+
+ProgramResult StartedProgram::finish() {
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
   ProgramResult result;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  result.out = scratch.read("out");
-  result.err = scratch.read("err");
+  result.out = scratch_.read("out");
+  result.err = scratch_.read("err");
   return result;
 }
 

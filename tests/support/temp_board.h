@@ -1,6 +1,8 @@
 // A board in a fresh temporary directory, and running the built program in it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -41,6 +43,23 @@ struct ProgramResult {
 // `environment` entries ("NAME=value") are added to the current environment.
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment = {});
+
+// The built program started as by runProgramIn and not yet waited for.
+class StartedProgram {
+ public:
+  StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {});
+  ~StartedProgram();  // waits for it, when finish() was not called
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits for the program to end.
+  ProgramResult finish();
+
+ private:
+  TempDir scratch_;
+  pid_t pid_ = -1;
+};
 
 // CP437 text as the UTF-8 that the program prints for its final screen.
 std::string cp437ToUtf8(const std::string& bytes);

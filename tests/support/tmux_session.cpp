@@ -140,16 +140,29 @@ std::string TmuxSession::tmux() const {
 }
 
 void TmuxSession::runInSession(const std::string& command, int timeoutSeconds) {
+  startInSession(command);
+  finishInSession(timeoutSeconds);
+}
+
+void TmuxSession::startInSession(const std::string& command) {
   const fs::path done = dir_ / "done";
-  const std::string paneCommand = "env -u NO_COLOR LC_ALL=C.UTF-8 sh -c " + shellQuoted(command) +
-                                  "; echo $? > " + shellQuoted(done.string()) + ".tmp; mv " +
-                                  shellQuoted(done.string()) + ".tmp " +
-                                  shellQuoted(done.string()) + "; sleep 600";
+  const std::string paneCommand =
+      "trap : INT; env -u NO_COLOR LC_ALL=C.UTF-8 sh -c " + shellQuoted("trap : INT; " + command) +
+      "; echo $? > " + shellQuoted(done.string()) + ".tmp; mv " + shellQuoted(done.string()) +
+      ".tmp " + shellQuoted(done.string()) + "; sleep 600";
   commandOutput(tmux() + " new-session -d -x 80 -y 25 -s demo " + shellQuoted(paneCommand));
+}
+
+void TmuxSession::sendKeys(const std::string& keys) const {
+  commandOutput(tmux() + " send-keys -t demo " + keys);
+}
+
+void TmuxSession::finishInSession(int timeoutSeconds) {
+  const fs::path done = dir_ / "done";
   for (int i = 0; i < timeoutSeconds * 50 && !fs::exists(done); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  ASSERT_TRUE(fs::exists(done)) << "the command did not finish: " << command;
+  ASSERT_TRUE(fs::exists(done)) << "the command did not finish";
   std::ifstream(done) >> exitStatus_;
 }
 

@@ -40,6 +40,12 @@ class TmuxSession : public ::testing::Test {
   // until it has ended; its exit status is kept. The pane lives on, so what
   // the command left can be read.
   void runInSession(const std::string& command, int timeoutSeconds = 20);
+  // The two halves of runInSession, for tests that act while the command
+  // runs. A Ctrl-C sent to the command does not stop the shell that waits
+  // for it.
+  void startInSession(const std::string& command);
+  void finishInSession(int timeoutSeconds = 20);
+  void sendKeys(const std::string& keys) const;
   // The command's 25 rows: its last line end scrolled row 1 into the history.
   ShownScreen capture() const;
   std::string display(const std::string& format) const;

@@ -1,0 +1,133 @@
+// A whole run over a board made from the input, in a temporary directory on
+// the real file system. The input holds, parted by "\xff\xfe": TESSARV.CFG,
+// FLSEARCH.CTL, A\FILES.BBS, B\FILES.BBS, AREA.TPL and HEADER.TXT. The areas
+// hold a few files to find. Paths that would leave the board (from the root,
+// or up through "..") are refused, so the run reads nothing else on the host.
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
+#include "fuzz_host.h"
+#include "platform/posix_file_system.h"
+#include "platform/text_screen.h"
+#include "run/program_run.h"
+
+using namespace tessarv;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BoardOnly : public platform::FileSystem {
+ public:
+  platform::HostStatus openRead(std::string_view path, platform::ShareMode share,
+                                std::unique_ptr<platform::ReadableFile>& out) override {
+    if (leavesBoard(path)) return platform::HostStatus::kNoPath;
+    return real_.openRead(path, share, out);
+  }
+  platform::HostStatus openWrite(std::string_view path,
+                                 std::unique_ptr<platform::WritableFile>& out) override {
+    if (leavesBoard(path)) return platform::HostStatus::kNoPath;
+    return real_.openWrite(path, out);
+  }
+  std::optional<platform::FoundFile> findFirst(std::string_view path) override {
+    if (leavesBoard(path)) return std::nullopt;
+    return real_.findFirst(path);
+  }
+
+ private:
+  static bool leavesBoard(std::string_view path) {
+    if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return true;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = path.find_first_of("\\/:", start);
+      if (path.substr(start, end - start) == "..") return true;
+      if (end == std::string_view::npos) return false;
+      start = end + 1;
+    }
+  }
+
+  platform::PosixFileSystem real_;
+};
+
+void writeFile(const std::string& path, std::string_view content) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
+
+// The board's directory; the run goes there for each input and comes back,
+// so that the fuzzer's own paths keep their meaning.
+fs::path boardDir;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  char pattern[] = "/tmp/tessarv-fuzz-XXXXXX";
+  FUZZ_CHECK(mkdtemp(pattern) != nullptr);
+  boardDir = pattern;
+  const fs::path home = fs::current_path();
+  fs::current_path(boardDir);
+  fs::create_directories("A");
+  fs::create_directories("B");
+  writeFile("A/ONE.ZIP", "12345");
+  writeFile("A/old.arj", "12");
+  fs::last_write_time("A/old.arj", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+  writeFile("B/two.zip", "1234567");
+  fs::current_path(home);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  static const char* const kParts[] = {"TESSARV.CFG", "FLSEARCH.CTL", "A/FILES.BBS",
+                                       "B/FILES.BBS", "AREA.TPL",     "HEADER.TXT"};
+  const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+  const fs::path home = fs::current_path();
+  fs::current_path(boardDir);
+  std::size_t at = 0;
+  for (const char* part : kParts) {
+    const std::size_t end = at > input.size() ? input.size() : input.find("\xff\xfe", at);
+    const std::string_view content =
+        at > input.size() ? std::string_view() : input.substr(at, end - at);
+    if (content.empty() && part == kParts[0]) {
+      fs::remove(part);  // no configuration at all
+    } else {
+      writeFile(part, content);
+    }
+    at = end == std::string_view::npos ? input.size() + 1 : end + 2;
+  }
+  fs::remove("ALLFILES.LST");
+  fs::remove("NEWFILES.LST");
+
+  BoardOnly files;
+  fuzzing::FixedClock clock;
+  platform::TextScreen screen;
+  const run::RunOutcome outcome = run::runProgram(run::Host{files, clock, screen});
+
+  FUZZ_CHECK(outcome.interruptedBy == 0);
+  if (outcome.endedBy == run::FileErrorCode::kNone) {
+    FUZZ_CHECK(outcome.exitStatus == 0 || outcome.exitStatus == 1);
+  } else {
+    FUZZ_CHECK(!run::isSkipCode(outcome.endedBy));
+    FUZZ_CHECK(outcome.exitStatus == static_cast<int>(outcome.endedBy));
+  }
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    if (!fs::exists(list)) {
+      FUZZ_CHECK(outcome.exitStatus != 0);
+      continue;
+    }
+    const std::string text = readFile(list);
+    // Whole lines only; the footer exactly when the run completed.
+    FUZZ_CHECK(text.empty() || text.ends_with("\r\n"));
+    if (outcome.exitStatus == 0) FUZZ_CHECK(text.ends_with(kFooterEnd));
+  }
+  fs::current_path(home);
+  return 0;
+}

@@ -1,0 +1,70 @@
+// The line reader of the channel layer against a plain reading of the line
+// rule, over data handed over in chunks of fuzzed sizes.
+// Input: one byte N (0-7), N chunk sizes of two bytes each, then the file.
+#include <cstdint>
+
+#include "fuzz_host.h"
+#include "run/channels.h"
+
+namespace {
+
+using tessarv::run::Channels;
+using tessarv::run::ErrorPolicy;
+using tessarv::run::FileErrorCode;
+
+// A line ends at CR, which takes an LF directly after it along; an LF that
+// ends no line stays in the text, and so does a CR directly after that LF;
+// NUL bytes are dropped; Ctrl-Z ends the data; a last line needs no CR.
+std::vector<std::string> referenceLines(std::string data) {
+  data = data.substr(0, data.find('\x1a'));
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  while (i < data.size()) {
+    std::string text;
+    while (i < data.size()) {
+      const char c = data[i++];
+      if (c == '\0') continue;
+      if (c == '\r') {
+        if (i < data.size() && data[i] == '\n') ++i;
+        break;
+      }
+      text += c;
+      if (c == '\n' && i < data.size() && data[i] == '\r') text += data[i++];
+    }
+    lines.push_back(text);
+  }
+  return lines;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  if (size < 1) return 0;
+  const std::size_t count = bytes[0] % 8;
+  if (size < 1 + 2 * count) return 0;
+  std::vector<std::size_t> chunks;
+  for (std::size_t i = 0; i < count; ++i) {
+    chunks.push_back(bytes[1 + 2 * i] | static_cast<std::size_t>(bytes[2 + 2 * i]) << 8);
+  }
+  std::string data(reinterpret_cast<const char*>(bytes) + 1 + 2 * count, size - 1 - 2 * count);
+
+  tessarv::fuzzing::ChunkedFileSystem files(data, chunks);
+  ErrorPolicy policy;
+  Channels channels(files, policy);
+  FUZZ_CHECK(channels.openRead(1, "IN.TXT"));
+  std::vector<std::string> lines;
+  while (!channels.atEnd(1)) {
+    std::string line;
+    FUZZ_CHECK(channels.readLine(1, line));
+    lines.push_back(line);
+    FUZZ_CHECK(lines.size() <= data.size());
+  }
+  FUZZ_CHECK(lines == referenceLines(data));
+  // Past the end a read fails with 62, is skipped, and leaves its variable.
+  std::string kept = "kept";
+  FUZZ_CHECK(!channels.readLine(1, kept));
+  FUZZ_CHECK(kept == "kept");
+  FUZZ_CHECK(policy.lastErrorCode() == FileErrorCode::InputPastEndOfFile);
+  channels.close(1);
+  return 0;
+}

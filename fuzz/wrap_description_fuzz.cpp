@@ -1,0 +1,29 @@
+// Breaking a description for the entry line and its wrap lines: the parts
+// keep their bounds and give back the whole description.
+#include <cstdint>
+
+#include "fuzz_host.h"
+#include "listing/list_files.h"
+
+using namespace tessarv;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+  const std::string description(reinterpret_cast<const char*>(bytes), size);
+  const listing::WrappedDescription w = listing::wrapDescription(description);
+  FUZZ_CHECK(w.lineText.size() <= 46);
+  if (description.size() <= 46) {
+    FUZZ_CHECK(w.lineText == description && w.firstWrap.empty() && w.secondWrap.empty());
+    return 0;
+  }
+  FUZZ_CHECK(w.firstWrap.size() >= 34 && w.firstWrap.size() <= 79);
+  FUZZ_CHECK(w.firstWrap.compare(0, 33, std::string(33, ' ')) == 0);
+  std::string rest = w.firstWrap;
+  if (!w.secondWrap.empty()) {
+    FUZZ_CHECK(w.secondWrap.compare(0, 34, std::string(34, ' ')) == 0);
+    // The break blank ends the shorter line and stands again in column 34.
+    FUZZ_CHECK(w.firstWrap.back() == ' ');
+    rest += w.secondWrap.substr(34);
+  }
+  FUZZ_CHECK(w.lineText + rest.substr(34) == description);
+  return 0;
+}

@@ -1,0 +1,119 @@
+// Real FILES.BBS lists from BBS-era archives, one area each, through the
+// built program. The lists are other people's text: they are read from the
+// shared corpus folder at test time and never copied into the project.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "listing/input_formats.h"
+#include "listing/text_ops.h"
+#include "support/temp_board.h"
+
+namespace tessarv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+fs::path corpusDir() {
+  return fs::path(TESSARV_SOURCE_DIR) / ".." / "shared" / "corpus" / "files-bbs";
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string lowerCase(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The names the list's entry lines give, as the program reads them.
+std::vector<std::string> listedNames(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find('\r', at);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(at, end - at);
+    at = end + 1;
+    if (at < list.size() && list[at] == '\n') ++at;
+    if (!listing::isEntryLine(line)) continue;
+    names.push_back(listing::normalizeFileName(line));
+  }
+  return names;
+}
+
+TEST(CorpusRun, EveryRealListBecomesAnArea) {
+  if (!fs::is_directory(corpusDir())) {
+    GTEST_SKIP() << "no shared corpus at " << corpusDir()
+                 << " (only a developer's checkout has it)";
+  }
+  std::vector<fs::path> lists;
+  for (const auto& entry : fs::directory_iterator(corpusDir())) {
+    if (!entry.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
+    }
+  }
+  std::sort(lists.begin(), lists.end());
+  ASSERT_GE(lists.size(), 13u);
+
+  TempDir board;
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n30\r\n.\r\n");
+  std::string control;
+  std::vector<std::string> expectedAreas;
+  int created = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    std::string dir = "AREA" + std::to_string(i + 1);
+    std::string description = lists[i].parent_path().filename().string();
+    control += dir + " x " + description + "\r\n";
+    std::string list = readFile(lists[i]);
+    board.write(dir + "/FILES.BBS", list);
+    // Two of every three listed files exist, of varied sizes and ages.
+    int n = 0;
+    bool any = false;
+    for (const std::string& name : listedNames(list)) {
+      if (++n % 3 == 0) continue;
+      std::string host = dir + "/" + lowerCase(name);
+      if (name.find_first_of("*?/\\") != std::string::npos || name.back() == '.') continue;
+      if (board.exists(host)) continue;
+      board.write(host, std::string(static_cast<std::size_t>(n * 37 % 5000 + 1), 'x'));
+      board.setAge(host, n % 5 == 0 ? 3 : 100 + n);
+      ++created;
+      any = true;
+    }
+    if (any) {
+      std::string shown = description;
+      std::replace(shown.begin(), shown.end(), '_', ' ');
+      expectedAreas.push_back("    " + shown);
+    }
+  }
+  board.write("FLSEARCH.CTL", control);
+  ASSERT_GT(created, 1000);
+
+  testing::ProgramResult result = testing::runProgramIn(board.path());
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    std::string text = board.read(name);
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name;
+    std::string footerEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
+    EXPECT_EQ(text.substr(text.size() - footerEnd.size()), footerEnd) << name;
+  }
+  std::string all = board.read("ALLFILES.LST");
+  for (const std::string& area : expectedAreas) {
+    EXPECT_NE(all.find("\r\n" + area + "\r\n"), std::string::npos) << area;
+  }
+}
+
+}  // namespace
+}  // namespace tessarv

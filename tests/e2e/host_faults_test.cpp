@@ -1,0 +1,222 @@
+// The built program against real faults of the host: files held by another
+// program, read-only lists, directories where files belong, and a disk that
+// fills up while the lists are written.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <regex>
+
+#include "support/foreign_lock.h"
+#include "support/temp_board.h"
+
+namespace tessarv {
+namespace {
+
+using testing::ForeignLock;
+using testing::LockKind;
+using testing::ProgramResult;
+using testing::TempDir;
+
+const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
+const std::string kAccessError = "tessarv: run ended: path/file access error (error 75)\n";
+
+void writeBoard(const TempDir& board) {
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
+  board.write("FLSEARCH.CTL", "A1 x First_Area\r\nA2 x Second_Area\r\n");
+  board.write("A1/FILES.BBS", "ONE.ZIP [1] The first file\r\n");
+  board.write("A1/one.zip", "1111");
+  board.write("A2/FILES.BBS", "TWO.ZIP [2] The second file\r\n");
+  board.write("A2/two.zip", "22");
+}
+
+// A list the run left behind after a failure: whole CR LF lines and no
+// footer. Gives its text.
+std::string cutList(const TempDir& board, const std::string& name) {
+  const std::string text = board.read(name);
+  EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << name << " ends in a torn line";
+  EXPECT_EQ(text.find(kFooterEnd), std::string::npos) << name << " has its footer";
+  return text;
+}
+
+struct HostFaultCase {
+  const char* name;
+  // Makes the fault; may give a lock that another program holds meanwhile.
+  std::function<std::unique_ptr<ForeignLock>(const TempDir&)> fault;
+  int exitStatus;
+  std::string err;
+  std::string screenText;  // shown on the final screen
+  std::function<void(const TempDir&)> lists;
+};
+
+TEST(HostFaults, EachFaultEndsAsThePolicySays) {
+  const HostFaultCase cases[] = {
+      {"ALLFILES.LST read-only",
+       [](const TempDir& b) {
+         b.write("ALLFILES.LST", "earlier list\r\n");
+         chmod((b / "ALLFILES.LST").c_str(), 0444);
+         return nullptr;
+       },
+       75, kAccessError, "Processing Directory:",
+       [](const TempDir& b) {
+         EXPECT_EQ(b.read("ALLFILES.LST"), "earlier list\r\n");
+         EXPECT_FALSE(b.exists("NEWFILES.LST"));
+       }},
+      {"ALLFILES.LST a directory",
+       [](const TempDir& b) {
+         b.makeDirectory("ALLFILES.LST");
+         return nullptr;
+       },
+       75, kAccessError,
+       "Processing Directory:", [](const TempDir& b) { EXPECT_FALSE(b.exists("NEWFILES.LST")); }},
+      {"NEWFILES.LST read-only",
+       [](const TempDir& b) {
+         b.write("NEWFILES.LST", "earlier list\r\n");
+         chmod((b / "NEWFILES.LST").c_str(), 0444);
+         return nullptr;
+       },
+       75, kAccessError, "Processing Directory:",
+       [](const TempDir& b) {
+         // ALLFILES.LST keeps its banner, written before the failure.
+         const std::string all = cutList(b, "ALLFILES.LST");
+         EXPECT_EQ(all.size(), 3 * 81u);
+         EXPECT_EQ(all.find("This list prepared on"), 83u);
+         EXPECT_EQ(b.read("NEWFILES.LST"), "earlier list\r\n");
+       }},
+      {"FILES.BBS a directory",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "A2/FILES.BBS");
+         b.makeDirectory("A2/FILES.BBS");
+         return nullptr;
+       },
+       75, kAccessError, "First Area",
+       [](const TempDir& b) {
+         const std::string all = cutList(b, "ALLFILES.LST");
+         EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
+         EXPECT_EQ(all.find("Second Area"), std::string::npos);
+         cutList(b, "NEWFILES.LST");
+       }},
+      {"FILES.BBS held by another program",
+       [](const TempDir& b) {
+         auto lock = std::make_unique<ForeignLock>(b / "A2/FILES.BBS", LockKind::kExclusive);
+         EXPECT_TRUE(lock->held());
+         return lock;
+       },
+       0, "", "    Second Area                           not available",
+       [](const TempDir& b) {
+         const std::string all = b.read("ALLFILES.LST");
+         EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
+         EXPECT_EQ(all.find("Second Area"), std::string::npos);
+         EXPECT_TRUE(all.ends_with(kFooterEnd));
+       }},
+      // The missing-configuration report waits ten seconds.
+      {"TESSARV.CFG held by another program",
+       [](const TempDir& b) {
+         auto lock = std::make_unique<ForeignLock>(b / "TESSARV.CFG", LockKind::kShared);
+         EXPECT_TRUE(lock->held());
+         return lock;
+       },
+       1, "", "There is no Configuration available",
+       [](const TempDir& b) {
+         EXPECT_FALSE(b.exists("ALLFILES.LST"));
+         EXPECT_FALSE(b.exists("NEWFILES.LST"));
+       }},
+  };
+  for (const HostFaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    writeBoard(board);
+    std::unique_ptr<ForeignLock> lock = c.fault(board);
+    const ProgramResult result = testing::runProgramIn(board.path());
+    lock.reset();
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(result.out.find(c.screenText), std::string::npos) << result.out;
+    c.lists(board);
+  }
+}
+
+// A tmpfs of 64 KiB mounted on a fresh directory, for as long as it lives.
+class SmallDisk {
+ public:
+  SmallDisk() {
+    if (geteuid() != 0) {
+      reason_ = "mounting a small tmpfs needs root";
+      return;
+    }
+    if (mount("tmpfs", dir_.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+      reason_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(dir_.path().c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& reason() const { return reason_; }
+  const TempDir& dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+  bool mounted_ = false;
+  std::string reason_;
+};
+
+// The list with the time of day of its banner blanked, so that two runs
+// compare.
+std::string withoutTime(std::string list) {
+  static const std::regex banner("prepared on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d");
+  return std::regex_replace(list, banner, "prepared on <time>");
+}
+
+TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
+  SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.reason();
+  // The board lives on a roomy disk; only the lists go to the small one.
+  TempDir inputs;
+  std::string dosInputs = inputs.path();
+  for (char& c : dosInputs) {
+    if (c == '/') c = '\\';
+  }
+  std::string filesBbs;
+  for (int i = 0; i < 1500; ++i) {
+    filesBbs += "ONE.ZIP [" + std::to_string(i) + "] Entry " + std::to_string(i) +
+                " of an area too big for the disk\r\n";
+  }
+  inputs.write("area/files.bbs", filesBbs);
+  inputs.write("area/one.zip", "12345");
+  inputs.write("flsearch.ctl", dosInputs + "\\AREA x Big_Area\r\n");
+  const std::string config = "\r\n\r\n<Default>\r\n2\r\n7\r\n" + dosInputs + "\r\n";
+  TempDir roomy;
+  roomy.write("TESSARV.CFG", config);
+  disk.dir().write("TESSARV.CFG", config);
+
+  const ProgramResult full = testing::runProgramIn(disk.dir().path());
+  const ProgramResult fine = testing::runProgramIn(roomy.path());
+  ASSERT_EQ(fine.exitStatus, 0) << fine.err;
+  EXPECT_EQ(full.exitStatus, 61);
+  EXPECT_EQ(full.err, "tessarv: run ended: disk full (error 61)\n");
+  for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    SCOPED_TRACE(name);
+    const std::string cut = withoutTime(cutList(disk.dir(), name));
+    const std::string whole = withoutTime(roomy.read(name));
+    ASSERT_GT(whole.size(), 64u * 1024) << "the list would fit the small disk";
+    EXPECT_EQ(whole.compare(0, cut.size(), cut), 0) << "not a prefix of the list on a roomy disk";
+  }
+  // The disk took most of the list written out first before it was full.
+  EXPECT_GT(disk.dir().read("ALLFILES.LST").size() + disk.dir().read("NEWFILES.LST").size(),
+            48u * 1024);
+}
+
+}  // namespace
+}  // namespace tessarv

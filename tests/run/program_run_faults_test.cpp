@@ -1,0 +1,440 @@
+// Whole runs over a small real board with one file operation made to fail, at
+// every operation index in turn, for failures that are skipped and failures
+// that end the run. The outcome of every run is checked against the lists of
+// the run without a fault:
+// - a skipped failure leaves exactly what skipping that step leaves: a list
+//   whose creation was refused keeps its earlier content, a header file that
+//   could not be opened is not copied, an area whose FILES.BBS could not be
+//   opened for the first pass is missing from both lists whole, one whose
+//   second pass could not open it keeps its header blocks and its end line,
+//   a template that could not be opened gives ten blank block lines;
+// - a failure that ends the run gives its code as the exit status, and each
+//   list holds exactly the records the host took before the failure: whole
+//   CR LF lines, a prefix of the fault-free list, no footer in the list that
+//   failed (unless the fault was its last close), or its earlier content when
+//   nothing was written to it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/interrupt_signal.h"
+#include "platform/posix_file_system.h"
+#include "platform/text_screen.h"
+#include "run/program_run.h"
+#include "support/fake_clock.h"
+#include "support/fault_injecting_file_system.h"
+#include "support/temp_board.h"
+
+namespace tessarv::run {
+namespace {
+
+using platform::HostStatus;
+using testing::FileOperation;
+using testing::OperationRecord;
+using Lines = std::vector<std::string>;
+
+const std::string kOldAll = "EARLIER ALLFILES\r\n";
+const std::string kOldNew = "EARLIER NEWFILES\r\n";
+constexpr std::size_t kTemplateLines = 3;
+constexpr std::size_t kAllHeaderLines = 2;
+constexpr std::size_t kNewHeaderLines = 1;
+constexpr std::size_t kBannerLines = 3;
+constexpr std::size_t kFooterLines = 5;
+
+// The areas of the board, in control-file order, as their FILES.BBS paths.
+const char* const kAreaFiles[] = {"A1\\FILES.BBS", "A2\\FILES.BBS", "A3\\FILES.BBS"};
+
+struct RunResult {
+  RunOutcome outcome;
+  std::optional<std::string> all;  // ALLFILES.LST, when present
+  std::optional<std::string> news;
+  std::vector<OperationRecord> operations;
+};
+
+Lines splitRecords(const std::string& text) {
+  Lines lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "a torn last line: " << text.substr(at);
+      break;
+    }
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+std::string joinRecords(const Lines& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// One list of the fault-free run in its parts.
+struct ListModel {
+  struct Area {
+    Lines block;  // the header block, when the list has one for the area
+    Lines rest;   // everything after it, the one-blank end line included
+  };
+  Lines header, banner, footer;
+  std::vector<Area> areas;
+
+  Lines lines() const {
+    Lines out = header;
+    out.insert(out.end(), banner.begin(), banner.end());
+    for (const Area& a : areas) {
+      out.insert(out.end(), a.block.begin(), a.block.end());
+      out.insert(out.end(), a.rest.begin(), a.rest.end());
+    }
+    out.insert(out.end(), footer.begin(), footer.end());
+    return out;
+  }
+};
+
+ListModel modelOf(const std::string& list, std::size_t headerLines) {
+  Lines lines = splitRecords(list);
+  ListModel m;
+  EXPECT_GE(lines.size(), headerLines + kBannerLines + kFooterLines);
+  auto at = lines.begin();
+  m.header.assign(at, at + static_cast<long>(headerLines));
+  at += static_cast<long>(headerLines);
+  m.banner.assign(at, at + kBannerLines);
+  at += kBannerLines;
+  const auto footer = lines.end() - kFooterLines;
+  m.footer.assign(footer, lines.end());
+  while (at < footer) {
+    ListModel::Area area;
+    // Block lines, and only they, begin with "|".
+    while (at < footer && !at->empty() && at->front() == '|') area.block.push_back(*at++);
+    while (at < footer) {
+      area.rest.push_back(*at);
+      if (*at++ == " ") break;
+    }
+    m.areas.push_back(std::move(area));
+  }
+  return m;
+}
+
+// The code the channel layer gives a host failure of each kind of operation.
+FileErrorCode codeFor(FileOperation operation, HostStatus status) {
+  switch (operation) {
+    case FileOperation::kOpenRead:
+    case FileOperation::kOpenProbe:
+    case FileOperation::kOpenWrite:
+      if (status == HostStatus::kLocked) return FileErrorCode::PermissionDenied;
+      if (status == HostStatus::kIsDirectory) return FileErrorCode::PathFileAccessError;
+      return operation == FileOperation::kOpenWrite ? FileErrorCode::TooManyFiles
+                                                    : FileErrorCode::FileNotFound;
+    case FileOperation::kRead:
+      return FileErrorCode::DeviceIoError;
+    default:
+      return status == HostStatus::kNoSpace ? FileErrorCode::DiskFull
+                                            : FileErrorCode::DeviceIoError;
+  }
+}
+
+class RunFaults : public ::testing::Test {
+ protected:
+  testing::TempDir board;
+
+  void SetUp() override {
+    board.write("TESSARV.CFG", "ALL.HDR\r\nNEW.HDR\r\nAREA.TPL\r\n2\r\n7\r\n.\r\n");
+    board.write("ALL.HDR", "All files of the board\r\nupdated nightly\r\n");
+    board.write("NEW.HDR", "New files of the week\r\n");
+    board.write("AREA.TPL",
+                "|" + std::string(28, ' ') + "@1\r\n|Files %2 downloads @3\r\n|Bytes %4");
+    board.write("FLSEARCH.CTL",
+                "A1 x First_Area\r\nA2 x Old_Files_Only\r\nNOPE x Missing_Area\r\n"
+                "A3 x Third_Area\r\n");
+    board.write("A1/FILES.BBS",
+                "Leading comment\r\n"
+                "OLD.ZIP [3] An old file\r\n"
+                " >continued old\r\n"
+                "NEW.ZIP [5] A new file with a long description that wraps onto a second "
+                "line for sure\r\n"
+                " >continued new\r\n"
+                "GONE.ZIP [1] Not on disk\r\n");
+    file("A1/old.zip", 100, 2020);
+    file("A1/new.zip", 2000, 2024);
+    board.write("A2/FILES.BBS", "TOOL.ARJ [7] A tool\r\n");
+    file("A2/tool.arj", 30, 2021);
+    board.write("A3/FILES.BBS", "Top of three\r\nFRESH.ZIP Fresh one\r\n");
+    file("A3/fresh.zip", 5, 2024);
+  }
+
+  // New files are dated three days before the clock's day.
+  void file(const std::string& path, std::size_t size, int year) {
+    board.write(path, std::string(size, 'x'));
+    board.setDate(path, year, 6, year == 2024 ? 12 : 1);
+  }
+
+  RunResult runWithFault(int failAt, HostStatus status) {
+    testing::FakeClock clock;
+    return runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.failOperation(failAt, status);
+    });
+  }
+
+  RunResult runWith(testing::FakeClock& clock,
+                    const std::function<void(testing::FaultInjectingFileSystem&)>& arm) {
+    board.write("ALLFILES.LST", kOldAll);
+    board.write("NEWFILES.LST", kOldNew);
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(board.path());
+    platform::PosixFileSystem real;
+    testing::FaultInjectingFileSystem files(real);
+    arm(files);
+    clock.setNow({2024, 6, 15, 21, 30, 5, 0});
+    platform::TextScreen screen;
+    RunResult result;
+    result.outcome = runProgram(Host{files, clock, screen});
+    std::filesystem::current_path(home);
+    result.operations = files.operations();
+    if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
+    if (board.exists("NEWFILES.LST")) result.news = board.read("NEWFILES.LST");
+    return result;
+  }
+};
+
+// What skipping the failed open leaves in both lists, and the exit status.
+struct Expected {
+  int exitStatus;
+  std::optional<std::string> all, news;
+};
+
+Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t failed,
+                          const ListModel& allModel, const ListModel& newModel) {
+  const OperationRecord& op = log[failed];
+  ListModel all = allModel, news = newModel;
+  auto earlierOpens = [&](const std::string& path) {
+    int n = 0;
+    for (std::size_t i = 0; i < failed; ++i) {
+      if (log[i].path == path && log[i].operation == op.operation) ++n;
+    }
+    return n;
+  };
+  if (op.path == "TESSARV.CFG" ||
+      (op.path == ".\\FLSEARCH.CTL" && op.operation == FileOperation::kOpenProbe)) {
+    return {1, kOldAll, kOldNew};  // no usable configuration, or no control file
+  }
+  if (op.path == ".\\FLSEARCH.CTL") {
+    all.areas.clear();
+    news.areas.clear();
+  } else if (op.path == "ALLFILES.LST") {
+    return {1, kOldAll, joinRecords(news.lines())};
+  } else if (op.path == "NEWFILES.LST") {
+    return {1, joinRecords(all.lines()), kOldNew};
+  } else if (op.path == "ALL.HDR") {
+    all.header.clear();
+  } else if (op.path == "NEW.HDR") {
+    news.header.clear();
+  } else if (op.path == "AREA.TPL") {
+    // Blocks come area by area, ALLFILES first.
+    int n = earlierOpens(op.path);
+    for (std::size_t a = 0; a < all.areas.size(); ++a) {
+      for (ListModel* list : {&all, &news}) {
+        Lines& block = list->areas[a].block;
+        if (block.empty()) continue;
+        if (n-- == 0) block.assign(10, std::string(79, ' '));
+      }
+    }
+  } else {
+    for (std::size_t a = 0; a < std::size(kAreaFiles); ++a) {
+      if (op.path != kAreaFiles[a]) continue;
+      if (op.operation == FileOperation::kOpenRead && earlierOpens(op.path) == 1) {
+        // The second pass found nothing to read: blocks and the end line.
+        for (ListModel* list : {&all, &news}) list->areas[a].rest = {" "};
+      } else {
+        all.areas.erase(all.areas.begin() + static_cast<long>(a));
+        news.areas.erase(news.areas.begin() + static_cast<long>(a));
+      }
+    }
+  }
+  return {0, joinRecords(all.lines()), joinRecords(news.lines())};
+}
+
+// The records the host took for one list before the failure.
+std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
+                                        const std::string& path) {
+  std::optional<std::string> taken;
+  for (const OperationRecord& op : log) {
+    if (op.failed) break;
+    if (op.operation == FileOperation::kAppend && op.path == path) {
+      taken = taken.value_or("") + op.record;
+    }
+  }
+  return taken;
+}
+
+TEST_F(RunFaults, EveryOperationFailingInTurn) {
+  const RunResult clean = runWithFault(0, HostStatus::kOk);
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  ASSERT_TRUE(clean.all && clean.news);
+  const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
+  const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
+  ASSERT_EQ(allModel.areas.size(), 3u);
+  ASSERT_EQ(newModel.areas.size(), 3u);
+  ASSERT_EQ(allModel.areas[0].block.size(), kTemplateLines);
+  ASSERT_EQ(newModel.areas[0].block.size(), kTemplateLines);
+  ASSERT_TRUE(newModel.areas[1].block.empty()) << "the second area has no new file";
+  const std::string allFooter = allModel.footer.back() + "\r\n";
+
+  const HostStatus statuses[] = {HostStatus::kLocked, HostStatus::kNotFound,
+                                 HostStatus::kIsDirectory, HostStatus::kIoError,
+                                 HostStatus::kNoSpace};
+  int faults = 0, skipped = 0, ended = 0;
+  for (const HostStatus status : statuses) {
+    for (int n = 1;; ++n) {
+      const RunResult r = runWithFault(n, status);
+      if (r.operations.size() < static_cast<std::size_t>(n)) break;
+      ++faults;
+      const auto failed = static_cast<std::size_t>(n - 1);
+      const OperationRecord& op = r.operations[failed];
+      ASSERT_TRUE(op.failed);
+      const FileErrorCode code = codeFor(op.operation, status);
+      const std::string where = "fault " + std::to_string(n) + " (" + op.path + ", operation " +
+                                std::to_string(static_cast<int>(op.operation)) + ", status " +
+                                std::to_string(static_cast<int>(status)) + ")";
+      if (isSkipCode(code)) {
+        ++skipped;
+        ASSERT_TRUE(testing::isOpen(op.operation)) << where;
+        const Expected e = afterSkippedOpen(r.operations, failed, allModel, newModel);
+        EXPECT_EQ(r.outcome.endedBy, FileErrorCode::kNone) << where;
+        EXPECT_EQ(r.outcome.exitStatus, e.exitStatus) << where;
+        EXPECT_EQ(r.all, e.all) << where;
+        EXPECT_EQ(r.news, e.news) << where;
+        continue;
+      }
+      ++ended;
+      EXPECT_EQ(r.outcome.endedBy, code) << where;
+      EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
+      const bool lastClose = op.operation == FileOperation::kClose;
+      for (const auto& [path, content, earlier, complete] :
+           {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
+            std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
+        const std::optional<std::string> taken = takenRecords(r.operations, path);
+        ASSERT_TRUE(content) << where;
+        EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
+        if (!taken) continue;
+        EXPECT_EQ(complete.compare(0, content->size(), *content), 0)
+            << where << ": " << path << " is no prefix of the fault-free list";
+        // The list that failed never has its footer; the other one has it
+        // only when its last line was taken before the failure.
+        if (!lastClose && op.path == path) {
+          EXPECT_LT(content->size(), complete.size()) << where << ": " << path << " has a footer";
+        }
+      }
+      if (lastClose && op.path == "NEWFILES.LST") {
+        // Closed first at the end: ALLFILES.LST still got its footer.
+        EXPECT_TRUE(r.all->ends_with(allFooter)) << where;
+      }
+    }
+  }
+  // Enough of both kinds to mean something: every open refused in turn, and
+  // every later step of the run failing.
+  EXPECT_EQ(faults, static_cast<int>(std::size(statuses) * clean.operations.size()));
+  EXPECT_GT(skipped, 30);
+  EXPECT_GT(ended, 300);
+  std::printf("faults injected: %d, skipped: %d, run-ending: %d\n", faults, skipped, ended);
+}
+
+// The stop-signal handlers of the program, installed afresh for each run
+// (each is used once) and taken away again at the end of the test.
+class InterruptHandlers {
+ public:
+  InterruptHandlers() { arm(); }
+  ~InterruptHandlers() {
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+    platform::clearPendingInterrupt();
+  }
+  void arm() {
+    platform::clearPendingInterrupt();
+    platform::installInterruptHandlers();
+  }
+};
+
+// A stop signal arriving at every operation index in turn: the run stops at
+// the next file operation, closes the lists with exactly the records they
+// took, and answers 128 plus the signal. Only a signal that comes after the
+// last footer line was handed over finds nothing left to stop.
+TEST_F(RunFaults, StopSignalAtEveryOperation) {
+  InterruptHandlers handlers;
+  testing::FakeClock cleanClock;
+  const RunResult clean = runWith(cleanClock, [](auto&) {});
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  std::size_t lastAppend = 0;
+  for (std::size_t i = 0; i < clean.operations.size(); ++i) {
+    if (clean.operations[i].operation == FileOperation::kAppend) lastAppend = i + 1;
+  }
+  int stopped = 0;
+  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+    handlers.arm();
+    const int signal = n % 2 == 0 ? SIGTERM : SIGINT;
+    testing::FakeClock clock;
+    const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.interruptAt(static_cast<int>(n), signal);
+    });
+    const std::string where = "signal " + std::to_string(signal) + " at operation " +
+                              std::to_string(n) + " (" + clean.operations[n - 1].path + ")";
+    if (n >= lastAppend) {
+      EXPECT_EQ(r.outcome.exitStatus, 0) << where;
+      EXPECT_EQ(r.all, clean.all) << where;
+      EXPECT_EQ(r.news, clean.news) << where;
+      continue;
+    }
+    ++stopped;
+    EXPECT_EQ(r.outcome.exitStatus, 128 + signal) << where;
+    EXPECT_EQ(r.outcome.interruptedBy, signal) << where;
+    EXPECT_EQ(r.outcome.endedBy, FileErrorCode::kNone) << where;
+    // Promptly: after the signal only the step under way finishes its reads,
+    // and the lists are closed.
+    for (std::size_t i = n; i < r.operations.size(); ++i) {
+      const OperationRecord& later = r.operations[i];
+      const bool finishingRead =
+          later.operation == FileOperation::kRead && later.path == r.operations[n - 1].path;
+      EXPECT_TRUE(finishingRead || later.operation == FileOperation::kClose)
+          << where << ": operation " << i + 1 << " on " << later.path;
+    }
+    for (const auto& [path, content, earlier, complete] :
+         {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
+          std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
+      const std::optional<std::string> taken = takenRecords(r.operations, path);
+      ASSERT_TRUE(content) << where;
+      EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
+      if (taken) {
+        EXPECT_EQ(complete.compare(0, content->size(), *content), 0) << where;
+      }
+    }
+    EXPECT_LT(r.news->size(), clean.news->size()) << where << ": NEWFILES.LST has its footer";
+  }
+  EXPECT_GT(stopped, 100);
+}
+
+// The ten-second wait of the missing-configuration report ends at the first
+// step after the signal, and the run stops there.
+TEST_F(RunFaults, StopSignalEndsTheMissingConfigurationWait) {
+  InterruptHandlers handlers;
+  struct SignallingClock : testing::FakeClock {
+    void sleepFor(double seconds) override {
+      FakeClock::sleepFor(seconds);
+      if (sleepCalls() == 1) std::raise(SIGTERM);
+    }
+  } clock;
+  std::filesystem::remove(board / "TESSARV.CFG");
+  const RunResult r = runWith(clock, [](auto&) {});
+  EXPECT_EQ(r.outcome.exitStatus, 128 + SIGTERM);
+  EXPECT_EQ(r.outcome.interruptedBy, SIGTERM);
+  EXPECT_EQ(clock.sleepCalls(), 1);
+  EXPECT_EQ(r.all, kOldAll);
+  EXPECT_EQ(r.news, kOldNew);
+}
+
+}  // namespace
+}  // namespace tessarv::run

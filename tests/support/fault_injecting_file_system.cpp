@@ -1,0 +1,107 @@
+#include "support/fault_injecting_file_system.h"
+
+#include <csignal>
+
+namespace tessarv::testing {
+
+using platform::HostStatus;
+
+namespace {
+
+class FaultyReader : public platform::ReadableFile {
+ public:
+  FaultyReader(FaultInjectingFileSystem& fs, std::string path,
+               std::unique_ptr<platform::ReadableFile> real)
+      : fs_(fs), path_(std::move(path)), real_(std::move(real)) {}
+
+  HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
+    if (fs_.countFails(FileOperation::kRead, path_)) {
+      got = 0;
+      return fs_.failureStatus();
+    }
+    return real_->read(buffer, capacity, got);
+  }
+  platform::FileId id() const override { return real_->id(); }
+
+ private:
+  FaultInjectingFileSystem& fs_;
+  std::string path_;
+  std::unique_ptr<platform::ReadableFile> real_;
+};
+
+class FaultyWriter : public platform::WritableFile {
+ public:
+  FaultyWriter(FaultInjectingFileSystem& fs, std::string path,
+               std::unique_ptr<platform::WritableFile> real)
+      : fs_(fs), path_(std::move(path)), real_(std::move(real)) {}
+
+  HostStatus append(std::string_view record) override {
+    if (fs_.countFails(FileOperation::kAppend, path_, record)) return stick();
+    if (failure_ != HostStatus::kOk) return failure_;
+    return real_->append(record);
+  }
+  HostStatus flush() override {
+    if (fs_.countFails(FileOperation::kFlush, path_)) return stick();
+    if (failure_ != HostStatus::kOk) return failure_;
+    return real_->flush();
+  }
+  HostStatus close() override {
+    const bool fails = fs_.countFails(FileOperation::kClose, path_);
+    const HostStatus status = real_->close();
+    if (fails) return stick();
+    return failure_ != HostStatus::kOk ? failure_ : status;
+  }
+  platform::FileId id() const override { return real_->id(); }
+
+ private:
+  HostStatus stick() {
+    failure_ = fs_.failureStatus();
+    return failure_;
+  }
+
+  FaultInjectingFileSystem& fs_;
+  std::string path_;
+  std::unique_ptr<platform::WritableFile> real_;
+  HostStatus failure_ = HostStatus::kOk;
+};
+
+}  // namespace
+
+bool isOpen(FileOperation operation) {
+  return operation == FileOperation::kOpenRead || operation == FileOperation::kOpenProbe ||
+         operation == FileOperation::kOpenWrite;
+}
+
+bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_view path,
+                                          std::string_view record) {
+  log_.push_back(OperationRecord{operation, std::string(path), std::string(record), false});
+  log_.back().failed = operationCount() == failAt_;
+  if (operationCount() == interruptAt_) std::raise(interruptSignal_);
+  return log_.back().failed;
+}
+
+HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform::ShareMode share,
+                                              std::unique_ptr<platform::ReadableFile>& out) {
+  const auto operation = share == platform::ShareMode::kExclusive ? FileOperation::kOpenProbe
+                                                                  : FileOperation::kOpenRead;
+  if (countFails(operation, dosPath)) return failWith_;
+  std::unique_ptr<platform::ReadableFile> real;
+  const HostStatus status = real_.openRead(dosPath, share, real);
+  if (status == HostStatus::kOk) {
+    out = std::make_unique<FaultyReader>(*this, std::string(dosPath), std::move(real));
+  }
+  return status;
+}
+
+HostStatus FaultInjectingFileSystem::openWrite(std::string_view dosPath,
+                                               std::unique_ptr<platform::WritableFile>& out) {
+  if (countFails(FileOperation::kOpenWrite, dosPath)) return failWith_;
+  std::unique_ptr<platform::WritableFile> real;
+  const HostStatus status = real_.openWrite(dosPath, real);
+  if (status == HostStatus::kOk) {
+    out = std::make_unique<FaultyWriter>(*this, std::string(dosPath), std::move(real));
+  }
+  return status;
+}
+
+}  // namespace tessarv::testing

@@ -1,0 +1,83 @@
+// A FileSystem that passes every request to a real one and makes one chosen
+// operation of the run fail, for sweeping a fault over every step of a run.
+//
+// Counted operations, in the order the run makes them: every open (read,
+// probe, write), every read of an open file, every append, flush and close of
+// a written file. The end-of-file test of the channel layer works on data the
+// channel has already read, so it is reached through the host read below it.
+// Directory searches are not counted: they have no failure, only "nothing
+// found".
+//
+// A failed operation never reaches the real file system: a refused open
+// leaves no file created and no lock taken, a failed read reads nothing, a
+// failed append passes none of its record. As with a real disk, a writer's
+// failure sticks: every later append and flush of that file answers it again,
+// and closing releases the real file with the records taken before the
+// failure. A failed close still closes the real file (the data reached the
+// host, which reported the failure late, as a file system that writes out on
+// close may do).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tessarv::testing {
+
+enum class FileOperation { kOpenRead, kOpenProbe, kOpenWrite, kRead, kAppend, kFlush, kClose };
+
+bool isOpen(FileOperation operation);
+
+struct OperationRecord {
+  FileOperation operation;
+  std::string path;    // the DOS path text the file was opened by
+  std::string record;  // for appends: the record handed over
+  bool failed = false;
+};
+
+class FaultInjectingFileSystem : public platform::FileSystem {
+ public:
+  explicit FaultInjectingFileSystem(platform::FileSystem& real) : real_(real) {}
+
+  // Operation `index` (counting from 1) fails with `status`; 0 for none.
+  void failOperation(int index, platform::HostStatus status) {
+    failAt_ = index;
+    failWith_ = status;
+  }
+
+  // Operation `index` (counting from 1) is carried out after `signal` has
+  // been raised in this process; 0 for none.
+  void interruptAt(int index, int signal) {
+    interruptAt_ = index;
+    interruptSignal_ = signal;
+  }
+
+  // Every counted operation so far, the failed one included.
+  const std::vector<OperationRecord>& operations() const { return log_; }
+  int operationCount() const { return static_cast<int>(log_.size()); }
+
+  platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
+                                std::unique_ptr<platform::ReadableFile>& out) override;
+  platform::HostStatus openWrite(std::string_view dosPath,
+                                 std::unique_ptr<platform::WritableFile>& out) override;
+  std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
+    return real_.findFirst(dosPath);
+  }
+
+  // Counts one operation; true when it is the one to fail.
+  bool countFails(FileOperation operation, std::string_view path, std::string_view record = {});
+  platform::HostStatus failureStatus() const { return failWith_; }
+
+ private:
+  platform::FileSystem& real_;
+  int failAt_ = 0;
+  int interruptAt_ = 0;
+  int interruptSignal_ = 0;
+  platform::HostStatus failWith_ = platform::HostStatus::kOk;
+  std::vector<OperationRecord> log_;
+};
+
+}  // namespace tessarv::testing
