@@ -200,6 +200,14 @@ class PosixWritableFile final : public WritableFile {
     if (!buffer_.empty() && buffer_.size() + record.size() > kWriteBufferSize) {
       if (const HostStatus status = writeOut(); status != HostStatus::kOk) return status;
     }
+    if (const HostStatus status = reserve(fileSize_ + buffer_.size() + record.size());
+        status != HostStatus::kOk) {
+      // The disk cannot hold this line; every line taken before it has its
+      // room, so it goes to the file now, whole.
+      writeOut();
+      failure_ = status;
+      return status;
+    }
     buffer_.append(record);
     recordEnds_.push_back(buffer_.size());
     if (buffer_.size() >= kWriteBufferSize) return writeOut();
@@ -214,6 +222,7 @@ class PosixWritableFile final : public WritableFile {
   HostStatus close() override {
     if (fd_ < 0) return failure_;
     HostStatus status = failure_ == HostStatus::kOk ? writeOut() : failure_;
+    releaseReservation();
     // A file system that writes out late may only report its failure here.
     if (::close(fd_) != 0 && errno != EINTR && status == HostStatus::kOk) {
       status = statusFromErrno(errno, HostRequest::kTransfer);
@@ -226,6 +235,48 @@ class PosixWritableFile final : public WritableFile {
   FileId id() const override { return id_; }
 
  private:
+  // Room on the disk for the first `bytes` of the new content, taken ahead
+  // in chunks, so that a full disk refuses the line it cannot hold and never
+  // one that was already taken, in this list or the other. Before the
+  // earlier content is cut away the room is taken past its end.
+  HostStatus reserve(std::uint64_t bytes) {
+    if (!reserving_ || bytes <= reserved_) return HostStatus::kOk;
+    if (!replaced_ && !oldSizeKnown_) {
+      struct stat info;
+      if (::fstat(fd_, &info) == 0) oldSize_ = static_cast<std::uint64_t>(info.st_size);
+      oldSizeKnown_ = true;
+    }
+    const std::uint64_t base = replaced_ ? 0 : oldSize_;
+    for (const std::uint64_t want :
+         {std::max<std::uint64_t>(bytes - reserved_, kWriteBufferSize), bytes - reserved_}) {
+      if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(base + reserved_),
+                      static_cast<off_t>(want)) == 0) {
+        reserved_ += want;
+        return HostStatus::kOk;
+      }
+      if (errno == EINTR) continue;
+      if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
+        // A file system that cannot reserve: writing out finds a full disk
+        // itself, and the cut-back keeps the file's lines whole.
+        reserving_ = false;
+        return HostStatus::kOk;
+      }
+    }
+    return HostStatus::kNoSpace;
+  }
+
+  // Gives back the room taken past the end of the file.
+  void releaseReservation() {
+    if (reserved_ == 0) return;
+    const std::uint64_t end = replaced_ ? fileSize_ : oldSize_;
+    const std::uint64_t reservedEnd = (replaced_ ? 0 : oldSize_) + reserved_;
+    if (reservedEnd > end) {
+      (void)::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(end),
+                        static_cast<off_t>(reservedEnd - end));
+    }
+    reserved_ = 0;
+  }
+
   HostStatus refusal() const {
     return failure_ != HostStatus::kOk ? failure_ : HostStatus::kIoError;
   }
@@ -240,6 +291,12 @@ class PosixWritableFile final : public WritableFile {
       // The earlier content goes only now, when the new content is ready.
       if (::ftruncate(fd_, 0) != 0) return fail(statusFromErrno(errno, HostRequest::kTransfer), 0);
       replaced_ = true;
+      // Cutting freed the room taken past the old end; take it again at the
+      // start, where the new content goes (it was just freed, so it fits).
+      if (reserved_ != 0 &&
+          ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserved_)) != 0) {
+        reserved_ = 0;
+      }
     }
     std::size_t done = 0;
     while (done < buffer_.size()) {
@@ -286,6 +343,10 @@ class PosixWritableFile final : public WritableFile {
   std::vector<std::size_t> recordEnds_;  // end of each buffered record in buffer_
   std::uint64_t fileSize_ = 0;           // bytes of whole records in the file
   bool replaced_ = false;                // the earlier content is cut away
+  bool reserving_ = true;                // the file system takes reservations
+  std::uint64_t reserved_ = 0;           // bytes of new content with room on the disk
+  std::uint64_t oldSize_ = 0;            // size of the earlier content
+  bool oldSizeKnown_ = false;
   HostStatus failure_ = HostStatus::kOk;
 };
 

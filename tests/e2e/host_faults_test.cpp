@@ -213,6 +213,22 @@ TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
     ASSERT_GT(whole.size(), 64u * 1024) << "the list would fit the small disk";
     EXPECT_EQ(whole.compare(0, cut.size(), cut), 0) << "not a prefix of the list on a roomy disk";
   }
+  // Each entry goes to NEWFILES.LST and then to ALLFILES.LST: a line taken
+  // by one list is never lost because the other filled the disk, so the two
+  // stop at the same entry, NEWFILES.LST perhaps one ahead.
+  auto entries = [&](const char* name) {
+    const std::string text = disk.dir().read(name);
+    std::size_t count = 0;
+    for (std::size_t at = text.find("\r\nONE.ZIP "); at != std::string::npos;
+         at = text.find("\r\nONE.ZIP ", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const std::size_t inAll = entries("ALLFILES.LST");
+  const std::size_t inNew = entries("NEWFILES.LST");
+  EXPECT_GT(inAll, 100u);
+  EXPECT_TRUE(inNew == inAll || inNew == inAll + 1) << inNew << " against " << inAll;
   // The disk took most of the list written out first before it was full.
   EXPECT_GT(disk.dir().read("ALLFILES.LST").size() + disk.dir().read("NEWFILES.LST").size(),
             48u * 1024);
