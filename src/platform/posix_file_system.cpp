@@ -634,21 +634,29 @@ HostStatus PosixFileSystem::findEntry(const std::string& directory, const std::s
   return HostStatus::kOk;
 }
 
-HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
-                                     std::unique_ptr<ReadableFile>& out) {
-  out.reset();
-  DosPath path;
+HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& path,
+                                           std::string& directory, std::string& name,
+                                           bool& reachedEntry) {
   if (const HostStatus status = parseDosPath(dosPath, Wildcards::kRefused, path);
       status != HostStatus::kOk) {
     return status;
   }
-  std::string directory;
   if (const HostStatus status = walkDirectories(path, directory); status != HostStatus::kOk) {
     return status;
   }
   if (path.endsAtDirectory) return HostStatus::kIsDirectory;
+  reachedEntry = true;
+  return findEntry(directory, path.components.back(), name);
+}
+
+HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
+                                     std::unique_ptr<ReadableFile>& out) {
+  out.reset();
+  DosPath path;
+  std::string directory;
   std::string name;
-  if (const HostStatus status = findEntry(directory, path.components.back(), name);
+  bool reachedEntry = false;
+  if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
       status != HostStatus::kOk) {
     return status;
   }
@@ -674,18 +682,11 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
                                       std::unique_ptr<WritableFile>& out) {
   out.reset();
   DosPath path;
-  if (const HostStatus status = parseDosPath(dosPath, Wildcards::kRefused, path);
-      status != HostStatus::kOk) {
-    return status;
-  }
   std::string directory;
-  if (const HostStatus status = walkDirectories(path, directory); status != HostStatus::kOk) {
-    return status;
-  }
-  if (path.endsAtDirectory) return HostStatus::kIsDirectory;
   std::string name;
-  const HostStatus found = findEntry(directory, path.components.back(), name);
-  if (found == HostStatus::kNotFound) {
+  bool reachedEntry = false;
+  const HostStatus found = resolveForOpen(dosPath, path, directory, name, reachedEntry);
+  if (found == HostStatus::kNotFound && reachedEntry) {
     name = path.components.back();  // a new file takes the spelling it is named by
   } else if (found != HostStatus::kOk) {
     return found;

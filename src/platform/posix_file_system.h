@@ -134,6 +134,11 @@ class PosixFileSystem : public FileSystem {
     std::uint64_t lastUse = 0;
   };
 
+  // Parses and walks the path of a file to open and finds its entry; a
+  // missing entry in an existing directory sets `reachedEntry` and gives
+  // kNotFound, with `directory` ready for creating it.
+  HostStatus resolveForOpen(std::string_view dosPath, DosPath& path, std::string& directory,
+                            std::string& name, bool& reachedEntry);
   HostStatus walkDirectories(const DosPath& path, std::string& directory,
                              std::vector<StampedPath>* stamps = nullptr);
   HostStatus findEntry(const std::string& directory, const std::string& component,
