@@ -1,5 +1,6 @@
 #include "platform/system_clock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -34,8 +35,9 @@ double SystemClock::monotonicSeconds() {
 void SystemClock::sleepFor(double seconds) {
   if (beforeSleep_) beforeSleep_();
   if (!(seconds > 0)) return;  // also NaN
+  constexpr double kLongestSleep = 1e9;  // keeps the conversion below in range
   double whole = 0;
-  const double fraction = std::modf(seconds, &whole);
+  const double fraction = std::modf(std::min(seconds, kLongestSleep), &whole);
   timespec request{};
   request.tv_sec = static_cast<std::time_t>(whole);
   request.tv_nsec = static_cast<long>(fraction * 1e9);

@@ -9,7 +9,9 @@
 
 namespace tessarv::platform {
 
-// Told about every change, so a painter can repaint lazily.
+// Told about every change that shows (cells, cursor visibility, moves of a
+// visible cursor; not colour or window settings), so a painter can repaint
+// lazily.
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
