@@ -1,6 +1,7 @@
 // The line reader of the channel layer against a plain reading of the line
 // rule, over data handed over in chunks of fuzzed sizes.
 // Input: one byte N (0-7), N chunk sizes of two bytes each, then the file.
+#include <algorithm>
 #include <cstdint>
 
 #include "fuzz_host.h"
@@ -12,24 +13,26 @@ using tessarv::run::Channels;
 using tessarv::run::ErrorPolicy;
 using tessarv::run::FileErrorCode;
 
-// A line ends at CR, which takes an LF directly after it along; an LF that
-// ends no line stays in the text, and so does a CR directly after that LF;
-// NUL bytes are dropped; Ctrl-Z ends the data; a last line needs no CR.
+// Ctrl-Z ends the data and NUL bytes are dropped; then a line ends at CR,
+// which takes an LF directly after it along; an LF stays in the text, and so
+// does a CR directly after an LF that does not itself follow a CR; a last
+// line needs no CR.
 std::vector<std::string> referenceLines(std::string data) {
   data = data.substr(0, data.find('\x1a'));
+  data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i < data.size()) {
     std::string text;
     while (i < data.size()) {
       const char c = data[i++];
-      if (c == '\0') continue;
       if (c == '\r') {
         if (i < data.size() && data[i] == '\n') ++i;
         break;
       }
+      const bool followsCr = !text.empty() && text.back() == '\r';
       text += c;
-      if (c == '\n' && i < data.size() && data[i] == '\r') text += data[i++];
+      if (c == '\n' && !followsCr && i < data.size() && data[i] == '\r') text += data[i++];
     }
     lines.push_back(text);
   }

@@ -116,8 +116,10 @@ double numberFromText(std::string_view text) {
     std::size_t next = at + 1;
     if (next < text.size()) {
       char kind = text[next];
-      if (kind == 'H' || kind == 'h') return readRadix(text, next + 1, 16);
-      if (kind == 'O' || kind == 'o') return readRadix(text, next + 1, 8);
+      // Only the capitals introduce a radix, as written; comparisons are
+      // case-sensitive wherever nothing says otherwise.
+      if (kind == 'H') return readRadix(text, next + 1, 16);
+      if (kind == 'O') return readRadix(text, next + 1, 8);
       if (isDigit(kind)) return readRadix(text, next, 8);
     }
     return 0;

@@ -39,7 +39,7 @@ FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
 // The bytes that end a plain run of a text line. A plain loop: find_first_of
 // would search the set of three once for every byte of the line.
 bool needsDecision(char c) {
-  return c == '\r' || c == '\n' || c == '\0';
+  return c == '\r' || c == '\n';
 }
 
 FileErrorCode writeOutCode(HostStatus status) {
@@ -140,30 +140,35 @@ bool Channels::openWrite(int channel, std::string_view name) {
 }
 
 bool Channels::fillBuffer(Slot& s) {
-  if (s.dataEnded) return false;
   if (s.position >= s.buffer.size()) {
     s.buffer.clear();
     s.position = 0;
   }
-  std::size_t old = s.buffer.size();
-  s.buffer.resize(old + kReadBuffer);
-  std::size_t got = 0;
-  HostStatus status = s.reader->read(s.buffer.data() + old, kReadBuffer, got);
-  s.buffer.resize(old + got);
-  if (status != HostStatus::kOk) {
-    s.dataEnded = true;
-    policy_.handleFileError(FileErrorCode::DeviceIoError);
-    return false;
-  }
-  if (got == 0) {
-    s.dataEnded = true;
-    return false;
-  }
-  // Ctrl-Z ends the data for good.
-  auto z = std::find(s.buffer.begin() + static_cast<std::ptrdiff_t>(old), s.buffer.end(), kCtrlZ);
-  if (z != s.buffer.end()) {
-    s.buffer.erase(z, s.buffer.end());
-    s.dataEnded = true;
+  while (!s.dataEnded && s.buffer.size() <= s.position) {
+    std::size_t old = s.buffer.size();
+    s.buffer.resize(old + kReadBuffer);
+    std::size_t got = 0;
+    HostStatus status = s.reader->read(s.buffer.data() + old, kReadBuffer, got);
+    s.buffer.resize(old + got);
+    if (status != HostStatus::kOk) {
+      s.dataEnded = true;
+      policy_.handleFileError(FileErrorCode::DeviceIoError);
+      return false;
+    }
+    if (got == 0) {
+      s.dataEnded = true;
+      break;
+    }
+    auto fresh = s.buffer.begin() + static_cast<std::ptrdiff_t>(old);
+    // Ctrl-Z ends the data for good.
+    auto z = std::find(fresh, s.buffer.end(), kCtrlZ);
+    if (z != s.buffer.end()) {
+      s.buffer.erase(z, s.buffer.end());
+      s.dataEnded = true;
+    }
+    // NUL bytes are dropped before anything else looks at the data, so they
+    // neither part a CR from its LF nor make a line of their own.
+    s.buffer.erase(std::remove(fresh, s.buffer.end(), '\0'), s.buffer.end());
   }
   return s.buffer.size() > s.position;
 }
@@ -194,17 +199,18 @@ bool Channels::readLine(int channel, std::string& line) {
     s.position = end;
     int c = peekByte(s);
     if (c < 0) break;
-    if (c != 0 && c != '\r' && c != '\n') continue;  // a refill brought plain bytes
+    if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes
     ++s.position;
-    if (c == 0) continue;  // NUL bytes are dropped
     if (c == '\r') {
       if (peekByte(s) == '\n') ++s.position;
       break;
     }
-    // A line feed that does not follow a carriage return stays in the text,
-    // and so does a carriage return right after it.
+    // A line feed stays in the text; when it does not follow a carriage
+    // return, a carriage return right after it stays too (a line feed after
+    // such a kept carriage return does follow one, so it keeps nothing).
+    const bool followsCr = !text.empty() && text.back() == '\r';
     text += '\n';
-    if (peekByte(s) == '\r') {
+    if (!followsCr && peekByte(s) == '\r') {
       ++s.position;
       text += '\r';
     }

@@ -54,7 +54,13 @@ TEST_F(ChannelsTest, LineRule) {
       {"a\n\rb\r\nc", {"a\n\rb", "c"}},  // and a CR right after it stays too
       {"a\n\r\rb", {"a\n\r", "b"}},
       {"a\r\n\nb\r", {"a", "\nb"}},
-      {std::string("a\0b\r\n\0", 6), {"ab", ""}},  // NUL bytes are dropped
+      // NUL bytes are dropped before the rule: they part nothing, end nothing.
+      {std::string("a\0b\r\n\0", 6), {"ab"}},
+      {std::string("x\r\0\ny", 5), {"x", "y"}},
+      {std::string("Y\n\0\rZ", 5), {"Y\n\rZ"}},
+      {std::string(70000, '\0') + "z", {"z"}},
+      // A line feed right after a kept carriage return keeps nothing.
+      {"A\n\r\n\rB\r\n", {"A\n\r\n", "B"}},
       {"a\r\nb\x1a"
        "c\r\nd\r\n",
        {"a", "b"}},  // Ctrl-Z ends the file
