@@ -57,7 +57,7 @@ TEST(SampleBoard, DemoRunsBothConfigurations) {
 
   // The template configuration frames each area with the template's box.
   std::string templated = build.read("demo/board-template/ALLFILES.LST");
-  EXPECT_NE(templated.find("\xb3   Files: 5"), std::string::npos);
+  EXPECT_NE(templated.find("\xb3   Files: 5                   Downloads: 187 "), std::string::npos);
   EXPECT_NE(templated.find("Utilities and Tools"), std::string::npos);
   EXPECT_EQ(templated.find(std::string(79, '\xc4') + "\r\n    Utilities"), std::string::npos);
 }
