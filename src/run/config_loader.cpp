@@ -34,6 +34,8 @@ void setBrackets(Run& run, const std::string& style) {
   run.configMissing = true;
 }
 
+}  // namespace
+
 void reportMissingConfig(Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.beep();
@@ -45,8 +47,6 @@ void reportMissingConfig(Run& run) {
   screen.writeLine("There is no Configuration available");
   platform::timedWait(run.clock(), 10.0F, 1);
 }
-
-}  // namespace
 
 void loadConfig(Run& run) {
   run.configMissing = true;

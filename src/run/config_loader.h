@@ -14,4 +14,8 @@ namespace tessarv::run {
 // a directory ends the run (RunEnded).
 void loadConfig(Run& run);
 
+// The report of a missing TESSARV.CFG: the beep, the error window, its
+// message, and the ten-second wait.
+void reportMissingConfig(Run& run);
+
 }  // namespace tessarv::run

@@ -7,14 +7,6 @@ namespace {
 
 using namespace tessarv::testing;
 
-constexpr int kBrightWhite = 97;
-constexpr int kYellow = 93;
-constexpr int kLightGreen = 92;
-constexpr int kOnBlue = 44;
-constexpr int kOnCyan = 46;
-constexpr int kOnRed = 41;
-constexpr int kOnBlack = 40;
-
 class TerminalRun : public TmuxSession {
  protected:
   TempDir board;

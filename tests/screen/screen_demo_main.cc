@@ -8,7 +8,7 @@
 
 #include "platform/system_clock.h"
 #include "platform/terminal_painter.h"
-#include "platform/window_toolkit.h"
+#include "run/config_loader.h"
 #include "run/run_state.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
@@ -29,14 +29,7 @@ int main(int argc, char** argv) {
 
   screen::prepareScreen(run);
   if (missingConfig) {
-    screen.beep();
-    int shadowStyle = 0;
-    platform::drawWindow(screen, 6, 15, 14, 50, 30, 3, 2, shadowStyle, "E R R O R", 2);
-    screen.setColors(15, 0);
-    screen.moveCursor(10, 22);
-    screen.setCursorVisible(false);
-    screen.writeLine("There is no Configuration available");
-    platform::timedWait(clock, 0.2f, 1);
+    run::reportMissingConfig(run);
     screen::showTitleScreen(run);
   } else {
     run.config.areaHeaderTemplate = "<Default>";

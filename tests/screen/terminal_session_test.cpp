@@ -15,13 +15,6 @@ class TerminalSessionTest : public TmuxSession {
   }
 };
 
-constexpr int kBrightWhite = 97;
-constexpr int kBlack = 30;
-constexpr int kOnRed = 41;
-constexpr int kOnBlue = 44;
-constexpr int kOnCyan = 46;
-constexpr int kOnBlack = 40;
-
 TEST_F(TerminalSessionTest, TitleWindowPanelAndCursorOnTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(runDemo(""));
   const ShownScreen screen = capture();

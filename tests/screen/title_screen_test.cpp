@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/window_toolkit.h"
+#include "run/config_loader.h"
 #include "screen/run_screen.h"
 #include "screen/screen_test_run.h"
 
@@ -127,15 +127,7 @@ TEST_F(TitleScreenTest, DrawsTitleWindowShadowCaptionAndPanel) {
 
 TEST_F(TitleScreenTest, DrawsOverTheMissingConfigurationWindow) {
   prepareScreen(t.run);
-  // The missing-configuration report as the configuration loader gives it.
-  screen.beep();
-  int shadowStyle = 0;
-  platform::drawWindow(screen, 6, 15, 14, 50, 30, 3, 2, shadowStyle, "E R R O R", 2);
-  screen.setColors(15, 0);
-  screen.moveCursor(10, 22);
-  screen.setCursorVisible(false);
-  screen.writeLine("There is no Configuration available");
-  platform::timedWait(t.clock, 10, 1);
+  run::reportMissingConfig(t.run);
   ASSERT_TRUE(t.run.config.areaHeaderTemplate.empty());
 
   showTitleScreen(t.run);

@@ -14,6 +14,16 @@ std::string shellQuoted(const std::string& text);
 // Runs a shell command and gives its standard output.
 std::string commandOutput(const std::string& command);
 
+// ANSI colour codes as tmux reports the DOS colours.
+inline constexpr int kBlack = 30;
+inline constexpr int kLightGreen = 92;
+inline constexpr int kYellow = 93;
+inline constexpr int kBrightWhite = 97;
+inline constexpr int kOnBlack = 40;
+inline constexpr int kOnRed = 41;
+inline constexpr int kOnBlue = 44;
+inline constexpr int kOnCyan = 46;
+
 // One cell as tmux shows it: the glyph in UTF-8 and the ANSI colour codes.
 struct ShownCell {
   std::string glyph = " ";
