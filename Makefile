@@ -4,7 +4,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test asan-test demo install bench fuzz format clean
+.PHONY: all build test asan-test windows windows-test dist-windows demo install bench fuzz format clean
 
 all: build
 
@@ -19,6 +19,20 @@ asan-test:
 	cmake --preset asan $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The Windows program, cross-built with MinGW-w64: build-windows/tessarv.exe.
+windows:
+	cmake --preset windows $(CMAKE_FLAGS) >/dev/null
+	cmake --build --preset windows -j $(JOBS)
+
+# Its tests run under Wine.
+windows-test: windows
+	ctest --preset windows -j $(JOBS)
+
+# A zip for Windows sysops: the program, README, the manual as text, and
+# the sample board.
+dist-windows: windows
+	sh tools/dist-windows.sh build-windows
 
 demo: build
 	sh examples/run-demo.sh build
@@ -36,4 +50,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz build-windows

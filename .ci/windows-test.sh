@@ -1,0 +1,20 @@
+#!/bin/sh
+# CI: the Windows program, cross-built with MinGW-w64, and its tests under
+# Wine. Installs the Debian packages it needs when they are missing (CI runs
+# as root with Debian's packages reachable).
+set -eu
+cd "$(dirname "$0")/.."
+
+missing=""
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing="$missing g++-mingw-w64-x86-64-posix"
+{ command -v wine >/dev/null 2>&1 && [ -x /usr/lib/wine/wine64 ]; } || missing="$missing wine wine64"
+[ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing="$missing googletest"
+command -v zip >/dev/null 2>&1 || missing="$missing zip"
+if [ -n "$missing" ]; then
+  echo "windows-test: installing$missing"
+  apt-get update
+  # shellcheck disable=SC2086 # one word per package
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
+fi
+
+make windows-test CMAKE_FLAGS=-DTESSARV_WERROR=ON
