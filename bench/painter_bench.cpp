@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/system_clock.h"
+#include "core/run_state.h"
+#include "platform/posix/system_clock.h"
 #include "platform/terminal_painter.h"
-#include "run/run_state.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
 #include "screen/title_screen.h"
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const platform::PainterOptions options = platform::detectPainterOptions(STDOUT_FILENO);
   std::unique_ptr<platform::TerminalPainter> painter;
   if (withPainter) painter = std::make_unique<platform::TerminalPainter>(screen, clock, options);
-  run::Run run{run::Host{files, clock, screen}};
+  core::Run run{core::Host{files, clock, screen}};
 
   screen::prepareScreen(run);
   run.config.areaHeaderTemplate = "<Default>";

@@ -28,8 +28,8 @@ std::vector<std::string> records(const std::string& text) {
 
 // The template's lines as the block reads them: at most ten.
 std::vector<std::string> templateLines(testing::MemoryFileSystem& files) {
-  run::ErrorPolicy policy;
-  run::Channels channels(files, policy);
+  core::ErrorPolicy policy;
+  core::Channels channels(files, policy);
   channels.openRead(1, "AREA.TPL");
   std::vector<std::string> lines;
   while (lines.size() < 10 && !channels.atEnd(1)) {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   files.addFile("AREA.TPL", templ);
   fuzzing::FixedClock clock;
   platform::TextScreen screen;
-  run::Run run(run::Host{files, clock, screen});
+  core::Run run(core::Host{files, clock, screen});
   run.config.areaHeaderTemplate = "AREA.TPL";
   run.area.description = description;
   run.allTotals = {fileCount, downloads, byteCount};

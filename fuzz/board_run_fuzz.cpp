@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "fuzz_host.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
 
@@ -23,12 +23,12 @@ class BoardOnly : public platform::FileSystem {
  public:
   platform::HostStatus openRead(std::string_view path, platform::ShareMode share,
                                 std::unique_ptr<platform::ReadableFile>& out) override {
-    if (leavesBoard(path)) return platform::HostStatus::kNoPath;
+    if (leavesBoard(path)) return platform::HostStatus::NoPath;
     return real_.openRead(path, share, out);
   }
   platform::HostStatus openWrite(std::string_view path,
                                  std::unique_ptr<platform::WritableFile>& out) override {
-    if (leavesBoard(path)) return platform::HostStatus::kNoPath;
+    if (leavesBoard(path)) return platform::HostStatus::NoPath;
     return real_.openWrite(path, out);
   }
   std::optional<platform::FoundFile> findFirst(std::string_view path) override {
@@ -109,13 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   BoardOnly files;
   fuzzing::FixedClock clock;
   platform::TextScreen screen;
-  const run::RunOutcome outcome = run::runProgram(run::Host{files, clock, screen});
+  const run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen});
 
-  FUZZ_CHECK(outcome.interruptedBy == 0);
-  if (outcome.endedBy == run::FileErrorCode::kNone) {
+  FUZZ_CHECK(outcome.interruptedBy == tessarv::platform::StopKind::None);
+  if (outcome.endedBy == core::FileErrorCode::None) {
     FUZZ_CHECK(outcome.exitStatus == 0 || outcome.exitStatus == 1);
   } else {
-    FUZZ_CHECK(!run::isSkipCode(outcome.endedBy));
+    FUZZ_CHECK(!core::isSkipCode(outcome.endedBy));
     FUZZ_CHECK(outcome.exitStatus == static_cast<int>(outcome.endedBy));
   }
   for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {

@@ -47,11 +47,11 @@ class ChunkedFileSystem : public platform::FileSystem {
   platform::HostStatus openRead(std::string_view, platform::ShareMode,
                                 std::unique_ptr<platform::ReadableFile>& out) override {
     out = std::make_unique<Reader>(data_, chunks_);
-    return platform::HostStatus::kOk;
+    return platform::HostStatus::Ok;
   }
   platform::HostStatus openWrite(std::string_view,
                                  std::unique_ptr<platform::WritableFile>&) override {
-    return platform::HostStatus::kAccessDenied;
+    return platform::HostStatus::AccessDenied;
   }
   std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
 
@@ -65,7 +65,7 @@ class ChunkedFileSystem : public platform::FileSystem {
       got = std::min({capacity, chunk, data_.size() - at_});
       std::memcpy(buffer, data_.data() + at_, got);
       at_ += got;
-      return platform::HostStatus::kOk;
+      return platform::HostStatus::Ok;
     }
     platform::FileId id() const override { return {}; }
 

@@ -5,19 +5,19 @@
 
 #include "fuzz_host.h"
 #include "listing/input_formats.h"
-#include "listing/text_ops.h"
+#include "util/plain_text.h"
 
 using namespace tessarv;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 1) return 0;
   static const char* const kBrackets[][2] = {{"<", ">"}, {"[", "]"}, {"(", ")"}, {"{", "}"}};
-  run::ListConfig config;
+  core::ListConfig config;
   config.counterOpen = kBrackets[bytes[0] % 4][0];
   config.counterClose = kBrackets[bytes[0] % 4][1];
   const std::string line(reinterpret_cast<const char*>(bytes) + 1, size - 1);
 
-  const std::optional<run::AreaRecord> area = listing::parseControlLine(line);
+  const std::optional<core::AreaRecord> area = listing::parseControlLine(line);
   FUZZ_CHECK(area.has_value() == !line.empty());
   if (area) {
     FUZZ_CHECK(!area->directory.empty() && area->directory.back() == '\\');
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   std::string trimmed = line;
   const std::string name = listing::normalizeFileName(trimmed);
-  FUZZ_CHECK(trimmed == listing::trimBoth(line));
+  FUZZ_CHECK(trimmed == util::trimBoth(line));
   if (entry) {
     // What the scan hands to the entry line: NAME.EXT of 2 to 12 characters.
     FUZZ_CHECK(name.size() >= 2 && name.size() <= 12);

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/channels.h"
 #include "fuzz_host.h"
-#include "run/channels.h"
 
 namespace {
 
-using tessarv::run::Channels;
-using tessarv::run::ErrorPolicy;
-using tessarv::run::FileErrorCode;
+using tessarv::core::Channels;
+using tessarv::core::ErrorPolicy;
+using tessarv::core::FileErrorCode;
 
 // Ctrl-Z ends the data and NUL bytes are dropped; then a line ends at CR,
 // which takes an LF directly after it along; an LF stays in the text, and so

@@ -2,15 +2,15 @@
 #include <cstdio>
 
 #include "platform/interrupt_signal.h"
-#include "platform/posix_file_system.h"
-#include "platform/system_clock.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/system_clock.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
 
 int main() {
   using namespace tessarv;
-  // Ctrl-C and SIGTERM stop the run at its next safe point, so the lists are
+  // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the lists are
   // closed with whole lines and the terminal is left sane.
   platform::installInterruptHandlers();
   platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
@@ -20,12 +20,12 @@ int main() {
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 
-  run::RunOutcome outcome = run::runProgram(run::Host{files, clock, screen});
+  run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen});
 
   painter.finish();
-  if (outcome.endedBy != run::FileErrorCode::kNone) {
+  if (outcome.endedBy != core::FileErrorCode::None) {
     std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
-  } else if (outcome.interruptedBy != 0) {
+  } else if (outcome.interruptedBy != platform::StopKind::None) {
     std::fprintf(stderr, "%s\n", run::interruptMessage(outcome.interruptedBy).c_str());
   }
   return outcome.exitStatus;

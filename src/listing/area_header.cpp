@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "listing/number_text.h"
-#include "listing/text_ops.h"
+#include "core/text_ops.h"
+#include "util/number_text.h"
+#include "util/plain_text.h"
 
 namespace tessarv::listing {
 
@@ -22,20 +23,20 @@ struct TotalTexts {
   std::string bytes;      // numberText of the byte count
 };
 
-void writeBuiltInBlock(run::Run& run, ListKind list, const TotalTexts& totals) {
+void writeBuiltInBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
   std::string filesText = "Total Files     :" + totals.files;
   std::string downloadsText = "Total Downloads :" + totals.downloads;
   std::string sizeText = "Total File Size :" + totals.bytes + " Bytes";
 
   std::string totalsLine(kLineWidth, ' ');
-  layOver(run.policy, totalsLine, 5, filesText);
-  layOver(run.policy, totalsLine, 40, downloadsText);
-  totalsLine = trimRight(totalsLine);
+  core::layOver(run.policy, totalsLine, 5, filesText);
+  core::layOver(run.policy, totalsLine, 40, downloadsText);
+  totalsLine = util::trimRight(totalsLine);
 
   int channel = listChannel(list);
   // NEWFILES.LST has always opened its blocks with a rule one character longer.
   std::size_t firstRule = list == ListKind::newFiles ? kLineWidth + 1 : kLineWidth;
-  run::Channels& channels = run.channels;
+  core::Channels& channels = run.channels;
   channels.writeLine(channel, std::string(firstRule, kRuleCharacter));
   channels.writeLine(channel, "    " + run.area.description);
   channels.writeLine(channel, "");
@@ -74,13 +75,13 @@ char selectorAfter(const std::string& line, std::size_t column) {
 // Fills in the first "%" and the first "@" of one 79-character line. Both are
 // found before either is replaced; the "@" selector is read after the "%"
 // replacement, which may have covered it.
-void fillPlaceholders(run::Run& run, std::string& line, const TotalTexts& totals) {
+void fillPlaceholders(core::Run& run, std::string& line, const TotalTexts& totals) {
   const std::string& description = run.area.description;
-  std::size_t percent = findFrom(line, '%');
-  std::size_t at = findFrom(line, '@');
+  std::size_t percent = util::findFrom(line, '%');
+  std::size_t at = util::findFrom(line, '@');
   std::string text;
   if (percent != 0 && selectedText(selectorAfter(line, percent), description, totals, text)) {
-    layOver(run.policy, line, static_cast<long>(percent), text);
+    core::layOver(run.policy, line, static_cast<long>(percent), text);
   }
   if (at != 0) {
     char selector = selectorAfter(line, at);
@@ -88,15 +89,15 @@ void fillPlaceholders(run::Run& run, std::string& line, const TotalTexts& totals
       // Centred on the "@": half the length (rounded down) to the left.
       long start = static_cast<long>(at) - static_cast<long>(description.size() / 2);
       if (start < 1) start = 1;
-      layOver(run.policy, line, start, description);
+      core::layOver(run.policy, line, start, description);
     } else if (selectedText(selector, description, totals, text)) {
-      layOver(run.policy, line, static_cast<long>(at), text);
+      core::layOver(run.policy, line, static_cast<long>(at), text);
     }
   }
 }
 
-void writeTemplateBlock(run::Run& run, ListKind list, const TotalTexts& totals) {
-  run::Channels& channels = run.channels;
+void writeTemplateBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
+  core::Channels& channels = run.channels;
   channels.openRead(kTemplateChannel, run.config.areaHeaderTemplate);
   // When the open was refused and skipped, every test below answers "more
   // data" and every read leaves `line` empty: ten blank lines, as the count
@@ -123,13 +124,14 @@ void writeTemplateBlock(run::Run& run, ListKind list, const TotalTexts& totals) 
 
 }  // namespace
 
-void writeAreaHeaderBlock(run::Run& run, ListKind list) {
+void writeAreaHeaderBlock(core::Run& run, ListKind list) {
   bool& written = list == ListKind::allFiles ? run.allBlockWritten : run.newBlockWritten;
-  run::AreaTotals& areaTotals = list == ListKind::allFiles ? run.allTotals : run.newTotals;
+  core::AreaTotals& areaTotals = list == ListKind::allFiles ? run.allTotals : run.newTotals;
   if (written) return;
 
-  TotalTexts totals{numberText(areaTotals.fileCount), numberText(areaTotals.downloadCount),
-                    numberText(areaTotals.byteCount)};
+  TotalTexts totals{util::numberText(areaTotals.fileCount),
+                    util::numberText(areaTotals.downloadCount),
+                    util::numberText(areaTotals.byteCount)};
   if (run.config.areaHeaderTemplate == kBuiltInTemplate) {
     writeBuiltInBlock(run, list, totals);
   } else {
@@ -137,7 +139,7 @@ void writeAreaHeaderBlock(run::Run& run, ListKind list) {
   }
 
   written = true;
-  areaTotals = run::AreaTotals{};
+  areaTotals = core::AreaTotals{};
 }
 
 }  // namespace tessarv::listing

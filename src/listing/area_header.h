@@ -3,8 +3,8 @@
 // in from the area description and the list's totals.
 #pragma once
 
+#include "core/run_state.h"
 #include "listing/list_files.h"
-#include "run/run_state.h"
 
 namespace tessarv::listing {
 
@@ -12,6 +12,6 @@ namespace tessarv::listing {
 // already written for this area; then marks it written and zeroes the list's
 // totals. The template, unless it is "<Default>", is read afresh on channel 6
 // for every block.
-void writeAreaHeaderBlock(run::Run& run, ListKind list);
+void writeAreaHeaderBlock(core::Run& run, ListKind list);
 
 }  // namespace tessarv::listing

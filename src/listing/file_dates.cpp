@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "listing/number_text.h"
+#include "util/number_text.h"
 
 namespace tessarv::listing {
 
@@ -22,13 +22,13 @@ std::int32_t dateField(std::string_view date, std::size_t from, std::size_t coun
   if (count == 2 && from + 2 <= date.size() && isDigit(date[from]) && isDigit(date[from + 1])) {
     return (date[from] - '0') * 10 + (date[from + 1] - '0');
   }
-  double value = numberFromText(date.substr(from, count));
+  double value = util::numberFromText(date.substr(from, count));
   return static_cast<std::int32_t>(std::nearbyint(value));
 }
 
 }  // namespace
 
-run::ShortDate dosDateToShortDate(std::uint16_t word) {
+core::ShortDate dosDateToShortDate(std::uint16_t word) {
   int day = word & 0x1F;
   int month = (word >> 5) & 0x0F;
   int year = 1980 + (word >> 9);
@@ -37,7 +37,7 @@ run::ShortDate dosDateToShortDate(std::uint16_t word) {
   const auto digit = [](int n) { return static_cast<char>('0' + n % 10); };
   const char text[8] = {digit(month / 10), digit(month), '-', digit(day / 10), digit(day), '-',
                         digit(year / 10),  digit(year)};
-  return run::ShortDate(text, sizeof text);
+  return core::ShortDate(text, sizeof text);
 }
 
 std::string zeroPad(int number, int width) {
@@ -56,8 +56,8 @@ std::int32_t dayNumber(std::string_view date) {
   return 365 * (year - 1980) + 30 * mm + dd;
 }
 
-bool isNewFile(const run::Run& run, std::string_view date) {
-  if (date == run::kMissingDate) return false;
+bool isNewFile(const core::Run& run, std::string_view date) {
+  if (date == core::kMissingDate) return false;
   std::int32_t age = dayNumber(run.todayDate) - dayNumber(date);
   return age < run.config.newFileDays;
 }

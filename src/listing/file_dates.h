@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::listing {
 
 // "MM-DD-YY" from a DOS date word (day bits 0-4, month 5-8, years since 1980
 // 9-15). Nothing is validated: a day or month of 0 shows as 00.
-run::ShortDate dosDateToShortDate(std::uint16_t word);
+core::ShortDate dosDateToShortDate(std::uint16_t word);
 
 // The last `width` characters of "00000" followed by the digits of the
 // number's magnitude; 7 gives "07" and 1993 gives "93" for width 2.
@@ -25,6 +25,6 @@ std::int32_t dayNumber(std::string_view date);
 
 // True when the file dated `date` is younger than the configured number of
 // days on the run day; a missing date is never new.
-bool isNewFile(const run::Run& run, std::string_view date);
+bool isNewFile(const core::Run& run, std::string_view date);
 
 }  // namespace tessarv::listing

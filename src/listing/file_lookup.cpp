@@ -4,7 +4,7 @@
 
 namespace tessarv::listing {
 
-void lookupFile(run::Run& run, std::string_view path) {
+void lookupFile(core::Run& run, std::string_view path) {
   std::optional<platform::FoundFile> found = run.files().findFirst(path);
   if (!found) return;
   run.facts.date = dosDateToShortDate(found->dosDate);

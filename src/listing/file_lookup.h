@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::listing {
 
@@ -11,6 +11,6 @@ namespace tessarv::listing {
 // and, when an ordinary file is found, stores its size and date into
 // run.facts. A failed search is silent and leaves run.facts as it was, so the
 // caller resets the facts before each lookup.
-void lookupFile(run::Run& run, std::string_view path);
+void lookupFile(core::Run& run, std::string_view path);
 
 }  // namespace tessarv::listing

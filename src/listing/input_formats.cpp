@@ -3,8 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
-#include "listing/number_text.h"
-#include "listing/text_ops.h"
+#include "core/text_ops.h"
+#include "util/number_text.h"
+#include "util/plain_text.h"
 
 namespace tessarv::listing {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-std::string withCounterPrefix(const run::ListConfig& config, std::string_view text) {
+std::string withCounterPrefix(const core::ListConfig& config, std::string_view text) {
   std::string out = config.counterOpen + "0" + config.counterClose + " ";
   out += text;
   return out;
@@ -20,25 +21,25 @@ std::string withCounterPrefix(const run::ListConfig& config, std::string_view te
 
 }  // namespace
 
-std::optional<run::AreaRecord> parseControlLine(std::string_view line) {
+std::optional<core::AreaRecord> parseControlLine(std::string_view line) {
   if (line.empty()) return std::nullopt;
 
   std::size_t blank = line.find(kBlank);
   // A line without a blank is a directory alone.
   std::string dir(line.substr(0, blank));
   std::string rest =
-      blank == std::string_view::npos ? std::string() : trimBoth(line.substr(blank + 1));
+      blank == std::string_view::npos ? std::string() : util::trimBoth(line.substr(blank + 1));
 
   // Only a backslash we add makes the name ours to upper-case; one the operator
   // wrote keeps the directory exactly as written.
-  if (dir.empty() || dir.back() != '\\') dir = upperCase(dir + "\\");
+  if (dir.empty() || dir.back() != '\\') dir = util::upperCase(dir + "\\");
 
   std::size_t second = rest.find(kBlank);
   if (second != std::string::npos) rest.erase(0, second + 1);
   for (char& c : rest) {
     if (c == '_') c = kBlank;
   }
-  return run::AreaRecord{dir, rest};
+  return core::AreaRecord{dir, rest};
 }
 
 bool isEntryLine(std::string_view line) {
@@ -54,26 +55,27 @@ LineClass classifyLine(std::string_view line) {
 }
 
 std::string normalizeFileName(std::string& line) {
-  trimBothInPlace(line);
+  util::trimBothInPlace(line);
   std::size_t dot = line.find('.');
   if (dot == std::string::npos) {
-    if (line.size() <= 8) return upperCase(line) + ".";
+    if (line.size() <= 8) return util::upperCase(line) + ".";
     return "nfnf";
   }
   if (dot > 8) return "bad";
   // The extension window is cut before trimming, so "FILE. TXT" keeps "TX".
-  std::string ext = trimBoth(upperCase(line.substr(dot + 1, 3)));
-  return upperCase(line.substr(0, dot)) + "." + ext;
+  std::string ext = util::trimBoth(util::upperCase(line.substr(dot + 1, 3)));
+  return util::upperCase(line.substr(0, dot)) + "." + ext;
 }
 
-std::string normalizeDescription(std::string& line, const run::ListConfig& config) {
+std::string normalizeDescription(std::string& line, const core::ListConfig& config) {
   if (line.size() < 14) return withCounterPrefix(config, "Description not available");
 
   std::size_t blank = line.find(kBlank);
   // Without a blank (name and text parted by a tab alone) nothing after the
   // name can be told apart as a description.
-  std::string desc =
-      blank == std::string::npos ? std::string() : trimBoth(std::string_view(line).substr(blank));
+  std::string desc = blank == std::string::npos
+                         ? std::string()
+                         : util::trimBoth(std::string_view(line).substr(blank));
   if (std::string_view(desc).substr(0, 1) != config.counterOpen) {
     desc = withCounterPrefix(config, desc);
   }
@@ -81,12 +83,12 @@ std::string normalizeDescription(std::string& line, const run::ListConfig& confi
   return desc;
 }
 
-float parseDownloadCount(std::string_view description, const run::ListConfig& config) {
+float parseDownloadCount(std::string_view description, const core::ListConfig& config) {
   // A closing bracket at position 1 leaves no counter text before it.
   std::size_t close = description.find(config.counterClose);
   if (close == std::string_view::npos || close == 0) return 0.0F;
 
-  double value = numberFromText(description.substr(1, close - 1));
+  double value = util::numberFromText(description.substr(1, close - 1));
   if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) return 0.0F;
   return static_cast<float>(value);
 }

@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::listing {
 
 // One FLSEARCH.CTL line: directory, a skipped second field, description with
 // underscores for blanks. The directory always ends in "\" (upper-cased when
 // the "\" had to be added). An empty line names no area: nullopt.
-std::optional<run::AreaRecord> parseControlLine(std::string_view line);
+std::optional<core::AreaRecord> parseControlLine(std::string_view line);
 
 // The three kinds of FILES.BBS line, tested in this order.
 enum class LineClass {
@@ -38,11 +38,11 @@ std::string normalizeFileName(std::string& line);
 // bracket ("[0] " is put in front when there is no counter). A line of 14
 // characters or more is replaced by that text; a shorter one is left alone and
 // answered with "Description not available".
-std::string normalizeDescription(std::string& line, const run::ListConfig& config);
+std::string normalizeDescription(std::string& line, const core::ListConfig& config);
 
 // The download counter of a normalised description: the number between
 // position 2 and the first closing bracket. No closing bracket at position 2
 // or later, or a value beyond single precision, counts 0.
-float parseDownloadCount(std::string_view description, const run::ListConfig& config);
+float parseDownloadCount(std::string_view description, const core::ListConfig& config);
 
 }  // namespace tessarv::listing

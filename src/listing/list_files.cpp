@@ -1,7 +1,9 @@
 #include "listing/list_files.h"
 
+#include "core/file_probe.h"
+#include "core/text_ops.h"
 #include "listing/file_dates.h"
-#include "listing/text_ops.h"
+#include "util/plain_text.h"
 
 namespace tessarv::listing {
 
@@ -64,7 +66,7 @@ platform::LocalDateTime roundedToSecond(platform::LocalDateTime t) {
   return t;
 }
 
-void writeBanner(run::Run& run, int channel) {
+void writeBanner(core::Run& run, int channel) {
   platform::LocalDateTime t = roundedToSecond(run.clock().now());
   std::string date = zeroPad(t.month, 2) + "-" + zeroPad(t.day, 2) + "-" + zeroPad(t.year, 4);
   std::string time = zeroPad(t.hour, 2) + ":" + zeroPad(t.minute, 2) + ":" + zeroPad(t.second, 2);
@@ -74,9 +76,9 @@ void writeBanner(run::Run& run, int channel) {
 }
 
 // Copies the header file, when the probe finds it, line by line into the list.
-void copyHeader(run::Run& run, const std::string& headerFile, int headerChannel, int listChannel) {
-  if (!run::fileExists(run, headerFile)) return;
-  run::Channels& channels = run.channels;
+void copyHeader(core::Run& run, const std::string& headerFile, int headerChannel, int listChannel) {
+  if (!core::fileExists(run, headerFile)) return;
+  core::Channels& channels = run.channels;
   channels.openRead(headerChannel, headerFile);
   std::string line;
   // The open can still fail after the probe (another program took the file in
@@ -88,7 +90,7 @@ void copyHeader(run::Run& run, const std::string& headerFile, int headerChannel,
   channels.close(headerChannel);
 }
 
-void openList(run::Run& run, const char* fileName, int channel, const std::string& headerFile,
+void openList(core::Run& run, const char* fileName, int channel, const std::string& headerFile,
               int headerChannel) {
   run.channels.openWrite(channel, fileName);
   copyHeader(run, headerFile, headerChannel, channel);
@@ -115,7 +117,7 @@ int listChannel(ListKind list) {
   return list == ListKind::allFiles ? kAllFilesChannel : kNewFilesChannel;
 }
 
-void openLists(run::Run& run) {
+void openLists(core::Run& run) {
   openList(run, "ALLFILES.LST", kAllFilesChannel, run.config.allHeaderFile, kAllHeaderChannel);
   openList(run, "NEWFILES.LST", kNewFilesChannel, run.config.newHeaderFile, kNewHeaderChannel);
 }
@@ -145,8 +147,8 @@ WrappedDescription wrapDescription(std::string_view description) {
   return out;
 }
 
-void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
-                    const run::FileFacts& facts, std::string_view description) {
+void writeEntryLine(core::Run& run, ListKind list, std::string_view name,
+                    const core::FileFacts& facts, std::string_view description) {
   WrappedDescription wrapped = wrapDescription(description);
   // Names are at most 12 characters; the date never runs into the name.
   std::size_t pad = name.size() < 13 ? 13 - name.size() : 1;
@@ -167,22 +169,22 @@ void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
   }
 }
 
-void writeContinuationLine(run::Run& run, ListKind list, std::string_view line) {
-  run.channels.writeLine(listChannel(list), std::string(34, ' ') + trimBoth(line));
+void writeContinuationLine(core::Run& run, ListKind list, std::string_view line) {
+  run.channels.writeLine(listChannel(list), std::string(34, ' ') + util::trimBoth(line));
 }
 
-void writeVerbatimLine(run::Run& run, std::string_view line) {
+void writeVerbatimLine(core::Run& run, std::string_view line) {
   run.channels.writeLine(kAllFilesChannel, line);
   run.channels.writeLine(kNewFilesChannel, line);
 }
 
-void writeAreaEnd(run::Run& run) {
+void writeAreaEnd(core::Run& run) {
   run.channels.writeLine(kAllFilesChannel, " ");
   run.channels.writeLine(kNewFilesChannel, " ");
 }
 
-void closeLists(run::Run& run) {
-  run::Channels& channels = run.channels;
+void closeLists(core::Run& run) {
+  core::Channels& channels = run.channels;
   const std::string footer[] = {
       rule(kSingleTopLeft, kSingleHorizontal, kSingleTopRight),
       framedText("Tessarvolane Version " TESSARV_VERSION

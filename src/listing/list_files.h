@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::listing {
 
@@ -23,7 +23,7 @@ int listChannel(ListKind list);
 // and banner, then NEWFILES.LST (channel 3) with its header copy (channel 5)
 // and banner. Each banner carries the clock's reading at the moment it is
 // written.
-void openLists(run::Run& run);
+void openLists(core::Run& run);
 
 // A description broken for the entry line and up to two wrap lines.
 struct WrappedDescription {
@@ -40,21 +40,21 @@ WrappedDescription wrapDescription(std::string_view description);
 
 // The entry line: name, date, size in 7 columns ("%" and all digits when it
 // does not fit), the description's first part; then its wrap lines.
-void writeEntryLine(run::Run& run, ListKind list, std::string_view name,
-                    const run::FileFacts& facts, std::string_view description);
+void writeEntryLine(core::Run& run, ListKind list, std::string_view name,
+                    const core::FileFacts& facts, std::string_view description);
 
 // A description continuation: 34 blanks and the text without outer blanks.
-void writeContinuationLine(run::Run& run, ListKind list, std::string_view line);
+void writeContinuationLine(core::Run& run, ListKind list, std::string_view line);
 
 // A line as it stands, to ALLFILES.LST and then NEWFILES.LST.
-void writeVerbatimLine(run::Run& run, std::string_view line);
+void writeVerbatimLine(core::Run& run, std::string_view line);
 
 // The one-blank line that ends an area, in both lists.
-void writeAreaEnd(run::Run& run);
+void writeAreaEnd(core::Run& run);
 
 // Writes the footer to both lists line by line, closes channels 4, 3, 2 and 1
 // and then every other open one. Sets run.listsComplete when both lists were
 // open and took every footer line.
-void closeLists(run::Run& run);
+void closeLists(core::Run& run);
 
 }  // namespace tessarv::listing

@@ -41,16 +41,16 @@ bool isForbiddenCharacter(char c) {
 // Checks one component and removes its trailing dot when it has no extension.
 HostStatus checkComponent(std::string& component, bool wildcardsAllowed) {
   for (char c : component) {
-    if (isForbiddenCharacter(c)) return HostStatus::kBadName;
-    if ((c == '*' || c == '?') && !wildcardsAllowed) return HostStatus::kBadName;
+    if (isForbiddenCharacter(c)) return HostStatus::BadName;
+    if ((c == '*' || c == '?') && !wildcardsAllowed) return HostStatus::BadName;
   }
-  if (component == "." || component == "..") return HostStatus::kOk;
+  if (component == "." || component == "..") return HostStatus::Ok;
   const auto dot = component.find('.');
-  if (dot == std::string::npos) return HostStatus::kOk;
-  if (component.find('.', dot + 1) != std::string::npos) return HostStatus::kBadName;
-  if (component.size() - dot - 1 > 3) return HostStatus::kBadName;
+  if (dot == std::string::npos) return HostStatus::Ok;
+  if (component.find('.', dot + 1) != std::string::npos) return HostStatus::BadName;
+  if (component.size() - dot - 1 > 3) return HostStatus::BadName;
   if (dot + 1 == component.size()) component.pop_back();
-  return HostStatus::kOk;
+  return HostStatus::Ok;
 }
 
 void fillField(std::string_view part, char* field, std::size_t width) {
@@ -79,8 +79,8 @@ void clear(DosPath& path) {
 
 HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out) {
   clear(out);
-  if (text.empty()) return HostStatus::kEmptyName;
-  if (text.size() > kMaxDosPathLength) return HostStatus::kBadName;
+  if (text.empty()) return HostStatus::EmptyName;
+  if (text.size() > kMaxDosPathLength) return HostStatus::BadName;
 
   std::string_view rest = text;
   if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
@@ -102,14 +102,14 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
   for (std::size_t i = 0; i < out.components.size(); ++i) {
     const bool isLast = i + 1 == out.components.size();
     const bool wildcardsAllowed =
-        wildcards == Wildcards::kInLastComponent && isLast && !out.endsAtDirectory;
+        wildcards == Wildcards::InLastComponent && isLast && !out.endsAtDirectory;
     const HostStatus status = checkComponent(out.components[i], wildcardsAllowed);
-    if (status != HostStatus::kOk) {
+    if (status != HostStatus::Ok) {
       clear(out);
       return status;
     }
   }
-  return HostStatus::kOk;
+  return HostStatus::Ok;
 }
 
 bool hasWildcard(std::string_view component) {

@@ -29,13 +29,13 @@ struct DosPath {
 };
 
 enum class Wildcards {
-  kRefused,          // "*" and "?" are malformed anywhere
-  kInLastComponent,  // allowed in the last component of a text naming a file
+  Refused,          // "*" and "?" are malformed anywhere
+  InLastComponent,  // allowed in the last component of a text naming a file
 };
 
 // Splits a DOS path text: "\" and "/" both separate components, empty
 // components are ignored, and a leading letter with a colon is the drive.
-// Returns kOk, kEmptyName (empty text) or kBadName, which covers: a text over
+// Returns Ok, EmptyName (empty text) or BadName, which covers: a text over
 // kMaxDosPathLength; a wildcard outside what `wildcards` allows; a control
 // character or a byte from 127 up; one of  " + , : ; < = > [ ] |  ; a second
 // dot in one component; an extension of more than three characters. A name

@@ -16,20 +16,20 @@ namespace tessarv::platform {
 // codes; the mapping depends on the operation, so the host only says what
 // happened.
 enum class HostStatus {
-  kOk,
-  kEmptyName,    // the path text is empty
-  kBadName,      // a DOS component breaks the naming rules, or the path is over-long
-  kNoDrive,      // "X:NAME" with an unmapped drive X
-  kNoPath,       // a directory on the way does not exist or is not a directory
-  kNotFound,     // the last component does not exist
-  kIsDirectory,  // the path names a directory (or something that is not a file)
-  kLocked,       // another program holds a lock that refuses this access
-  kReadOnly,     // writing refused by permissions
-  kAccessDenied, // any other permission refusal
-  kNoSpace,      // the disk did not take the whole write
-  kIoError,      // the device failed
-  kNoHandles,    // no file handle free
-  kOther,        // anything else
+  Ok,
+  EmptyName,     // the path text is empty
+  BadName,       // a DOS component breaks the naming rules, or the path is over-long
+  NoDrive,       // "X:NAME" with an unmapped drive X
+  NoPath,        // a directory on the way does not exist or is not a directory
+  NotFound,      // the last component does not exist
+  IsDirectory,   // the path names a directory (or something that is not a file)
+  Locked,        // another program holds a lock that refuses this access
+  ReadOnly,      // writing refused by permissions
+  AccessDenied,  // any other permission refusal
+  NoSpace,       // the disk did not take the whole write
+  IoError,       // the device failed
+  NoHandles,     // no file handle free
+  Other,         // anything else
 };
 
 // Identity of an open file, so the layer above can tell that two channels
@@ -44,7 +44,7 @@ class ReadableFile {
  public:
   virtual ~ReadableFile() = default;
   // Reads up to `capacity` bytes into `buffer`; `got` is 0 at the end of the
-  // data. Failures: kIoError.
+  // data. Failures: IoError.
   virtual HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
   virtual FileId id() const = 0;
 };
@@ -53,12 +53,12 @@ class ReadableFile {
 // line end each) and buffered. The file's earlier content is replaced only
 // when the first output is written out. A record is never torn: when the disk
 // cannot take a write, the file is cut back to the end of the last whole record
-// and kNoSpace (or kIoError) is returned; that record and every later one are
+// and NoSpace (or IoError) is returned; that record and every later one are
 // not in the file.
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
-  // Failures: kNoSpace, kIoError (from writing out the buffer).
+  // Failures: NoSpace, IoError (from writing out the buffer).
   virtual HostStatus append(std::string_view record) = 0;
   // Writes out everything buffered. Failures: as append.
   virtual HostStatus flush() = 0;
@@ -69,8 +69,8 @@ class WritableFile {
 
 // How an open for reading shares the file with other programs.
 enum class ShareMode {
-  kCompatible,  // ordinary read: refused only while another program holds the file exclusively
-  kExclusive,   // the probe: refused while any other program holds a lock on it, and held
+  Compatible,  // ordinary read: refused only while another program holds the file exclusively
+  Exclusive,   // the probe: refused while any other program holds a lock on it, and held
                 // against every other program's open until closed
 };
 
@@ -85,15 +85,15 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Opens an existing ordinary file for reading.
-  // Failures: kEmptyName, kBadName, kNoDrive, kNoPath, kNotFound, kIsDirectory,
-  // kLocked, kAccessDenied, kNoHandles, kOther.
+  // Failures: EmptyName, BadName, NoDrive, NoPath, NotFound, IsDirectory,
+  // Locked, AccessDenied, NoHandles, Other.
   virtual HostStatus openRead(std::string_view dosPath, ShareMode share,
                               std::unique_ptr<ReadableFile>& out) = 0;
 
   // Opens a file for writing, creating it when absent. An existing file keeps
   // its content until the first output is written out.
-  // Failures: kEmptyName, kBadName, kNoDrive, kNoPath, kIsDirectory, kLocked,
-  // kReadOnly, kAccessDenied, kNoHandles, kNoSpace, kOther.
+  // Failures: EmptyName, BadName, NoDrive, NoPath, IsDirectory, Locked,
+  // ReadOnly, AccessDenied, NoHandles, NoSpace, Other.
   virtual HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) = 0;
 
   // The directory search: the first ordinary file that matches the path

@@ -116,7 +116,7 @@ void timedWait(Clock& clock, float seconds, int mode) {
   const double limit = seconds;
   const double start = clock.monotonicSeconds();
   // A stop signal ends the wait at once; the run stops right after it.
-  while (clock.monotonicSeconds() - start <= limit && pendingInterrupt() == 0) {
+  while (clock.monotonicSeconds() - start <= limit && pendingStop() == StopKind::None) {
     clock.sleepFor(kStep);
   }
 }

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/file_probe.h"
+#include "core/text_ops.h"
 #include "listing/input_formats.h"
-#include "listing/number_text.h"
-#include "listing/text_ops.h"
-#include "platform/window_toolkit.h"
+#include "screen/missing_config_report.h"
+#include "util/number_text.h"
+#include "util/plain_text.h"
 
 namespace tessarv::run {
 
@@ -21,7 +23,7 @@ bool isUnusableName(std::string& line) {
   return name == "bad" || name == "nfnf";
 }
 
-void setBrackets(Run& run, const std::string& style) {
+void setBrackets(core::Run& run, const std::string& style) {
   static constexpr const char* kStyles[][3] = {
       {"1", "<", ">"}, {"2", "[", "]"}, {"3", "(", ")"}, {"4", "{", "}"}};
   for (const auto& s : kStyles) {
@@ -36,22 +38,10 @@ void setBrackets(Run& run, const std::string& style) {
 
 }  // namespace
 
-void reportMissingConfig(Run& run) {
-  platform::TextScreen& screen = run.screen();
-  screen.beep();
-  int shadowStyle = 0;
-  platform::drawWindow(screen, 6, 15, 14, 50, 30, 3, 2, shadowStyle, "E R R O R", 2);
-  screen.setColors(15, 0);
-  screen.moveCursor(10, 22);
-  screen.setCursorVisible(false);
-  screen.writeLine("There is no Configuration available");
-  platform::timedWait(run.clock(), 10.0F, 1);
-}
-
-void loadConfig(Run& run) {
+void loadConfig(core::Run& run) {
   run.configMissing = true;
-  if (!fileExists(run, kConfigName)) {
-    reportMissingConfig(run);
+  if (!core::fileExists(run, kConfigName)) {
+    screen::reportMissingConfig(run.screen(), run.clock());
     return;
   }
   run.configMissing = false;
@@ -59,8 +49,8 @@ void loadConfig(Run& run) {
   // Every read below is unconditional: a line the file lacks fails with a
   // skipped code and its target keeps its value, which is what the short-file
   // rules rest on.
-  Channels& channels = run.channels;
-  ListConfig& config = run.config;
+  core::Channels& channels = run.channels;
+  core::ListConfig& config = run.config;
   channels.openProbe(kChannel, kConfigName);
 
   channels.readLine(kChannel, config.allHeaderFile);
@@ -78,10 +68,10 @@ void loadConfig(Run& run) {
 
   std::string days;
   channels.readLine(kChannel, days);
-  config.newFileDays = listing::roundToInt16(run.policy, listing::numberFromText(days));
+  config.newFileDays = core::roundToInt16(run.policy, util::numberFromText(days));
 
   channels.readLine(kChannel, config.controlDir);
-  config.controlDir = listing::trimBoth(config.controlDir);
+  config.controlDir = util::trimBoth(config.controlDir);
   if (config.controlDir.empty() || config.controlDir.back() != '\\') config.controlDir += '\\';
 
   channels.close(kChannel);

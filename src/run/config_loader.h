@@ -2,7 +2,7 @@
 // ListConfig and decides configMissing.
 #pragma once
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::run {
 
@@ -12,10 +12,6 @@ namespace tessarv::run {
 // screen (beep, error window, a ten-second wait); an invalid style line sets
 // configMissing silently. A day count outside 16 bits or a TESSARV.CFG that is
 // a directory ends the run (RunEnded).
-void loadConfig(Run& run);
-
-// The report of a missing TESSARV.CFG: the beep, the error window, its
-// message, and the ten-second wait.
-void reportMissingConfig(Run& run);
+void loadConfig(core::Run& run);
 
 }  // namespace tessarv::run

@@ -2,16 +2,15 @@
 
 #include <cstdio>
 
-#include "listing/area_scan.h"
-#include "platform/interrupt_signal.h"
+#include "core/interruption.h"
+#include "run/area_scan.h"
 #include "run/config_loader.h"
-#include "run/interruption.h"
 #include "screen/run_screen.h"
 #include "screen/title_screen.h"
 
 namespace tessarv::run {
 
-ShortDate shortDateOf(const platform::LocalDateTime& now) {
+core::ShortDate shortDateOf(const platform::LocalDateTime& now) {
   // The date text is "MM-DD-YYYY"; its first six characters and last two.
   char text[64];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", now.month % 100, now.day % 100,
@@ -20,40 +19,54 @@ ShortDate shortDateOf(const platform::LocalDateTime& now) {
   return full.substr(0, 6) + full.substr(8, 2);
 }
 
-std::string endMessage(FileErrorCode code) {
-  return "tessarv: run ended: " + std::string(errorMeaning(code)) + " (error " +
+std::string endMessage(core::FileErrorCode code) {
+  return "tessarv: run ended: " + std::string(core::errorMeaning(code)) + " (error " +
          std::to_string(static_cast<int>(code)) + ")";
 }
 
-std::string interruptMessage(int signal) {
-  return "tessarv: run interrupted (" + platform::interruptName(signal) + ")";
+int stopExitStatus(platform::StopKind kind) {
+  switch (kind) {
+    case platform::StopKind::Interrupt:
+      return 130;
+    case platform::StopKind::Terminate:
+      return 143;
+    case platform::StopKind::HangUp:
+      return 129;
+    case platform::StopKind::None:
+      break;
+  }
+  return 1;
 }
 
-RunOutcome runProgram(Host host) {
-  Run run(host);
+std::string interruptMessage(platform::StopKind kind) {
+  return "tessarv: run interrupted (" + platform::stopName(kind) + ")";
+}
+
+RunOutcome runProgram(core::Host host) {
+  core::Run run(host);
   RunOutcome outcome;
   try {
     screen::prepareScreen(run);
     run.todayDate = shortDateOf(run.clock().now());
     loadConfig(run);
-    stopIfInterrupted();
+    core::stopIfInterrupted();
     screen::showTitleScreen(run);
     if (!run.configMissing) {
       screen::writeColumnLabels(run);
-      listing::scanAreas(run);
+      run::scanAreas(run);
     }
     screen::finishScreen(run);
     // The end: everything still open is written out and closed.
     run.channels.closeAll();
     outcome.exitStatus = run.listsComplete ? 0 : 1;
-  } catch (const RunEnded& ended) {
+  } catch (const core::RunEnded& ended) {
     run.channels.closeAllQuietly();
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
-  } catch (const RunInterrupted& interrupted) {
+  } catch (const core::RunInterrupted& interrupted) {
     run.channels.closeAllQuietly();
-    outcome.interruptedBy = interrupted.signal;
-    outcome.exitStatus = 128 + interrupted.signal;
+    outcome.interruptedBy = interrupted.kind;
+    outcome.exitStatus = stopExitStatus(interrupted.kind);
   }
   return outcome;
 }

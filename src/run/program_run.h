@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
+#include "platform/interrupt_signal.h"
 
 namespace tessarv::run {
 
@@ -11,20 +12,25 @@ struct RunOutcome {
   // 0: both lists written and closed with their footers; 1: the run ended
   // normally without that; otherwise the code of the failure that ended it.
   int exitStatus = 1;
-  FileErrorCode endedBy = FileErrorCode::kNone;
-  // The stop signal that ended the run (exit status 128 + its number), or 0.
-  int interruptedBy = 0;
+  core::FileErrorCode endedBy = core::FileErrorCode::None;
+  // The stop request that ended the run (see stopExitStatus), or None.
+  platform::StopKind interruptedBy = platform::StopKind::None;
 };
 
-RunOutcome runProgram(Host host);
+RunOutcome runProgram(core::Host host);
 
 // "MM-DD-YY" from the host's local date.
-ShortDate shortDateOf(const platform::LocalDateTime& now);
+core::ShortDate shortDateOf(const platform::LocalDateTime& now);
 
 // The one line for standard error after a failure ended the run.
-std::string endMessage(FileErrorCode code);
+std::string endMessage(core::FileErrorCode code);
 
-// The one line for standard error after a stop signal ended the run.
-std::string interruptMessage(int signal);
+// The exit status of a run that a stop request ended, as a shell reports a
+// program killed by the signal: 130 for Ctrl-C, 143 for a termination
+// request, 129 for a hang-up.
+int stopExitStatus(platform::StopKind kind);
+
+// The one line for standard error after a stop request ended the run.
+std::string interruptMessage(platform::StopKind kind);
 
 }  // namespace tessarv::run

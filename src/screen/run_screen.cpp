@@ -2,7 +2,7 @@
 
 namespace tessarv::screen {
 
-void prepareScreen(run::Run& run) {
+void prepareScreen(core::Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.setColors(0, 1);
   screen.clearWindow();
@@ -10,7 +10,7 @@ void prepareScreen(run::Run& run) {
   screen.setCursorVisible(false);
 }
 
-void writeColumnLabels(run::Run& run) {
+void writeColumnLabels(core::Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.setColors(10, 1);
   screen.moveCursor(9, 5);
@@ -21,7 +21,7 @@ void writeColumnLabels(run::Run& run) {
   screen.write("Line #");
 }
 
-void finishScreen(run::Run& run) {
+void finishScreen(core::Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.setWindow(1, 25);
   screen.moveCursor(25, 1);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "listing/number_text.h"
+#include "util/number_text.h"
 
 namespace tessarv::screen {
 
@@ -10,7 +10,7 @@ namespace {
 
 void writeCounter(platform::TextScreen& screen, int row, int column, float value) {
   // Number texts fit the string's inner buffer, so this allocates nothing.
-  std::string text = listing::numberText(value);
+  std::string text = util::numberText(value);
   text += ' ';
   screen.moveCursor(row, column);
   screen.write(text);
@@ -18,7 +18,7 @@ void writeCounter(platform::TextScreen& screen, int row, int column, float value
 
 }  // namespace
 
-void refreshCounters(run::Run& run) {
+void refreshCounters(core::Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.setWindow(21, 25);
   screen.setColors(15, 3);

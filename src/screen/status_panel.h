@@ -1,7 +1,7 @@
 // The run counters in the status panel, rewritten while the scan works.
 #pragma once
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::screen {
 
@@ -9,6 +9,6 @@ namespace tessarv::screen {
 // missingFiles (row 23, column 57) as number text and one blank, bright
 // white on cyan; leaves the text window on rows 10 to 19 (cursor on row 10,
 // column 1) and the colours bright white on cyan.
-void refreshCounters(run::Run& run);
+void refreshCounters(core::Run& run);
 
 }  // namespace tessarv::screen

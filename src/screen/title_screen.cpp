@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "listing/number_text.h"
 #include "platform/window_toolkit.h"
+#include "util/number_text.h"
 
 namespace tessarv::screen {
 
@@ -18,14 +18,14 @@ constexpr int kBrightWhite = 15;
 constexpr char kRuleCharacter = static_cast<char>(196);
 
 std::string counterText(float value) {
-  std::string text = listing::numberText(value);
+  std::string text = util::numberText(value);
   text += ' ';
   return text;
 }
 
 }  // namespace
 
-void showTitleScreen(run::Run& run) {
+void showTitleScreen(core::Run& run) {
   platform::TextScreen& screen = run.screen();
   screen.moveCursor(1, 1);
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "run/run_state.h"
+#include "core/run_state.h"
 
 namespace tessarv::screen {
 
@@ -22,6 +22,6 @@ static_assert(kCopyrightColumn + copyrightText.size() - 1 <= 50);
 // Draws the title window and the status panel (labels, zero counters, the
 // area header template in use, the rule line). Returns with the text window
 // on rows 1 to 25, the cursor on row 1, column 1, bright white on cyan.
-void showTitleScreen(run::Run& run);
+void showTitleScreen(core::Run& run);
 
 }  // namespace tessarv::screen

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text_ops.h"
 #include "listing/input_formats.h"
-#include "listing/text_ops.h"
 #include "support/temp_board.h"
 
 namespace tessarv {

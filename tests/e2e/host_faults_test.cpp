@@ -104,7 +104,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
        }},
       {"FILES.BBS held by another program",
        [](const TempDir& b) {
-         auto lock = std::make_unique<ForeignLock>(b / "A2/FILES.BBS", LockKind::kExclusive);
+         auto lock = std::make_unique<ForeignLock>(b / "A2/FILES.BBS", LockKind::Exclusive);
          EXPECT_TRUE(lock->held());
          return lock;
        },
@@ -118,7 +118,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
       // The missing-configuration report waits ten seconds.
       {"TESSARV.CFG held by another program",
        [](const TempDir& b) {
-         auto lock = std::make_unique<ForeignLock>(b / "TESSARV.CFG", LockKind::kShared);
+         auto lock = std::make_unique<ForeignLock>(b / "TESSARV.CFG", LockKind::Shared);
          EXPECT_TRUE(lock->held());
          return lock;
        },

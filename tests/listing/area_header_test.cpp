@@ -25,7 +25,7 @@ std::vector<std::string> padded(const std::vector<std::string>& lines) {
 class AreaHeader : public ::testing::Test {
  protected:
   testing::ListRun fixture;
-  run::Run& run = fixture.run;
+  core::Run& run = fixture.run;
 
   void SetUp() override {
     run.channels.openWrite(2, "ALLFILES.LST");
@@ -34,12 +34,12 @@ class AreaHeader : public ::testing::Test {
   }
   std::string all() const { return fixture.files.content("ALLFILES.LST"); }
   std::string fresh() const { return fixture.files.content("NEWFILES.LST"); }
-  void setTotals(run::AreaTotals& totals, float files, float downloads, std::int64_t bytes) {
+  void setTotals(core::AreaTotals& totals, float files, float downloads, std::int64_t bytes) {
     totals.fileCount = files;
     totals.downloadCount = downloads;
     totals.byteCount = bytes;
   }
-  static void expectZero(const run::AreaTotals& totals) {
+  static void expectZero(const core::AreaTotals& totals) {
     EXPECT_EQ(totals.fileCount, 0.0f);
     EXPECT_EQ(totals.downloadCount, 0.0f);
     EXPECT_EQ(totals.byteCount, 0);
@@ -251,7 +251,7 @@ TEST_F(AreaHeader, ATemplateThatCannotBeOpenedGivesTenBlankLines) {
     writeAreaHeaderBlock(one.run, ListKind::newFiles);
     one.run.channels.closeAll();
     EXPECT_EQ(one.files.content("NEWFILES.LST"), crlfLines(std::vector(10, blanks(79)))) << name;
-    EXPECT_EQ(one.run.policy.lastErrorCode(), run::FileErrorCode::BadFileNameOrNumber) << name;
+    EXPECT_EQ(one.run.policy.lastErrorCode(), core::FileErrorCode::BadFileNameOrNumber) << name;
     EXPECT_TRUE(one.run.newBlockWritten) << name;
     expectZero(one.run.newTotals);
   }

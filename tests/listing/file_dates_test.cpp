@@ -97,7 +97,7 @@ TEST(IsNewFile, AMissingDateIsNeverNew) {
   testing::ListRun fixture;
   fixture.run.todayDate = "03-10-92";
   fixture.run.config.newFileDays = 32767;
-  EXPECT_FALSE(isNewFile(fixture.run, run::kMissingDate));
+  EXPECT_FALSE(isNewFile(fixture.run, core::kMissingDate));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace {
 class LookupFile : public ::testing::Test {
  protected:
   testing::ListRun fixture;
-  run::Run& run = fixture.run;
+  core::Run& run = fixture.run;
 };
 
 TEST_F(LookupFile, AFailedSearchLeavesTheFactsAsTheyWere) {
@@ -21,7 +21,7 @@ TEST_F(LookupFile, AFailedSearchLeavesTheFactsAsTheyWere) {
   lookupFile(run, "C:\\AREA\\GAME.ZIP");  // a directory is not found
   EXPECT_EQ(run.facts.size, 1234);
   EXPECT_EQ(run.facts.date, "01-02-93");
-  EXPECT_EQ(run.policy.lastErrorCode(), run::FileErrorCode::kNone);
+  EXPECT_EQ(run.policy.lastErrorCode(), core::FileErrorCode::None);
 }
 
 TEST_F(LookupFile, AFoundFileOverwritesSizeAndDate) {

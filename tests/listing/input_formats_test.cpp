@@ -8,8 +8,8 @@
 namespace tessarv::listing {
 namespace {
 
-run::ListConfig brackets(const char* open, const char* close) {
-  run::ListConfig config;
+core::ListConfig brackets(const char* open, const char* close) {
+  core::ListConfig config;
   config.counterOpen = open;
   config.counterClose = close;
   return config;
@@ -50,7 +50,7 @@ TEST(ParseControlLine, SplitsDirectorySkippedFieldAndDescription) {
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
-    std::optional<run::AreaRecord> area = parseControlLine(c.line);
+    std::optional<core::AreaRecord> area = parseControlLine(c.line);
     ASSERT_TRUE(area.has_value());
     EXPECT_EQ(area->directory, c.directory);
     EXPECT_EQ(area->description, c.description);
@@ -113,7 +113,7 @@ struct DescriptionCase {
 };
 
 TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
-  const run::ListConfig config = brackets("[", "]");
+  const core::ListConfig config = brackets("[", "]");
   const std::vector<DescriptionCase> cases = {
       {"FILE.ZIP [5] Great tool", "[5] Great tool", true},
       {"FILE.ZIP Great tool", "[0] Great tool", true},
@@ -141,7 +141,7 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
 }
 
 TEST(NormalizeDescription, UsesTheConfiguredBrackets) {
-  const run::ListConfig config = brackets("<", ">");
+  const core::ListConfig config = brackets("<", ">");
   std::string line = "FILE.ZIP [5] Great tool";
   EXPECT_EQ(normalizeDescription(line, config), "<0> [5] Great tool");
   line = "FILE.ZIP <5> Great tool";
@@ -158,7 +158,7 @@ struct CounterCase {
 };
 
 TEST(ParseDownloadCount, ReadsTheNumberUpToTheFirstClosingBracket) {
-  const run::ListConfig config = brackets("[", "]");
+  const core::ListConfig config = brackets("[", "]");
   const std::vector<CounterCase> cases = {
       {"[12] Text", 12.0F},
       {"[ 7] Text", 7.0F},
@@ -188,7 +188,7 @@ TEST(ParseDownloadCount, ReadsTheNumberUpToTheFirstClosingBracket) {
 }
 
 TEST(ParseDownloadCount, UsesTheConfiguredClosingBracket) {
-  const run::ListConfig config = brackets("{", "}");
+  const core::ListConfig config = brackets("{", "}");
   EXPECT_EQ(parseDownloadCount("{7} Text", config), 7.0F);
   EXPECT_EQ(parseDownloadCount("{7] Text", config), 0.0F);
 }

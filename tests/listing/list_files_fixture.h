@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/run_state.h"
 #include "platform/clock.h"
 #include "platform/text_screen.h"
-#include "run/run_state.h"
 #include "support/memory_file_system.h"
 
 namespace tessarv::testing {
@@ -35,7 +35,7 @@ struct ListRun {
   MemoryFileSystem files;
   QueuedClock clock;
   platform::TextScreen screen;
-  run::Run run{run::Host{files, clock, screen}};
+  core::Run run{core::Host{files, clock, screen}};
 };
 
 // The lines joined, each ended by CR LF, as a list file holds them.

@@ -46,7 +46,7 @@ platform::LocalDateTime at(int month, int day, int hour, int minute, int second,
 class ListFiles : public ::testing::Test {
  protected:
   testing::ListRun fixture;
-  run::Run& run = fixture.run;
+  core::Run& run = fixture.run;
 
   void SetUp() override { fixture.clock.push(at(3, 5, 10, 20, 30, 0)); }
   std::string all() const { return fixture.files.content("ALLFILES.LST"); }
@@ -135,8 +135,8 @@ class TakenAfterProbe : public platform::FileSystem {
       : inner_(inner), path_(std::move(path)) {}
   platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
                                 std::unique_ptr<platform::ReadableFile>& out) override {
-    if (dosPath == path_ && share == platform::ShareMode::kCompatible) {
-      return platform::HostStatus::kLocked;
+    if (dosPath == path_ && share == platform::ShareMode::Compatible) {
+      return platform::HostStatus::Locked;
     }
     return inner_.openRead(dosPath, share, out);
   }
@@ -156,7 +156,7 @@ class TakenAfterProbe : public platform::FileSystem {
 TEST_F(ListFiles, AHeaderTakenAfterTheProbeIsSkippedInsteadOfLoopingForever) {
   fixture.files.addFile("HEAD.TXT", "header\r\n");
   TakenAfterProbe taken(fixture.files, "HEAD.TXT");
-  run::Run other{run::Host{taken, fixture.clock, fixture.screen}};
+  core::Run other{core::Host{taken, fixture.clock, fixture.screen}};
   other.config.allHeaderFile = "HEAD.TXT";
   openLists(other);
   closeLists(other);

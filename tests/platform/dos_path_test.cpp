@@ -30,7 +30,7 @@ TEST(DosPathTest, SplitsDriveAndComponents) {
   for (const ParseCase& c : cases) {
     SCOPED_TRACE(c.text);
     DosPath path;
-    ASSERT_EQ(parseDosPath(c.text, Wildcards::kRefused, path), HostStatus::kOk);
+    ASSERT_EQ(parseDosPath(c.text, Wildcards::Refused, path), HostStatus::Ok);
     EXPECT_EQ(path.drive, c.drive);
     EXPECT_EQ(path.fromRoot, c.fromRoot);
     EXPECT_EQ(path.components, c.components);
@@ -67,28 +67,28 @@ TEST(DosPathTest, RefusesMalformedNames) {
   for (const std::string& text : bad) {
     SCOPED_TRACE(text);
     DosPath path;
-    EXPECT_EQ(parseDosPath(text, Wildcards::kRefused, path), HostStatus::kBadName);
+    EXPECT_EQ(parseDosPath(text, Wildcards::Refused, path), HostStatus::BadName);
   }
 }
 
 TEST(DosPathTest, LengthLimitAndEmptyText) {
   DosPath path;
-  EXPECT_EQ(parseDosPath("", Wildcards::kRefused, path), HostStatus::kEmptyName);
+  EXPECT_EQ(parseDosPath("", Wildcards::Refused, path), HostStatus::EmptyName);
   const std::string longest = "C:\\" + std::string(kMaxDosPathLength - 3, 'A');
-  EXPECT_EQ(parseDosPath(longest, Wildcards::kRefused, path), HostStatus::kOk);
-  EXPECT_EQ(parseDosPath(longest + "A", Wildcards::kRefused, path), HostStatus::kBadName);
+  EXPECT_EQ(parseDosPath(longest, Wildcards::Refused, path), HostStatus::Ok);
+  EXPECT_EQ(parseDosPath(longest + "A", Wildcards::Refused, path), HostStatus::BadName);
 }
 
 TEST(DosPathTest, WildcardsOnlyInTheLastComponentOfASearch) {
   const std::vector<std::pair<std::string, HostStatus>> cases = {
-      {"C:\\AREA\\*.ZIP", HostStatus::kOk},         {"C:\\AREA\\FILE?.*", HostStatus::kOk},
-      {"C:\\AR*A\\FILE.ZIP", HostStatus::kBadName}, {"C:\\AREA\\*.ZIP\\", HostStatus::kBadName},
-      {"C:\\AREA\\*.ZIPS", HostStatus::kBadName},
+      {"C:\\AREA\\*.ZIP", HostStatus::Ok},         {"C:\\AREA\\FILE?.*", HostStatus::Ok},
+      {"C:\\AR*A\\FILE.ZIP", HostStatus::BadName}, {"C:\\AREA\\*.ZIP\\", HostStatus::BadName},
+      {"C:\\AREA\\*.ZIPS", HostStatus::BadName},
   };
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     DosPath path;
-    EXPECT_EQ(parseDosPath(text, Wildcards::kInLastComponent, path), expected);
+    EXPECT_EQ(parseDosPath(text, Wildcards::InLastComponent, path), expected);
   }
 }
 

@@ -217,7 +217,8 @@ TEST_F(PainterTest, FastChangesAreStillPaintedSoonAfterTheFrameTime) {
   nextFrameTime();
   screen.putCell(1, 1, 'a', 0x07);
   out.take();
-  for (int i = 0; i < 10000; ++i) screen.putCell(1, 2, static_cast<std::uint8_t>('0' + i % 10), 0x07);
+  for (int i = 0; i < 10000; ++i)
+    screen.putCell(1, 2, static_cast<std::uint8_t>('0' + i % 10), 0x07);
   EXPECT_EQ(out.take(), "");
   clock.advance(0.04);
   for (int i = 0; i < TerminalPainter::kMaxChangesPerClockRead; ++i) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/text_screen.h"
 #include "support/fake_clock.h"
 #include "support/foreign_lock.h"
@@ -48,7 +48,7 @@ class LoadConfigTest : public ::testing::Test {
     screen_ = std::make_unique<platform::TextScreen>();
     bells_.bells = 0;
     screen_->setObserver(&bells_);
-    run_ = std::make_unique<tessarv::run::Run>(Host{*files_, clock_, *screen_});
+    run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_});
   }
 
   void writeConfig(const std::string& bytes) const { dir_.write("TESSARV.CFG", bytes); }
@@ -70,8 +70,8 @@ class LoadConfigTest : public ::testing::Test {
     loadConfig(*run_);
   }
 
-  tessarv::run::Run& run() { return *run_; }
-  const ListConfig& config() { return run_->config; }
+  tessarv::core::Run& run() { return *run_; }
+  const core::ListConfig& config() { return run_->config; }
   platform::TextScreen& screen() { return *screen_; }
 
   fs::path previous_;
@@ -80,7 +80,7 @@ class LoadConfigTest : public ::testing::Test {
   BellCounter bells_;
   std::unique_ptr<platform::TextScreen> screen_;
   std::unique_ptr<platform::PosixFileSystem> files_;
-  std::unique_ptr<tessarv::run::Run> run_;
+  std::unique_ptr<tessarv::core::Run> run_;
 };
 
 TEST_F(LoadConfigTest, ReadsACompleteFile) {
@@ -201,8 +201,8 @@ TEST_F(LoadConfigTest, DaysBeyondSixteenBitsEndTheRun) {
     try {
       loadWithLine(5, line);
       ADD_FAILURE() << "the run went on";
-    } catch (const RunEnded& ended) {
-      EXPECT_EQ(ended.code, FileErrorCode::Overflow);
+    } catch (const core::RunEnded& ended) {
+      EXPECT_EQ(ended.code, core::FileErrorCode::Overflow);
     }
   }
 }
@@ -328,7 +328,7 @@ TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {
 
 TEST_F(LoadConfigTest, ConfigHeldByAnotherProgramIsReportedMissing) {
   writeLines({"ALLHDR.TXT", "NEWHDR.TXT", "<Default>", "2", "14", "D:\\BBS"});
-  testing::ForeignLock other(dir_ / "TESSARV.CFG", testing::LockKind::kShared);
+  testing::ForeignLock other(dir_ / "TESSARV.CFG", testing::LockKind::Shared);
   if (!other.held()) GTEST_SKIP() << "no file locks here";
   loadConfig(run());
   EXPECT_TRUE(run().configMissing);
@@ -343,8 +343,8 @@ TEST_F(LoadConfigTest, ConfigThatIsADirectoryEndsTheRun) {
   try {
     loadConfig(run());
     ADD_FAILURE() << "the run went on";
-  } catch (const RunEnded& ended) {
-    EXPECT_EQ(ended.code, FileErrorCode::PathFileAccessError);
+  } catch (const core::RunEnded& ended) {
+    EXPECT_EQ(ended.code, core::FileErrorCode::PathFileAccessError);
   }
   EXPECT_EQ(bells_.bells, 0);
 }

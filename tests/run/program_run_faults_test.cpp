@@ -22,7 +22,7 @@
 #include <optional>
 
 #include "platform/interrupt_signal.h"
-#include "platform/posix_file_system.h"
+#include "platform/posix/posix_file_system.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
@@ -122,20 +122,20 @@ ListModel modelOf(const std::string& list, std::size_t headerLines) {
 }
 
 // The code the channel layer gives a host failure of each kind of operation.
-FileErrorCode codeFor(FileOperation operation, HostStatus status) {
+core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
   switch (operation) {
-    case FileOperation::kOpenRead:
-    case FileOperation::kOpenProbe:
-    case FileOperation::kOpenWrite:
-      if (status == HostStatus::kLocked) return FileErrorCode::PermissionDenied;
-      if (status == HostStatus::kIsDirectory) return FileErrorCode::PathFileAccessError;
-      return operation == FileOperation::kOpenWrite ? FileErrorCode::TooManyFiles
-                                                    : FileErrorCode::FileNotFound;
-    case FileOperation::kRead:
-      return FileErrorCode::DeviceIoError;
+    case FileOperation::OpenRead:
+    case FileOperation::OpenProbe:
+    case FileOperation::OpenWrite:
+      if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
+      if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
+      return operation == FileOperation::OpenWrite ? core::FileErrorCode::TooManyFiles
+                                                    : core::FileErrorCode::FileNotFound;
+    case FileOperation::Read:
+      return core::FileErrorCode::DeviceIoError;
     default:
-      return status == HostStatus::kNoSpace ? FileErrorCode::DiskFull
-                                            : FileErrorCode::DeviceIoError;
+      return status == HostStatus::NoSpace ? core::FileErrorCode::DiskFull
+                                            : core::FileErrorCode::DeviceIoError;
   }
 }
 
@@ -193,7 +193,7 @@ class RunFaults : public ::testing::Test {
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});
     platform::TextScreen screen;
     RunResult result;
-    result.outcome = runProgram(Host{files, clock, screen});
+    result.outcome = runProgram(core::Host{files, clock, screen});
     std::filesystem::current_path(home);
     result.operations = files.operations();
     if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
@@ -220,7 +220,7 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
     return n;
   };
   if (op.path == "TESSARV.CFG" ||
-      (op.path == ".\\FLSEARCH.CTL" && op.operation == FileOperation::kOpenProbe)) {
+      (op.path == ".\\FLSEARCH.CTL" && op.operation == FileOperation::OpenProbe)) {
     return {1, kOldAll, kOldNew};  // no usable configuration, or no control file
   }
   if (op.path == ".\\FLSEARCH.CTL") {
@@ -247,7 +247,7 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
   } else {
     for (std::size_t a = 0; a < std::size(kAreaFiles); ++a) {
       if (op.path != kAreaFiles[a]) continue;
-      if (op.operation == FileOperation::kOpenRead && earlierOpens(op.path) == 1) {
+      if (op.operation == FileOperation::OpenRead && earlierOpens(op.path) == 1) {
         // The second pass found nothing to read: blocks and the end line.
         for (ListModel* list : {&all, &news}) list->areas[a].rest = {" "};
       } else {
@@ -265,7 +265,7 @@ std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
   std::optional<std::string> taken;
   for (const OperationRecord& op : log) {
     if (op.failed) break;
-    if (op.operation == FileOperation::kAppend && op.path == path) {
+    if (op.operation == FileOperation::Append && op.path == path) {
       taken = taken.value_or("") + op.record;
     }
   }
@@ -273,7 +273,7 @@ std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
 }
 
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
-  const RunResult clean = runWithFault(0, HostStatus::kOk);
+  const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
@@ -285,9 +285,9 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   ASSERT_TRUE(newModel.areas[1].block.empty()) << "the second area has no new file";
   const std::string allFooter = allModel.footer.back() + "\r\n";
 
-  const HostStatus statuses[] = {HostStatus::kLocked, HostStatus::kNotFound,
-                                 HostStatus::kIsDirectory, HostStatus::kIoError,
-                                 HostStatus::kNoSpace};
+  const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound,
+                                 HostStatus::IsDirectory, HostStatus::IoError,
+                                 HostStatus::NoSpace};
   int faults = 0, skipped = 0, ended = 0;
   for (const HostStatus status : statuses) {
     for (int n = 1;; ++n) {
@@ -297,15 +297,15 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       const auto failed = static_cast<std::size_t>(n - 1);
       const OperationRecord& op = r.operations[failed];
       ASSERT_TRUE(op.failed);
-      const FileErrorCode code = codeFor(op.operation, status);
+      const core::FileErrorCode code = codeFor(op.operation, status);
       const std::string where = "fault " + std::to_string(n) + " (" + op.path + ", operation " +
                                 std::to_string(static_cast<int>(op.operation)) + ", status " +
                                 std::to_string(static_cast<int>(status)) + ")";
-      if (isSkipCode(code)) {
+      if (core::isSkipCode(code)) {
         ++skipped;
         ASSERT_TRUE(testing::isOpen(op.operation)) << where;
         const Expected e = afterSkippedOpen(r.operations, failed, allModel, newModel);
-        EXPECT_EQ(r.outcome.endedBy, FileErrorCode::kNone) << where;
+        EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None) << where;
         EXPECT_EQ(r.outcome.exitStatus, e.exitStatus) << where;
         EXPECT_EQ(r.all, e.all) << where;
         EXPECT_EQ(r.news, e.news) << where;
@@ -314,7 +314,7 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       ++ended;
       EXPECT_EQ(r.outcome.endedBy, code) << where;
       EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
-      const bool lastClose = op.operation == FileOperation::kClose;
+      const bool lastClose = op.operation == FileOperation::Close;
       for (const auto& [path, content, earlier, complete] :
            {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
             std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
@@ -352,17 +352,18 @@ class InterruptHandlers {
   ~InterruptHandlers() {
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
-    platform::clearPendingInterrupt();
+    std::signal(SIGHUP, SIG_DFL);
+    platform::clearPendingStop();
   }
   void arm() {
-    platform::clearPendingInterrupt();
+    platform::clearPendingStop();
     platform::installInterruptHandlers();
   }
 };
 
 // A stop signal arriving at every operation index in turn: the run stops at
 // the next file operation, closes the lists with exactly the records they
-// took, and answers 128 plus the signal. Only a signal that comes after the
+// took, and answers 128 plus the signal's number. Only a signal that comes after the
 // last footer line was handed over finds nothing left to stop.
 TEST_F(RunFaults, StopSignalAtEveryOperation) {
   InterruptHandlers handlers;
@@ -371,12 +372,16 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
   ASSERT_EQ(clean.outcome.exitStatus, 0);
   std::size_t lastAppend = 0;
   for (std::size_t i = 0; i < clean.operations.size(); ++i) {
-    if (clean.operations[i].operation == FileOperation::kAppend) lastAppend = i + 1;
+    if (clean.operations[i].operation == FileOperation::Append) lastAppend = i + 1;
   }
   int stopped = 0;
   for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
     handlers.arm();
-    const int signal = n % 2 == 0 ? SIGTERM : SIGINT;
+    constexpr std::pair<int, platform::StopKind> kSignals[] = {
+        {SIGINT, platform::StopKind::Interrupt},
+        {SIGTERM, platform::StopKind::Terminate},
+        {SIGHUP, platform::StopKind::HangUp}};
+    const auto [signal, kind] = kSignals[n % std::size(kSignals)];
     testing::FakeClock clock;
     const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
       files.interruptAt(static_cast<int>(n), signal);
@@ -391,15 +396,15 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     }
     ++stopped;
     EXPECT_EQ(r.outcome.exitStatus, 128 + signal) << where;
-    EXPECT_EQ(r.outcome.interruptedBy, signal) << where;
-    EXPECT_EQ(r.outcome.endedBy, FileErrorCode::kNone) << where;
+    EXPECT_EQ(r.outcome.interruptedBy, kind) << where;
+    EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None) << where;
     // Promptly: after the signal only the step under way finishes its reads,
     // and the lists are closed.
     for (std::size_t i = n; i < r.operations.size(); ++i) {
       const OperationRecord& later = r.operations[i];
       const bool finishingRead =
-          later.operation == FileOperation::kRead && later.path == r.operations[n - 1].path;
-      EXPECT_TRUE(finishingRead || later.operation == FileOperation::kClose)
+          later.operation == FileOperation::Read && later.path == r.operations[n - 1].path;
+      EXPECT_TRUE(finishingRead || later.operation == FileOperation::Close)
           << where << ": operation " << i + 1 << " on " << later.path;
     }
     for (const auto& [path, content, earlier, complete] :
@@ -430,7 +435,7 @@ TEST_F(RunFaults, StopSignalEndsTheMissingConfigurationWait) {
   std::filesystem::remove(board / "TESSARV.CFG");
   const RunResult r = runWith(clock, [](auto&) {});
   EXPECT_EQ(r.outcome.exitStatus, 128 + SIGTERM);
-  EXPECT_EQ(r.outcome.interruptedBy, SIGTERM);
+  EXPECT_EQ(r.outcome.interruptedBy, platform::StopKind::Terminate);
   EXPECT_EQ(clock.sleepCalls(), 1);
   EXPECT_EQ(r.all, kOldAll);
   EXPECT_EQ(r.news, kOldNew);

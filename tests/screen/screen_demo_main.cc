@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "platform/system_clock.h"
+#include "core/run_state.h"
+#include "platform/posix/system_clock.h"
 #include "platform/terminal_painter.h"
-#include "run/config_loader.h"
-#include "run/run_state.h"
+#include "screen/missing_config_report.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
 #include "screen/title_screen.h"
@@ -25,11 +25,11 @@ int main(int argc, char** argv) {
   platform::TextScreen screen;
   platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions(STDOUT_FILENO));
   clock.setBeforeSleep([&painter] { painter.flush(); });
-  run::Run run{run::Host{files, clock, screen}};
+  core::Run run{core::Host{files, clock, screen}};
 
   screen::prepareScreen(run);
   if (missingConfig) {
-    run::reportMissingConfig(run);
+    screen::reportMissingConfig(run.screen(), run.clock());
     screen::showTitleScreen(run);
   } else {
     run.config.areaHeaderTemplate = "<Default>";

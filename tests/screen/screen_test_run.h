@@ -2,8 +2,8 @@
 // system that holds no files (the screen code never touches files).
 #pragma once
 
+#include "core/run_state.h"
 #include "platform/text_screen.h"
-#include "run/run_state.h"
 #include "support/fake_clock.h"
 #include "support/no_files.h"
 
@@ -13,7 +13,7 @@ struct ScreenTestRun {
   NoFiles files;
   FakeClock clock;
   platform::TextScreen screen;
-  run::Run run{run::Host{files, clock, screen}};
+  core::Run run{core::Host{files, clock, screen}};
 };
 
 }  // namespace tessarv::testing

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "run/config_loader.h"
+#include "screen/missing_config_report.h"
 #include "screen/run_screen.h"
 #include "screen/screen_test_run.h"
 
@@ -127,7 +127,7 @@ TEST_F(TitleScreenTest, DrawsTitleWindowShadowCaptionAndPanel) {
 
 TEST_F(TitleScreenTest, DrawsOverTheMissingConfigurationWindow) {
   prepareScreen(t.run);
-  run::reportMissingConfig(t.run);
+  screen::reportMissingConfig(t.run.screen(), t.run.clock());
   ASSERT_TRUE(t.run.config.areaHeaderTemplate.empty());
 
   showTitleScreen(t.run);

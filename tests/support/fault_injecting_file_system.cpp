@@ -15,7 +15,7 @@ class FaultyReader : public platform::ReadableFile {
       : fs_(fs), path_(std::move(path)), real_(std::move(real)) {}
 
   HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
-    if (fs_.countFails(FileOperation::kRead, path_)) {
+    if (fs_.countFails(FileOperation::Read, path_)) {
       got = 0;
       return fs_.failureStatus();
     }
@@ -36,20 +36,20 @@ class FaultyWriter : public platform::WritableFile {
       : fs_(fs), path_(std::move(path)), real_(std::move(real)) {}
 
   HostStatus append(std::string_view record) override {
-    if (fs_.countFails(FileOperation::kAppend, path_, record)) return stick();
-    if (failure_ != HostStatus::kOk) return failure_;
+    if (fs_.countFails(FileOperation::Append, path_, record)) return stick();
+    if (failure_ != HostStatus::Ok) return failure_;
     return real_->append(record);
   }
   HostStatus flush() override {
-    if (fs_.countFails(FileOperation::kFlush, path_)) return stick();
-    if (failure_ != HostStatus::kOk) return failure_;
+    if (fs_.countFails(FileOperation::Flush, path_)) return stick();
+    if (failure_ != HostStatus::Ok) return failure_;
     return real_->flush();
   }
   HostStatus close() override {
-    const bool fails = fs_.countFails(FileOperation::kClose, path_);
+    const bool fails = fs_.countFails(FileOperation::Close, path_);
     const HostStatus status = real_->close();
     if (fails) return stick();
-    return failure_ != HostStatus::kOk ? failure_ : status;
+    return failure_ != HostStatus::Ok ? failure_ : status;
   }
   platform::FileId id() const override { return real_->id(); }
 
@@ -62,14 +62,14 @@ class FaultyWriter : public platform::WritableFile {
   FaultInjectingFileSystem& fs_;
   std::string path_;
   std::unique_ptr<platform::WritableFile> real_;
-  HostStatus failure_ = HostStatus::kOk;
+  HostStatus failure_ = HostStatus::Ok;
 };
 
 }  // namespace
 
 bool isOpen(FileOperation operation) {
-  return operation == FileOperation::kOpenRead || operation == FileOperation::kOpenProbe ||
-         operation == FileOperation::kOpenWrite;
+  return operation == FileOperation::OpenRead || operation == FileOperation::OpenProbe ||
+         operation == FileOperation::OpenWrite;
 }
 
 bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_view path,
@@ -82,12 +82,12 @@ bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_v
 
 HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform::ShareMode share,
                                               std::unique_ptr<platform::ReadableFile>& out) {
-  const auto operation = share == platform::ShareMode::kExclusive ? FileOperation::kOpenProbe
-                                                                  : FileOperation::kOpenRead;
+  const auto operation = share == platform::ShareMode::Exclusive ? FileOperation::OpenProbe
+                                                                  : FileOperation::OpenRead;
   if (countFails(operation, dosPath)) return failWith_;
   std::unique_ptr<platform::ReadableFile> real;
   const HostStatus status = real_.openRead(dosPath, share, real);
-  if (status == HostStatus::kOk) {
+  if (status == HostStatus::Ok) {
     out = std::make_unique<FaultyReader>(*this, std::string(dosPath), std::move(real));
   }
   return status;
@@ -95,10 +95,10 @@ HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform
 
 HostStatus FaultInjectingFileSystem::openWrite(std::string_view dosPath,
                                                std::unique_ptr<platform::WritableFile>& out) {
-  if (countFails(FileOperation::kOpenWrite, dosPath)) return failWith_;
+  if (countFails(FileOperation::OpenWrite, dosPath)) return failWith_;
   std::unique_ptr<platform::WritableFile> real;
   const HostStatus status = real_.openWrite(dosPath, real);
-  if (status == HostStatus::kOk) {
+  if (status == HostStatus::Ok) {
     out = std::make_unique<FaultyWriter>(*this, std::string(dosPath), std::move(real));
   }
   return status;

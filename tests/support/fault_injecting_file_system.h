@@ -27,7 +27,7 @@
 
 namespace tessarv::testing {
 
-enum class FileOperation { kOpenRead, kOpenProbe, kOpenWrite, kRead, kAppend, kFlush, kClose };
+enum class FileOperation { OpenRead, OpenProbe, OpenWrite, Read, Append, Flush, Close };
 
 bool isOpen(FileOperation operation);
 
@@ -76,7 +76,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   int failAt_ = 0;
   int interruptAt_ = 0;
   int interruptSignal_ = 0;
-  platform::HostStatus failWith_ = platform::HostStatus::kOk;
+  platform::HostStatus failWith_ = platform::HostStatus::Ok;
   std::vector<OperationRecord> log_;
 };
 

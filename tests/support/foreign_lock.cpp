@@ -12,7 +12,7 @@ namespace tessarv::testing {
 namespace {
 
 int lockOperation(LockKind kind) {
-  return (kind == LockKind::kExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
+  return (kind == LockKind::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
 }
 
 // In the child: 0 when the lock was taken.

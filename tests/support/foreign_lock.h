@@ -8,7 +8,7 @@
 
 namespace tessarv::testing {
 
-enum class LockKind { kShared, kExclusive };
+enum class LockKind { Shared, Exclusive };
 
 // A child process that opens the file, takes the lock without waiting, and
 // holds it until this object goes.

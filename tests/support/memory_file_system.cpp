@@ -19,7 +19,7 @@ class MemoryReader : public platform::ReadableFile {
     got = std::min(capacity, data_.size() - at_);
     std::memcpy(buffer, data_.data() + at_, got);
     at_ += got;
-    return HostStatus::kOk;
+    return HostStatus::Ok;
   }
   platform::FileId id() const override { return id_; }
 
@@ -37,7 +37,7 @@ class MemoryWriter : public platform::WritableFile {
   MemoryWriter(MemoryFileSystem& fs, std::string path, platform::FileId id)
       : fs_(fs), path_(std::move(path)), id_(id) {}
   HostStatus append(std::string_view record) override {
-    if (failed_ != HostStatus::kOk) return failed_;
+    if (failed_ != HostStatus::Ok) return failed_;
     auto& entry = fs_.entries_.at(path_);
     if (!replaced_) {
       entry.content.clear();
@@ -45,13 +45,13 @@ class MemoryWriter : public platform::WritableFile {
     }
     if (fs_.spaceLeft_) {
       if (*fs_.spaceLeft_ < record.size()) {
-        failed_ = HostStatus::kNoSpace;
+        failed_ = HostStatus::NoSpace;
         return failed_;
       }
       *fs_.spaceLeft_ -= record.size();
     }
     entry.content.append(record);
-    return HostStatus::kOk;
+    return HostStatus::Ok;
   }
   HostStatus flush() override { return failed_; }
   HostStatus close() override { return failed_; }
@@ -62,7 +62,7 @@ class MemoryWriter : public platform::WritableFile {
   std::string path_;
   platform::FileId id_;
   bool replaced_ = false;
-  HostStatus failed_ = HostStatus::kOk;
+  HostStatus failed_ = HostStatus::Ok;
 };
 
 void MemoryFileSystem::addFile(const std::string& path, std::string content,
@@ -83,35 +83,35 @@ void MemoryFileSystem::addDirectory(const std::string& path) {
 
 HostStatus MemoryFileSystem::openRead(std::string_view dosPath, platform::ShareMode share,
                                       std::unique_ptr<platform::ReadableFile>& out) {
-  log_.push_back(std::string(share == platform::ShareMode::kExclusive ? "probe " : "read ") +
+  log_.push_back(std::string(share == platform::ShareMode::Exclusive ? "probe " : "read ") +
                  std::string(dosPath));
-  if (dosPath.empty()) return HostStatus::kEmptyName;
-  if (hasWildcard(dosPath)) return HostStatus::kBadName;
+  if (dosPath.empty()) return HostStatus::EmptyName;
+  if (hasWildcard(dosPath)) return HostStatus::BadName;
   auto it = entries_.find(std::string(dosPath));
-  if (it == entries_.end()) return HostStatus::kNotFound;
-  if (it->second.directory) return HostStatus::kIsDirectory;
-  if (it->second.locked) return HostStatus::kLocked;
+  if (it == entries_.end()) return HostStatus::NotFound;
+  if (it->second.directory) return HostStatus::IsDirectory;
+  if (it->second.locked) return HostStatus::Locked;
   out = std::make_unique<MemoryReader>(it->second.content, platform::FileId{1, it->second.inode});
-  return HostStatus::kOk;
+  return HostStatus::Ok;
 }
 
 HostStatus MemoryFileSystem::openWrite(std::string_view dosPath,
                                        std::unique_ptr<platform::WritableFile>& out) {
   log_.push_back("write " + std::string(dosPath));
-  if (dosPath.empty()) return HostStatus::kEmptyName;
-  if (hasWildcard(dosPath)) return HostStatus::kBadName;
+  if (dosPath.empty()) return HostStatus::EmptyName;
+  if (hasWildcard(dosPath)) return HostStatus::BadName;
   std::string path(dosPath);
   auto it = entries_.find(path);
   if (it != entries_.end()) {
-    if (it->second.directory) return HostStatus::kIsDirectory;
-    if (it->second.readOnly) return HostStatus::kReadOnly;
-    if (it->second.locked) return HostStatus::kLocked;
+    if (it->second.directory) return HostStatus::IsDirectory;
+    if (it->second.readOnly) return HostStatus::ReadOnly;
+    if (it->second.locked) return HostStatus::Locked;
   } else {
     addFile(path, "");
     it = entries_.find(path);
   }
   out = std::make_unique<MemoryWriter>(*this, path, platform::FileId{1, it->second.inode});
-  return HostStatus::kOk;
+  return HostStatus::Ok;
 }
 
 std::optional<platform::FoundFile> MemoryFileSystem::findFirst(std::string_view dosPath) {

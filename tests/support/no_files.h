@@ -13,11 +13,11 @@ class NoFiles : public platform::FileSystem {
  public:
   platform::HostStatus openRead(std::string_view, platform::ShareMode,
                                 std::unique_ptr<platform::ReadableFile>&) override {
-    return platform::HostStatus::kNotFound;
+    return platform::HostStatus::NotFound;
   }
   platform::HostStatus openWrite(std::string_view,
                                  std::unique_ptr<platform::WritableFile>&) override {
-    return platform::HostStatus::kAccessDenied;
+    return platform::HostStatus::AccessDenied;
   }
   std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
 };

@@ -1,0 +1,273 @@
+#include "core/channels.h"
+
+#include <algorithm>
+
+#include "core/interruption.h"
+
+namespace tessarv::core {
+
+using platform::HostStatus;
+
+namespace {
+
+constexpr std::size_t kReadBuffer = 64 * 1024;
+constexpr char kCtrlZ = 26;
+
+// Opens map the host's refusals alike; what is left over differs: "not found"
+// for reading, "too many files" for writing.
+FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
+  switch (status) {
+    case HostStatus::EmptyName:
+      return FileErrorCode::BadFileNameOrNumber;
+    case HostStatus::BadName:
+      return FileErrorCode::BadFileName;
+    case HostStatus::NoDrive:
+      return FileErrorCode::DeviceUnavailable;
+    case HostStatus::NoPath:
+      return FileErrorCode::PathNotFound;
+    case HostStatus::Locked:
+      return FileErrorCode::PermissionDenied;
+    case HostStatus::IsDirectory:
+    case HostStatus::ReadOnly:
+    case HostStatus::AccessDenied:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return otherwise;
+  }
+}
+
+// The bytes that end a plain run of a text line. A plain loop: find_first_of
+// would search the set of three once for every byte of the line.
+bool needsDecision(char c) {
+  return c == '\r' || c == '\n';
+}
+
+FileErrorCode writeOutCode(HostStatus status) {
+  return status == HostStatus::NoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
+}
+
+}  // namespace
+
+struct Channels::Slot {
+  std::unique_ptr<platform::ReadableFile> reader;
+  std::unique_ptr<platform::WritableFile> writer;
+  std::string buffer;
+  std::size_t position = 0;
+  bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
+  std::string record;      // the line being written, reused from line to line
+};
+
+Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
+    : files_(files), policy_(policy) {}
+
+Channels::~Channels() {
+  closeAllQuietly();
+}
+
+bool Channels::fail(FileErrorCode code) {
+  policy_.handleFileError(code);
+  return false;
+}
+
+Channels::Slot& Channels::slot(int channel) {
+  auto& p = slots_.at(static_cast<std::size_t>(channel - 1));
+  if (!p) p = std::make_unique<Slot>();
+  return *p;
+}
+
+const Channels::Slot* Channels::findSlot(int channel) const {
+  if (channel < 1 || channel > kCount) return nullptr;
+  const auto& p = slots_[static_cast<std::size_t>(channel - 1)];
+  if (!p || (!p->reader && !p->writer)) return nullptr;
+  return p.get();
+}
+
+bool Channels::isOpen(int channel) const {
+  return findSlot(channel) != nullptr;
+}
+
+bool Channels::isOpenForWriting(int channel) const {
+  const Slot* s = findSlot(channel);
+  return s && s->writer;
+}
+
+bool Channels::openForReading(int channel, std::string_view name, platform::ShareMode share) {
+  stopIfInterrupted();
+  if (channel < 1 || channel > kCount || name.empty()) {
+    return fail(FileErrorCode::BadFileNameOrNumber);
+  }
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  std::unique_ptr<platform::ReadableFile> reader;
+  HostStatus status = files_.openRead(name, share, reader);
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound));
+  Slot& s = slot(channel);
+  s.reader = std::move(reader);
+  s.buffer.clear();
+  s.position = 0;
+  s.dataEnded = false;
+  return true;
+}
+
+bool Channels::openRead(int channel, std::string_view name) {
+  return openForReading(channel, name, platform::ShareMode::Compatible);
+}
+
+bool Channels::openProbe(int channel, std::string_view name) {
+  return openForReading(channel, name, platform::ShareMode::Exclusive);
+}
+
+bool Channels::openWrite(int channel, std::string_view name) {
+  stopIfInterrupted();
+  if (channel < 1 || channel > kCount || name.empty()) {
+    return fail(FileErrorCode::BadFileNameOrNumber);
+  }
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  std::unique_ptr<platform::WritableFile> writer;
+  HostStatus status = files_.openWrite(name, writer);
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles));
+  for (int other = 1; other <= kCount; ++other) {
+    const Slot* s = findSlot(other);
+    if (!s) continue;
+    platform::FileId id = s->writer ? s->writer->id() : s->reader->id();
+    if (id == writer->id()) {
+      // Nothing was written out, so the file keeps its content.
+      writer->close();
+      return fail(FileErrorCode::FileAlreadyOpen);
+    }
+  }
+  slot(channel).writer = std::move(writer);
+  return true;
+}
+
+bool Channels::fillBuffer(Slot& s) {
+  if (s.position >= s.buffer.size()) {
+    s.buffer.clear();
+    s.position = 0;
+  }
+  while (!s.dataEnded && s.buffer.size() <= s.position) {
+    std::size_t old = s.buffer.size();
+    s.buffer.resize(old + kReadBuffer);
+    std::size_t got = 0;
+    HostStatus status = s.reader->read(s.buffer.data() + old, kReadBuffer, got);
+    s.buffer.resize(old + got);
+    if (status != HostStatus::Ok) {
+      s.dataEnded = true;
+      policy_.handleFileError(FileErrorCode::DeviceIoError);
+      return false;
+    }
+    if (got == 0) {
+      s.dataEnded = true;
+      break;
+    }
+    auto fresh = s.buffer.begin() + static_cast<std::ptrdiff_t>(old);
+    // Ctrl-Z ends the data for good.
+    auto z = std::find(fresh, s.buffer.end(), kCtrlZ);
+    if (z != s.buffer.end()) {
+      s.buffer.erase(z, s.buffer.end());
+      s.dataEnded = true;
+    }
+    // NUL bytes are dropped before anything else looks at the data, so they
+    // neither part a CR from its LF nor make a line of their own.
+    s.buffer.erase(std::remove(fresh, s.buffer.end(), '\0'), s.buffer.end());
+  }
+  return s.buffer.size() > s.position;
+}
+
+// The next byte without taking it, or -1 at the end of the data.
+int Channels::peekByte(Slot& s) {
+  if (s.position >= s.buffer.size() && !fillBuffer(s)) return -1;
+  if (s.position >= s.buffer.size()) return -1;
+  return static_cast<unsigned char>(s.buffer[s.position]);
+}
+
+bool Channels::readLine(int channel, std::string& line) {
+  stopIfInterrupted();
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
+  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
+
+  // Built in the caller's variable, which keeps its storage from line to line.
+  std::string& text = line;
+  text.clear();
+  for (;;) {
+    // Copy the plain run up to the next byte that needs a decision.
+    std::size_t end = s.position;
+    while (end < s.buffer.size() && !needsDecision(s.buffer[end])) ++end;
+    text.append(s.buffer, s.position, end - s.position);
+    s.position = end;
+    int c = peekByte(s);
+    if (c < 0) break;
+    if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes
+    ++s.position;
+    if (c == '\r') {
+      if (peekByte(s) == '\n') ++s.position;
+      break;
+    }
+    // A line feed stays in the text; when it does not follow a carriage
+    // return, a carriage return right after it stays too (a line feed after
+    // such a kept carriage return does follow one, so it keeps nothing).
+    const bool followsCr = !text.empty() && text.back() == '\r';
+    text += '\n';
+    if (!followsCr && peekByte(s) == '\r') {
+      ++s.position;
+      text += '\r';
+    }
+  }
+  return true;
+}
+
+bool Channels::atEnd(int channel) {
+  stopIfInterrupted();
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (s.writer) return fail(FileErrorCode::BadFileMode);
+  return peekByte(s) < 0;
+}
+
+bool Channels::writeLine(int channel, std::string_view text) {
+  stopIfInterrupted();
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (!s.writer) return fail(FileErrorCode::BadFileMode);
+  std::string& record = s.record;
+  record.assign(text);
+  record.append("\r\n");
+  HostStatus status = s.writer->append(record);
+  if (status != HostStatus::Ok) return fail(writeOutCode(status));
+  return true;
+}
+
+void Channels::close(int channel) {
+  if (!isOpen(channel)) return;
+  Slot& s = slot(channel);
+  s.reader.reset();
+  if (s.writer) {
+    auto writer = std::move(s.writer);
+    HostStatus status = writer->close();
+    if (status != HostStatus::Ok) fail(writeOutCode(status));
+  }
+}
+
+void Channels::closeAll() {
+  for (int channel = 1; channel <= kCount; ++channel) close(channel);
+}
+
+FileErrorCode Channels::closeAllQuietly() {
+  FileErrorCode first = FileErrorCode::None;
+  for (auto& p : slots_) {
+    if (!p) continue;
+    p->reader.reset();
+    if (p->writer) {
+      auto writer = std::move(p->writer);
+      HostStatus status = writer->close();
+      if (status != HostStatus::Ok && first == FileErrorCode::None) first = writeOutCode(status);
+    }
+  }
+  return first;
+}
+
+}  // namespace tessarv::core

@@ -1,0 +1,77 @@
+// Channels 1 to 6: the program's open text files, each with the mode it was
+// opened in. Every operation reports its failure to the error policy and
+// answers whether its step was carried out, so a skipped failure leaves no
+// trace but the policy's last code: a failed open leaves the channel free, a
+// failed read leaves the caller's variable alone, a failed write writes none of
+// its line, a failed end-of-file test answers "more data". Every operation but
+// closing first stops the run when a stop signal has come (RunInterrupted).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error_policy.h"
+#include "platform/file_system.h"
+
+namespace tessarv::core {
+
+class Channels {
+ public:
+  static constexpr int kCount = 6;
+
+  Channels(platform::FileSystem& files, ErrorPolicy& policy);
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  // Opens an existing file for reading with the ordinary sharing.
+  // Failures: 52 empty name, 64 malformed name, 68 missing drive, 55 channel in
+  // use, 76 missing directory, 70 locked by another program, 75 other access
+  // refusal (a directory, say), 53 anything else.
+  bool openRead(int channel, std::string_view name);
+  // As openRead, with exclusive sharing held until the channel is closed.
+  bool openProbe(int channel, std::string_view name);
+  // Opens a file for writing; its earlier content is replaced when the first
+  // output is written out. Failures: 52, 64, 68, 76, 70, 75 as above; 55
+  // channel in use or the same file open on another channel; 67 anything else.
+  bool openWrite(int channel, std::string_view name);
+
+  // Cuts the next text line. Failures: 52 channel not open, 62 nothing left
+  // or the channel is open for writing.
+  bool readLine(int channel, std::string& line);
+  // True when the next read would meet the end of the data or a Ctrl-Z.
+  // Failures: 52 channel not open (answers false), 54 open for writing.
+  bool atEnd(int channel);
+  // Writes the text and CR LF as one line. Failures: 52 channel not open,
+  // 54 open for reading, 61 disk full, 57 device error.
+  bool writeLine(int channel, std::string_view text);
+  // Writes out buffered output and frees the channel; a free channel is no
+  // failure. Failures in writing out: 61, 57.
+  void close(int channel);
+  // Closes every open channel, lowest first.
+  void closeAll();
+  // For the end of a run that is already ending: closes everything, reports
+  // nothing, and gives the first write-out failure (None when there was none).
+  FileErrorCode closeAllQuietly();
+
+  bool isOpen(int channel) const;
+  bool isOpenForWriting(int channel) const;
+
+ private:
+  struct Slot;
+  Slot& slot(int channel);
+  const Slot* findSlot(int channel) const;
+  bool openForReading(int channel, std::string_view name, platform::ShareMode share);
+  bool fail(FileErrorCode code);
+  bool fillBuffer(Slot& s);
+  int peekByte(Slot& s);
+
+  platform::FileSystem& files_;
+  ErrorPolicy& policy_;
+  std::array<std::unique_ptr<Slot>, kCount> slots_;
+};
+
+}  // namespace tessarv::core

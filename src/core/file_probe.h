@@ -1,0 +1,14 @@
+// The file probe: whether a file can be opened for reading at this moment.
+#pragma once
+
+#include <string_view>
+
+#include "core/run_state.h"
+
+namespace tessarv::core {
+
+// True when `name` can be opened for reading at this moment. Uses channel 1
+// and closes it again; a refusal leaves its code as the last error code.
+bool fileExists(Run& run, std::string_view name);
+
+}  // namespace tessarv::core

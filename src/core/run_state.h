@@ -1,0 +1,92 @@
+// The program-wide state of one run, owned by one object and passed to every
+// operation that needs it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/channels.h"
+#include "core/error_policy.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/text_screen.h"
+
+namespace tessarv::core {
+
+// Eight characters "MM-DD-YY"; "??-??-??" for a missing date.
+using ShortDate = std::string;
+inline constexpr const char* kMissingDate = "??-??-??";
+
+struct ListConfig {
+  std::string allHeaderFile;
+  std::string newHeaderFile;
+  std::string areaHeaderTemplate;
+  std::string counterOpen;
+  std::string counterClose;
+  std::int16_t newFileDays = 0;
+  std::string controlDir;
+};
+
+struct AreaRecord {
+  std::string directory;    // ends in "\"
+  std::string description;  // underscores turned into blanks
+};
+
+struct FileFacts {
+  std::int64_t size = 0;
+  ShortDate date = kMissingDate;
+  void clear() {
+    size = 0;
+    date = kMissingDate;
+  }
+};
+
+struct AreaTotals {
+  float fileCount = 0;
+  float downloadCount = 0;
+  std::int64_t byteCount = 0;
+};
+
+struct RunCounters {
+  float listedAll = 0;
+  float listedNew = 0;
+  float missingFiles = 0;
+};
+
+// The services a run takes from its host.
+struct Host {
+  platform::FileSystem& files;
+  platform::Clock& clock;
+  platform::TextScreen& screen;
+};
+
+struct Run {
+  explicit Run(Host h) : host(h), channels(h.files, policy) {}
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  Host host;
+  ErrorPolicy policy;
+  Channels channels;
+
+  ListConfig config;
+  bool configMissing = true;
+  ShortDate todayDate;
+  FileFacts facts;
+  AreaTotals allTotals;
+  AreaTotals newTotals;
+  bool allBlockWritten = false;
+  bool newBlockWritten = false;
+  RunCounters counters;
+  AreaRecord area;
+
+  // Set by closeLists when both lists were created and closed with their
+  // footers; decides the exit status of a run that ends normally.
+  bool listsComplete = false;
+
+  platform::TextScreen& screen() { return host.screen; }
+  platform::Clock& clock() { return host.clock; }
+  platform::FileSystem& files() { return host.files; }
+};
+
+}  // namespace tessarv::core

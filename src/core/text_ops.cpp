@@ -1,0 +1,45 @@
+#include "core/text_ops.h"
+
+#include <cmath>
+
+namespace tessarv::core {
+
+std::string leftPart(ErrorPolicy& policy, std::string_view text, long count) {
+  if (count < 0) {
+    policy.handleFileError(FileErrorCode::IllegalFunctionCall);
+    return {};
+  }
+  return std::string(text.substr(0, static_cast<std::size_t>(count)));
+}
+
+std::string middlePart(ErrorPolicy& policy, std::string_view text, long start, long count) {
+  if (start < 1) {
+    policy.handleFileError(FileErrorCode::IllegalFunctionCall);
+    return {};
+  }
+  std::size_t from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  if (count < 0) return std::string(text.substr(from));
+  return std::string(text.substr(from, static_cast<std::size_t>(count)));
+}
+
+void layOver(ErrorPolicy& policy, std::string& target, long k, std::string_view text) {
+  if (k < 1 || static_cast<std::size_t>(k) > target.size()) {
+    policy.handleFileError(FileErrorCode::IllegalFunctionCall);
+    return;
+  }
+  std::size_t from = static_cast<std::size_t>(k - 1);
+  std::size_t n = std::min(text.size(), target.size() - from);
+  target.replace(from, n, text.substr(0, n));
+}
+
+std::int16_t roundToInt16(ErrorPolicy& policy, double value) {
+  double rounded = std::nearbyint(value);  // default rounding mode: halves to even
+  if (!(rounded >= -32768.0 && rounded <= 32767.0)) {
+    policy.handleFileError(FileErrorCode::Overflow);
+    return 0;
+  }
+  return static_cast<std::int16_t>(rounded);
+}
+
+}  // namespace tessarv::core

@@ -1,0 +1,214 @@
+#include "run/area_scan.h"
+
+#include "core/file_probe.h"
+#include "core/text_ops.h"
+#include "listing/area_header.h"
+#include "listing/file_dates.h"
+#include "listing/file_lookup.h"
+#include "listing/input_formats.h"
+#include "listing/list_files.h"
+#include "screen/status_panel.h"
+#include "util/number_text.h"
+
+namespace tessarv::run {
+
+namespace {
+
+constexpr int kFilesChannel = 1;
+constexpr int kControlChannel = 4;
+constexpr int kYellow = 14;
+constexpr int kBlue = 1;
+
+// What one area's second pass carries from line to line.
+struct PassState {
+  float entryCount = 0;
+  bool seenEntry = false;
+  bool lastToAll = false;
+  bool lastToNew = false;
+  std::string path;  // storage for the lookup path
+};
+
+void toColumn(platform::TextScreen& screen, int column) {
+  screen.moveCursor(screen.cursorRow(), column);
+}
+
+// A reading loop ends when its channel could not be opened, instead of
+// failing its test and its read for ever.
+bool moreLines(core::Run& run, int channel) {
+  return run.channels.isOpen(channel) && !run.channels.atEnd(channel);
+}
+
+void addTo(core::AreaTotals& totals, float downloads, std::int64_t size) {
+  totals.fileCount += 1.0f;
+  totals.downloadCount += downloads;
+  totals.byteCount += size;
+}
+
+// The lookup path of an entry: the area directory and the name, built in a
+// buffer that keeps its storage from entry to entry.
+std::string_view entryPath(const core::Run& run, const std::string& name, std::string& path) {
+  path.assign(run.area.directory).append(name);
+  return path;
+}
+
+void gatherTotals(core::Run& run) {
+  std::string line;
+  std::string path;
+  while (moreLines(run, kFilesChannel)) {
+    run.channels.readLine(kFilesChannel, line);
+    if (!listing::isEntryLine(line)) continue;
+    std::string name = listing::normalizeFileName(line);
+    std::string description = listing::normalizeDescription(line, run.config);
+    listing::lookupFile(run, entryPath(run, name, path));
+    if (run.facts.size != 0) {
+      addTo(run.allTotals, listing::parseDownloadCount(description, run.config), run.facts.size);
+    }
+    if (listing::isNewFile(run, run.facts.date)) {
+      addTo(run.newTotals, listing::parseDownloadCount(description, run.config), run.facts.size);
+    }
+    run.facts.clear();
+  }
+}
+
+void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
+  auto& screen = run.screen();
+  pass.seenEntry = true;
+  std::string name = listing::normalizeFileName(line);
+  std::string description = listing::normalizeDescription(line, run.config);
+  listing::lookupFile(run, entryPath(run, name, pass.path));
+  if (listing::isNewFile(run, run.facts.date)) {
+    listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
+    listing::writeEntryLine(run, listing::ListKind::newFiles, name, run.facts, description);
+    run.counters.listedNew += 1.0f;
+    pass.lastToNew = true;
+  } else {
+    pass.lastToNew = false;
+  }
+  if (run.facts.size != 0) {
+    listing::writeEntryLine(run, listing::ListKind::allFiles, name, run.facts, line);
+    run.counters.listedAll += 1.0f;
+    pass.lastToAll = true;
+  } else {
+    run.counters.missingFiles += 1.0f;
+    pass.lastToAll = false;
+    pass.lastToNew = false;
+  }
+  pass.entryCount += 1.0f;
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 45);
+  screen.write(util::numberText(pass.entryCount) + " ");
+}
+
+void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
+  if (line.size() >= 2 && line[1] == '>') {
+    line[1] = ' ';
+    if (pass.lastToAll) listing::writeContinuationLine(run, listing::ListKind::allFiles, line);
+    if (pass.lastToNew) listing::writeContinuationLine(run, listing::ListKind::newFiles, line);
+  }
+  if (!pass.seenEntry) listing::writeVerbatimLine(run, line);
+}
+
+void writeAreaEntries(core::Run& run, PassState& pass) {
+  auto& screen = run.screen();
+  std::string line;
+  while (moreLines(run, kFilesChannel)) {
+    run.channels.readLine(kFilesChannel, line);
+    if (listing::isEntryLine(line)) {
+      handleEntryLine(run, line, pass);
+    } else {
+      handleOtherLine(run, line, pass);
+    }
+    int row = screen.cursorRow();
+    screen::refreshCounters(run);
+    screen.moveCursor(row, 1);
+    run.facts.clear();
+  }
+}
+
+void scanArea(core::Run& run) {
+  auto& screen = run.screen();
+  const std::string& description = run.area.description;
+  std::string filesBbs = run.area.directory + "FILES.BBS";
+  if (!core::fileExists(run, filesBbs)) {
+    // No colours of its own: the line shows in whatever the lines before left.
+    toColumn(screen, 5);
+    screen.write(description.substr(0, 35));
+    toColumn(screen, 43);
+    screen.write("not available");
+    screen.endLine();
+    return;
+  }
+  run.channels.openRead(kFilesChannel, filesBbs);
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 5);
+  screen.write(description.substr(0, 40));
+  toColumn(screen, 43);
+  screen.write("Gathering Stats...");
+
+  gatherTotals(run);
+  if (run.allTotals.byteCount == 0) {
+    screen.endLine();
+    return;
+  }
+
+  run.channels.close(kFilesChannel);
+  listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
+  if (run.newTotals.byteCount != 0) listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
+  run.channels.openRead(kFilesChannel, filesBbs);
+  run.facts.clear();
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 43);
+  screen.write(std::string(18, ' '));
+  toColumn(screen, 46);
+  screen.write("0");
+  screen.setColors(kYellow, kBlue);
+  toColumn(screen, 5);
+  screen.write(description.substr(0, 40));
+
+  PassState pass;
+  writeAreaEntries(run, pass);
+
+  screen.setBackground(kBlue);
+  screen.endLine();
+  listing::writeAreaEnd(run);
+}
+
+}  // namespace
+
+void scanAreas(core::Run& run) {
+  auto& screen = run.screen();
+  screen.setWindow(10, 19);
+  screen.moveCursor(10, 1);
+  screen.setColors(kYellow, kBlue);
+  run.counters = {};
+  run.facts.clear();
+  run.allBlockWritten = false;
+  run.newBlockWritten = false;
+
+  std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
+  if (!core::fileExists(run, controlFile)) {
+    screen.write(controlFile);
+    screen.write(" ");
+    screen.write("not available");
+    screen.endLine();
+    return;
+  }
+  listing::openLists(run);
+  run.channels.openRead(kControlChannel, controlFile);
+
+  std::string controlLine;
+  while (moreLines(run, kControlChannel)) {
+    run.channels.readLine(kControlChannel, controlLine);
+    std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
+    // An empty control line names no area.
+    if (!area) continue;
+    run.area = std::move(*area);
+    scanArea(run);
+    run.allBlockWritten = false;
+    run.newBlockWritten = false;
+    run.channels.close(kFilesChannel);
+  }
+  listing::closeLists(run);
+}
+
+}  // namespace tessarv::run

@@ -1,0 +1,180 @@
+#include "core/channels.h"
+
+#include <gtest/gtest.h>
+
+#include "support/memory_file_system.h"
+
+namespace tessarv::core {
+namespace {
+
+using testing::MemoryFileSystem;
+
+class ChannelsTest : public ::testing::Test {
+ protected:
+  MemoryFileSystem fs;
+  ErrorPolicy policy;
+  Channels channels{fs, policy};
+
+  // Every line the channel gives until its end.
+  std::vector<std::string> readAll(const std::string& content) {
+    fs.addFile("IN.TXT", content);
+    EXPECT_TRUE(channels.openRead(1, "IN.TXT"));
+    std::vector<std::string> lines;
+    while (!channels.atEnd(1)) {
+      std::string line = "unset";
+      EXPECT_TRUE(channels.readLine(1, line));
+      lines.push_back(line);
+    }
+    channels.close(1);
+    return lines;
+  }
+
+  FileErrorCode endingCode(const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const RunEnded& e) {
+      return e.code;
+    }
+    return FileErrorCode::None;
+  }
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(ChannelsTest, LineRule) {
+  struct Case {
+    std::string content;
+    Lines lines;
+  } cases[] = {
+      {"", {}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},  // CR alone ends a line; last line without CR
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\nb\r\n", {"a\nb"}},            // a lone LF stays in the text
+      {"a\n\rb\r\nc", {"a\n\rb", "c"}},  // and a CR right after it stays too
+      {"a\n\r\rb", {"a\n\r", "b"}},
+      {"a\r\n\nb\r", {"a", "\nb"}},
+      // NUL bytes are dropped before the rule: they part nothing, end nothing.
+      {std::string("a\0b\r\n\0", 6), {"ab"}},
+      {std::string("x\r\0\ny", 5), {"x", "y"}},
+      {std::string("Y\n\0\rZ", 5), {"Y\n\rZ"}},
+      {std::string(70000, '\0') + "z", {"z"}},
+      // A line feed right after a kept carriage return keeps nothing.
+      {"A\n\r\n\rB\r\n", {"A\n\r\n", "B"}},
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the file
+      {"\x1a"
+       "abc",
+       {}},
+      {"a\r\n\x1a", {"a"}},
+      {std::string(65537, 'x') + "\r\ny", {std::string(65537, 'x'), "y"}},
+  };
+  for (const auto& c : cases) {
+    Lines got = readAll(c.content);
+    EXPECT_EQ(got, c.lines) << "case of " << c.content.size()
+                            << " bytes: " << c.content.substr(0, 20);
+  }
+}
+
+TEST_F(ChannelsTest, LongLinesHaveNoLimit) {
+  Lines lines = readAll(std::string(200000, 'x') + "\r\ny");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 200000u);
+  EXPECT_EQ(lines[1], "y");
+}
+
+TEST_F(ChannelsTest, CrLfAcrossBufferBoundary) {
+  std::string first(64 * 1024 - 1, 'x');
+  EXPECT_EQ(readAll(first + "\r\nnext"), (Lines{first, "next"}));
+}
+
+TEST_F(ChannelsTest, ReadPastEndSkipsAndKeepsTheVariable) {
+  fs.addFile("EMPTY", "");
+  ASSERT_TRUE(channels.openRead(1, "EMPTY"));
+  std::string line = "kept";
+  EXPECT_FALSE(channels.readLine(1, line));
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::InputPastEndOfFile);
+}
+
+TEST_F(ChannelsTest, OpenFailuresAreSkippedWithTheirCodes) {
+  fs.addDirectory("DIR");
+  fs.addFile("LOCKED", "x");
+  fs.entry("LOCKED").locked = true;
+  struct Case {
+    const char* name;
+    FileErrorCode code;
+  } cases[] = {
+      {"", FileErrorCode::BadFileNameOrNumber},
+      {"*.BBS", FileErrorCode::BadFileName},
+      {"MISSING", FileErrorCode::FileNotFound},
+      {"LOCKED", FileErrorCode::PermissionDenied},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(channels.openRead(1, c.name)) << c.name;
+    EXPECT_EQ(policy.lastErrorCode(), c.code) << c.name;
+    EXPECT_FALSE(channels.isOpen(1));
+  }
+  EXPECT_EQ(endingCode([&] { channels.openRead(1, "DIR"); }), FileErrorCode::PathFileAccessError);
+}
+
+TEST_F(ChannelsTest, ChannelInUseAndSameFileTwice) {
+  fs.addFile("A", "x");
+  ASSERT_TRUE(channels.openRead(1, "A"));
+  EXPECT_FALSE(channels.openRead(1, "A"));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::FileAlreadyOpen);
+  ASSERT_TRUE(channels.openWrite(2, "OUT"));
+  ASSERT_TRUE(channels.writeLine(2, "old"));
+  EXPECT_FALSE(channels.openWrite(3, "OUT"));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::FileAlreadyOpen);
+  EXPECT_FALSE(channels.openWrite(3, "A"));
+  EXPECT_EQ(fs.content("A"), "x");
+}
+
+TEST_F(ChannelsTest, ModeAndFreeChannelFailures) {
+  fs.addFile("A", "x\r\n");
+  std::string line = "kept";
+  EXPECT_FALSE(channels.readLine(3, line));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
+  EXPECT_FALSE(channels.writeLine(3, "x"));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
+  EXPECT_FALSE(channels.atEnd(3));  // a skipped test answers "more data"
+  channels.close(3);                // closing a free channel is nothing
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
+
+  ASSERT_TRUE(channels.openWrite(2, "OUT"));
+  EXPECT_FALSE(channels.readLine(2, line));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(endingCode([&] { channels.atEnd(2); }), FileErrorCode::BadFileMode);
+  ASSERT_TRUE(channels.openRead(1, "A"));
+  EXPECT_EQ(endingCode([&] { channels.writeLine(1, "x"); }), FileErrorCode::BadFileMode);
+}
+
+TEST_F(ChannelsTest, WritingReplacesAtFirstOutputAndEndsLinesWithCrLf) {
+  fs.addFile("OUT", "earlier");
+  ASSERT_TRUE(channels.openWrite(2, "OUT"));
+  EXPECT_EQ(fs.content("OUT"), "earlier");
+  ASSERT_TRUE(channels.writeLine(2, "one"));
+  ASSERT_TRUE(channels.writeLine(2, ""));
+  channels.close(2);
+  EXPECT_EQ(fs.content("OUT"), "one\r\n\r\n");
+}
+
+TEST_F(ChannelsTest, ReadOnlyListEndsTheRun) {
+  fs.addFile("OUT", "earlier");
+  fs.entry("OUT").readOnly = true;
+  EXPECT_EQ(endingCode([&] { channels.openWrite(2, "OUT"); }), FileErrorCode::PathFileAccessError);
+}
+
+TEST_F(ChannelsTest, DiskFullEndsTheRunAndKeepsWholeLines) {
+  fs.setSpaceLeft(12);
+  ASSERT_TRUE(channels.openWrite(2, "OUT"));
+  ASSERT_TRUE(channels.writeLine(2, "first"));
+  EXPECT_EQ(endingCode([&] { channels.writeLine(2, "second"); }), FileErrorCode::DiskFull);
+  EXPECT_EQ(fs.content("OUT"), "first\r\n");
+}
+
+}  // namespace
+}  // namespace tessarv::core

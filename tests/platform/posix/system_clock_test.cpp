@@ -1,0 +1,56 @@
+#include "platform/posix/system_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+namespace tessarv::platform {
+namespace {
+
+TEST(SystemClockTest, LocalTimeAgreesWithTheCLibrary) {
+  SystemClock clock;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    const LocalDateTime now = clock.now();
+    const std::time_t after = std::time(nullptr);
+    if (before != after) continue;  // a second boundary fell in between: try again
+    std::tm local{};
+    localtime_r(&before, &local);
+    EXPECT_EQ(now.year, local.tm_year + 1900);
+    EXPECT_EQ(now.month, local.tm_mon + 1);
+    EXPECT_EQ(now.day, local.tm_mday);
+    EXPECT_EQ(now.hour, local.tm_hour);
+    EXPECT_EQ(now.minute, local.tm_min);
+    EXPECT_EQ(now.second, local.tm_sec);
+    EXPECT_GE(now.hundredths, 0);
+    EXPECT_LE(now.hundredths, 99);
+    return;
+  }
+  GTEST_SKIP() << "the clock kept crossing second boundaries";
+}
+
+TEST(SystemClockTest, MonotonicClockNeverGoesBack) {
+  SystemClock clock;
+  double last = clock.monotonicSeconds();
+  for (int i = 0; i < 1000; ++i) {
+    const double now = clock.monotonicSeconds();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+}
+
+TEST(SystemClockTest, EverySleepLetsTheHookRunFirst) {
+  SystemClock clock;
+  int calls = 0;
+  clock.setBeforeSleep([&calls] { ++calls; });
+  clock.sleepFor(0);
+  clock.sleepFor(-1);
+  clock.sleepFor(std::numeric_limits<double>::quiet_NaN());
+  clock.sleepFor(0.000001);
+  EXPECT_EQ(calls, 4);
+}
+
+}  // namespace
+}  // namespace tessarv::platform
