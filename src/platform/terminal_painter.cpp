@@ -1,14 +1,6 @@
 #include "platform/terminal_painter.h"
 
-#include <langinfo.h>
-#include <termios.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <ctime>
 #include <string_view>
 
 #include "platform/cp437.h"
@@ -19,48 +11,6 @@ namespace {
 
 // DOS colour numbers (blue is 1, red 4) to ANSI ones (red is 1, blue 4).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Cancels a half-written escape sequence, resets the attributes, shows the
-// cursor and puts it on row 25, then one line further so that the shell's
-// prompt comes below the screen.
-constexpr std::string_view kRestoreSequence = "\x18\x1b[0m\x1b[?25h\x1b[25;1H\n";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool namesUtf8(std::string_view charset) {
-  return equalsIgnoringCase(charset, "UTF-8") || equalsIgnoringCase(charset, "UTF8");
-}
-
-// The character set the locale environment asks for. When the C library
-// knows the locale it answers; otherwise the variable's own text decides, so
-// a UTF-8 terminal whose locale is not installed still gets UTF-8.
-bool localeIsUtf8() {
-  bool utf8 = false;
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && namesUtf8(codeset);
-    std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
-  }
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view text(value);
-    const auto dot = text.find('.');
-    if (dot == std::string_view::npos) return false;
-    return namesUtf8(text.substr(dot + 1, text.find('@', dot) - dot - 1));
-  }
-  return false;
-}
 
 void appendNumber(std::string& out, int value) {
   char digits[12];
@@ -73,16 +23,6 @@ void appendNumber(std::string& out, int value) {
 }
 
 }  // namespace
-
-PainterOptions detectPainterOptions(int fd) {
-  PainterOptions options;
-  options.fd = fd;
-  options.terminal = isatty(fd) == 1;
-  options.utf8 = localeIsUtf8();
-  const char* noColour = std::getenv("NO_COLOR");
-  options.colour = noColour == nullptr || *noColour == '\0';
-  return options;
-}
 
 std::string screenAsText(const TextScreen& screen) {
   std::string text;
@@ -105,6 +45,8 @@ std::string screenAsText(const TextScreen& screen) {
 TerminalPainter::TerminalPainter(TextScreen& screen, Clock& clock, PainterOptions options)
     : screen_(screen), clock_(clock), options_(options) {
   out_.reserve(32 * 1024);
+  // A terminal that cannot take the escapes gets the plain-text dump.
+  if (options_.terminal) options_.terminal = takeTerminal();
   screen_.setObserver(this);
 }
 
@@ -153,12 +95,7 @@ void TerminalPainter::finish() {
     out_ = screenAsText(screen_);
   }
   writeOut();
-}
-
-void TerminalPainter::emergencyRestore() noexcept {
-  termios settings{};
-  if (tcgetattr(STDOUT_FILENO, &settings) != 0) return;  // not a terminal: leave files alone
-  if (write(STDOUT_FILENO, kRestoreSequence.data(), kRestoreSequence.size()) < 0) return;
+  if (options_.terminal) releaseTerminal();
 }
 
 void TerminalPainter::paint(bool ringBell) {
@@ -241,37 +178,6 @@ void TerminalPainter::appendGlyph(std::uint8_t character) {
   } else {
     out_ += static_cast<char>(character);
   }
-}
-
-void TerminalPainter::writeOut() {
-  if (outputBroken_ || out_.empty()) return;
-  // A reader that went away (a closed pipe) must not end the program with
-  // SIGPIPE; the output is simply given up.
-  sigset_t pipeSignal;
-  sigset_t previousMask;
-  sigset_t pendingBefore;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipeSignal, &previousMask);
-  sigpending(&pendingBefore);
-  const char* data = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    const ssize_t written = write(options_.fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EPIPE && sigismember(&pendingBefore, SIGPIPE) == 0) {
-        const timespec noWait{};
-        sigtimedwait(&pipeSignal, nullptr, &noWait);
-      }
-      outputBroken_ = true;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
-  out_.clear();
 }
 
 }  // namespace tessarv::platform

@@ -52,7 +52,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/directory_index.h"
+#include "platform/posix/directory_index_cache.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 
