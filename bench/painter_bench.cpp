@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/run_state.h"
-#include "platform/posix/system_clock.h"
+#include "platform/system_clock.h"
 #include "platform/terminal_painter.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"

@@ -1,9 +1,10 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
+#include <memory>
 
+#include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/posix/system_clock.h"
+#include "platform/system_clock.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
@@ -13,14 +14,15 @@ int main() {
   // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the lists are
   // closed with whole lines and the terminal is left sane.
   platform::installInterruptHandlers();
-  platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
+  const std::unique_ptr<platform::FileSystem> files =
+      platform::makeHostFileSystem(platform::driveMapFromEnvironment());
   platform::SystemClock clock;
   platform::TextScreen screen;
   platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 
-  run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen});
+  run::RunOutcome outcome = run::runProgram(core::Host{*files, clock, screen});
 
   painter.finish();
   if (outcome.endedBy != core::FileErrorCode::None) {

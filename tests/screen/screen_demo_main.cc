@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/run_state.h"
-#include "platform/posix/system_clock.h"
+#include "platform/system_clock.h"
 #include "platform/terminal_painter.h"
 #include "screen/missing_config_report.h"
 #include "screen/run_screen.h"

@@ -412,17 +412,6 @@ PosixFileSystem::~PosixFileSystem() {
   releaseHeldDirectories();
 }
 
-DriveMap PosixFileSystem::driveMapFromEnvironment() {
-  DriveMap drives;
-  for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    const std::string name = std::string("TESSARV_DRIVE_") + letter;
-    if (const char* value = std::getenv(name.c_str()); value != nullptr && *value != '\0') {
-      drives[letter] = value;
-    }
-  }
-  return drives;
-}
-
 // Finds the host directory that holds the path's last component, or that the
 // path names when it ends at a directory. Every directory on the way is
 // checked; the starting one only when something is not found in it. With

@@ -55,11 +55,9 @@
 #include "platform/posix/directory_index_cache.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/host_file_system.h"
 
 namespace tessarv::platform {
-
-// Host directory of each mapped drive letter ('A' to 'Z').
-using DriveMap = std::map<char, std::string>;
 
 // What the host was asked to do when it refused; the same error number means
 // different things for different requests.
@@ -96,10 +94,6 @@ class PosixFileSystem : public FileSystem {
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
-
-  // The drives named by the environment: TESSARV_DRIVE_X=<host directory>
-  // maps drive X (X from A to Z).
-  static DriveMap driveMapFromEnvironment();
 
   HostStatus openRead(std::string_view dosPath, ShareMode share,
                       std::unique_ptr<ReadableFile>& out) override;

@@ -164,7 +164,7 @@ TEST_F(PosixFileSystemTest, PathsWithoutADriveStartAtTheCurrentDirectoryOrTheRoo
 TEST(PosixFileSystemDrivesTest, DriveMapFromEnvironment) {
   ::setenv("TESSARV_DRIVE_Q", "/srv/q", 1);
   ::setenv("TESSARV_DRIVE_R", "", 1);
-  const DriveMap drives = PosixFileSystem::driveMapFromEnvironment();
+  const DriveMap drives = driveMapFromEnvironment();
   ::unsetenv("TESSARV_DRIVE_Q");
   ::unsetenv("TESSARV_DRIVE_R");
   ASSERT_EQ(drives.count('Q'), 1u);

@@ -1,4 +1,5 @@
-// The host's clocks: local time from the system, CLOCK_MONOTONIC for waits.
+// The host's clocks: the local calendar time and a monotonic clock for waits,
+// from the host that the build compiles (platform/<host>/system_clock.cpp).
 #pragma once
 
 #include <functional>
@@ -12,7 +13,7 @@ class SystemClock : public Clock {
  public:
   LocalDateTime now() override;
   double monotonicSeconds() override;
-  // Ends early when a stop signal has come (see interrupt_signal.h).
+  // Ends early when a stop request has come (see interrupt_signal.h).
   void sleepFor(double seconds) override;
 
   // Called before every sleep. The program paints its screen lazily; a wait is
