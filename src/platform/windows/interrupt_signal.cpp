@@ -84,8 +84,7 @@ std::string stopName(StopKind kind) {
 bool sleepUnlessStopped(double seconds) {
   if (pendingStop() != StopKind::None) return false;
   constexpr double kLongestWait = 1e6;  // keeps the milliseconds below INFINITE
-  const auto milliseconds =
-      static_cast<DWORD>(std::min(seconds, kLongestWait) * 1000.0 + 0.5);
+  const auto milliseconds = static_cast<DWORD>(std::min(seconds, kLongestWait) * 1000.0 + 0.5);
   if (stopEvent == nullptr) {
     Sleep(milliseconds);
     return pendingStop() == StopKind::None;

@@ -1,0 +1,131 @@
+#include "platform/windows/directory_index_cache.h"
+
+#include <windows.h>
+
+#include <optional>
+
+#include "platform/windows/host_paths.h"
+#include "platform/windows/wide_text.h"
+
+namespace tessarv::platform {
+
+namespace {
+
+std::uint64_t ticksOf(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+std::uint64_t ticksNow() {
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  return ticksOf(now);
+}
+
+// Every name in the folder but "." and "..", in the host's order; nothing
+// when the listing fails part-way.
+std::optional<DirectoryIndex> listNames(const std::wstring& path) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileExW(joinHostPath(path, L"*").c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  DirectoryIndex index;
+  bool complete = true;
+  for (;;) {
+    const std::wstring_view name(entry.cFileName);
+    // A name that UTF-8 cannot spell cannot be asked for either.
+    if (name != L"." && name != L"..") {
+      if (const std::optional<std::string> text = utf8FromWide(name)) index.add(*text);
+    }
+    if (!FindNextFileW(search, &entry)) {
+      complete = GetLastError() == ERROR_NO_MORE_FILES;
+      break;
+    }
+  }
+  FindClose(search);
+  if (!complete) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
+DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
+    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories), maxNames_(maxNames) {}
+
+bool DirectoryIndexCache::stampOf(const std::wstring& path, Stamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  stamp.written = ticksOf(data.ftLastWriteTime);
+  stamp.created = ticksOf(data.ftCreationTime);
+  return true;
+}
+
+const DirectoryIndex* DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
+  std::size_t found = entries_.size();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].path == path) found = i;
+  }
+  if (found < entries_.size()) {
+    Entry& entry = entries_[found];
+    bool current = entry.trusted;
+    if (current && upToDate) {
+      Stamp now;
+      current = stampOf(path, now) && now == entry.stamp;
+    }
+    if (current) {
+      entry.lastUse = ++useClock_;
+      return &entry.index;
+    }
+  }
+  return read(path, found);
+}
+
+// Lists the folder into the entry at `replacing` (or a new one when that is
+// past the end). The stamp is taken before the names, so a change made while
+// they are listed shows as a newer stamp at the next check.
+const DirectoryIndex* DirectoryIndexCache::read(const std::wstring& path, std::size_t replacing) {
+  Stamp stamp;
+  std::optional<DirectoryIndex> index;
+  if (stampOf(path, stamp)) index = listNames(path);
+  if (!index) {
+    if (replacing < entries_.size()) {
+      nameCount_ -= entries_[replacing].index.size();
+      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(replacing));
+    }
+    return nullptr;
+  }
+  ++builds_;
+  if (replacing >= entries_.size()) {
+    entries_.push_back(Entry{path, {}, {}, false, 0});
+    replacing = entries_.size() - 1;
+  }
+  Entry& entry = entries_[replacing];
+  nameCount_ -= entry.index.size();
+  nameCount_ += index->size();
+  entry.index = std::move(*index);
+  entry.stamp = stamp;
+  entry.trusted = stamp.written + kTrustMargin <= ticksNow();
+  entry.lastUse = ++useClock_;
+  evictBeyondLimits(replacing);
+  for (const Entry& kept : entries_) {
+    if (kept.path == path) return &kept.index;
+  }
+  return nullptr;
+}
+
+void DirectoryIndexCache::evictBeyondLimits(std::size_t keep) {
+  const std::wstring kept = entries_[keep].path;
+  while (entries_.size() > 1 && (entries_.size() > maxDirectories_ || nameCount_ > maxNames_)) {
+    std::size_t oldest = entries_.size();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].path == kept) continue;
+      if (oldest == entries_.size() || entries_[i].lastUse < entries_[oldest].lastUse) oldest = i;
+    }
+    nameCount_ -= entries_[oldest].index.size();
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(oldest));
+  }
+}
+
+}  // namespace tessarv::platform

@@ -1,0 +1,16 @@
+// UTF-8, the program's text for host names, to and from the UTF-16 that the
+// Windows API takes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessarv::platform {
+
+// Invalid UTF-8 gives nothing.
+std::optional<std::wstring> wideFromUtf8(std::string_view text);
+// An unpaired surrogate gives nothing.
+std::optional<std::string> utf8FromWide(std::wstring_view text);
+
+}  // namespace tessarv::platform

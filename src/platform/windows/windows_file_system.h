@@ -1,0 +1,48 @@
+// The host's files on Windows, named by DOS path texts (see host_paths.h for
+// how a text finds a file).
+//
+// Sharing: Windows's share modes are DOS file sharing. An ordinary read
+// shares the file with readers and writers, so it is refused only while
+// another program holds the file exclusively; the probe and every write
+// share it with no one, so they are refused while any other program has the
+// file open, and every other open is refused while they hold it.
+//
+// Lookups list the folder ("folder\*") into a name index and match the last
+// component ignoring case, DOS-style for wildcards, never through the host's
+// own matching or its 8.3 aliases; the facts of a file always come from the
+// file itself. Names beginning with "." and files with the hidden or the
+// system attribute are never found.
+#pragma once
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/host_file_system.h"
+#include "platform/windows/directory_index_cache.h"
+#include "platform/windows/host_paths.h"
+
+namespace tessarv::platform {
+
+class WindowsFileSystem : public FileSystem {
+ public:
+  explicit WindowsFileSystem(const DriveMap& drives = {});
+
+  HostStatus openRead(std::string_view dosPath, ShareMode share,
+                      std::unique_ptr<ReadableFile>& out) override;
+  HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
+  std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+
+  // For tests: the name indexes kept.
+  const DirectoryIndexCache& indexes() const { return indexes_; }
+
+ private:
+  // Parses the text of a file to open and finds its host path; a text that
+  // names a folder gives IsDirectory when the folder exists.
+  HostStatus resolveFile(std::string_view dosPath, std::wstring& hostPath);
+
+  HostPaths paths_;
+  DirectoryIndexCache indexes_;
+  DosPath lookupPath_;  // reused by every lookup
+};
+
+}  // namespace tessarv::platform
