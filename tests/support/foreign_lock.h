@@ -1,17 +1,20 @@
-// Another program's whole-file locks, played by child processes, for tests of
-// file sharing between programs.
+// Another program's hold on a file, for tests of file sharing between
+// programs: on POSIX a child process that takes a whole-file lock, on Windows
+// a handle of its own opened with the sharing of that kind (Windows weighs
+// share modes handle by handle, so it refuses this process as it would
+// another).
 #pragma once
 
-#include <sys/types.h>
-
+#include <memory>
 #include <string>
 
 namespace tessarv::testing {
 
 enum class LockKind { Shared, Exclusive };
 
-// A child process that opens the file, takes the lock without waiting, and
-// holds it until this object goes.
+// Opens the file and takes the hold without waiting (shared: as a reader;
+// exclusive: as no one else may have it open), and keeps it until this object
+// goes.
 class ForeignLock {
  public:
   ForeignLock(const std::string& path, LockKind kind);
@@ -19,16 +22,16 @@ class ForeignLock {
   ForeignLock(const ForeignLock&) = delete;
   ForeignLock& operator=(const ForeignLock&) = delete;
 
-  // Whether the child got the lock.
+  // Whether the hold was taken.
   bool held() const { return held_; }
 
  private:
-  pid_t child_ = -1;
-  int releaseFd_ = -1;
+  struct Holder;
+  std::unique_ptr<Holder> holder_;
   bool held_ = false;
 };
 
-// Whether another program could take the lock on the file at this moment
+// Whether another program could take the hold on the file at this moment
 // without waiting.
 bool foreignProgramCanLock(const std::string& path, LockKind kind);
 

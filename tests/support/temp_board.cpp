@@ -20,65 +20,6 @@ namespace tessarv::testing {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "tessarv-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  // Read-only entries made by a test must not keep the folder alive.
-  for (auto& e : fs::recursive_directory_iterator(path_, ignored)) {
-    fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-  }
-  fs::remove_all(path_, ignored);
-}
-
-void TempDir::write(const std::string& relative, const std::string& content) const {
-  fs::path p = fs::path(path_) / relative;
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << content;
-  if (!out) throw std::runtime_error("cannot write " + p.string());
-}
-
-std::string TempDir::read(const std::string& relative) const {
-  std::ifstream in(fs::path(path_) / relative, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-bool TempDir::exists(const std::string& relative) const {
-  return fs::exists(fs::path(path_) / relative);
-}
-
-void TempDir::makeDirectory(const std::string& relative) const {
-  fs::create_directories(fs::path(path_) / relative);
-}
-
-static void setTime(const std::string& path, std::time_t when) {
-  struct timespec times[2] = {{when, 0}, {when, 0}};
-  if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
-    throw std::runtime_error("utimensat failed on " + path);
-  }
-}
-
-void TempDir::setDate(const std::string& relative, int year, int month, int day) const {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  setTime(*this / relative, std::mktime(&tm));
-}
-
-void TempDir::setAge(const std::string& relative, int days) const {
-  setTime(*this / relative, std::time(nullptr) - static_cast<std::time_t>(days) * 86400);
-}
-
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment) {
   return StartedProgram(directory, environment).finish();

@@ -3,35 +3,12 @@
 
 #include <sys/types.h>
 
-#include <ctime>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace tessarv::testing {
-
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
-  // Writes a file (parents created), bytes as given.
-  void write(const std::string& relative, const std::string& content) const;
-  std::string read(const std::string& relative) const;
-  bool exists(const std::string& relative) const;
-  void makeDirectory(const std::string& relative) const;
-  // Sets the modification time to local noon of the given day.
-  void setDate(const std::string& relative, int year, int month, int day) const;
-  // Sets the modification time `days` days before now.
-  void setAge(const std::string& relative, int days) const;
-
- private:
-  std::string path_;
-};
 
 struct ProgramResult {
   int exitStatus = -1;

@@ -32,13 +32,19 @@ int waitForChild(pid_t child) {
 
 }  // namespace
 
-ForeignLock::ForeignLock(const std::string& path, LockKind kind) {
+// The child that holds the lock, and the pipe end that lets it go.
+struct ForeignLock::Holder {
+  pid_t child = -1;
+  int releaseFd = -1;
+};
+
+ForeignLock::ForeignLock(const std::string& path, LockKind kind) : holder_(new Holder) {
   int ready[2];
   int release[2];
   if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
-  child_ = ::fork();
-  if (child_ < 0) throw std::runtime_error("fork failed");
-  if (child_ == 0) {
+  holder_->child = ::fork();
+  if (holder_->child < 0) throw std::runtime_error("fork failed");
+  if (holder_->child == 0) {
     ::close(ready[0]);
     ::close(release[1]);
     int fd = -1;
@@ -50,15 +56,15 @@ ForeignLock::ForeignLock(const std::string& path, LockKind kind) {
   }
   ::close(ready[1]);
   ::close(release[0]);
-  releaseFd_ = release[1];
+  holder_->releaseFd = release[1];
   char result = 1;
   held_ = ::read(ready[0], &result, 1) == 1 && result == 0;
   ::close(ready[0]);
 }
 
 ForeignLock::~ForeignLock() {
-  ::close(releaseFd_);
-  waitForChild(child_);
+  ::close(holder_->releaseFd);
+  waitForChild(holder_->child);
 }
 
 bool foreignProgramCanLock(const std::string& path, LockKind kind) {
