@@ -7,6 +7,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/local_time.h"
+
 namespace tessarv::testing {
 
 namespace fs = std::filesystem;
@@ -69,8 +71,7 @@ void TempDir::setDate(const std::string& relative, int year, int month, int day,
   tm.tm_mday = day;
   tm.tm_hour = hour;
   tm.tm_min = minute;
-  tm.tm_isdst = -1;
-  setTime(*this / relative, std::mktime(&tm));
+  setTime(*this / relative, timeFromLocal(tm));
 }
 
 void TempDir::setAge(const std::string& relative, int days) const {

@@ -230,7 +230,7 @@ HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share
   if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
     return status;
   }
-  const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+  const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ;
   Handle file(CreateFileW(host.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenRead);
@@ -257,7 +257,7 @@ HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
   }
   // Opened without cutting: the earlier content stays until the first output
   // is written out.
-  Handle file(CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+  Handle file(CreateFileW(host.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenWrite);
   const bool created = GetLastError() != ERROR_ALREADY_EXISTS;

@@ -1,11 +1,14 @@
 // The host's files on Windows, named by DOS path texts (see host_paths.h for
 // how a text finds a file).
 //
-// Sharing: Windows's share modes are DOS file sharing. An ordinary read
-// shares the file with readers and writers, so it is refused only while
-// another program holds the file exclusively; the probe and every write
-// share it with no one, so they are refused while any other program has the
-// file open, and every other open is refused while they hold it.
+// Sharing: Windows's share modes stand in for DOS file sharing, with the
+// same outcomes as the POSIX host's locks. An ordinary read shares the file
+// with readers only, as a shared lock would: it is refused while another
+// program writes the file or holds it exclusively. The probe shares it with
+// no one: it is refused while any other program has the file open, and holds
+// it against every other open. A write shares it with readers that let it
+// write (a program that reads without sharing rules, as "type" does), and is
+// refused while any other program reads it under those rules or writes it.
 //
 // Lookups list the folder ("folder\*") into a name index and match the last
 // component ignoring case, DOS-style for wildcards, never through the host's

@@ -7,8 +7,8 @@
 namespace tessarv::testing {
 namespace {
 
-// A reader that lets others read but not write, or a holder that lets no one
-// else open the file at all.
+// A reader that lets others read but not write (as a shared lock does), or a
+// holder that lets no one else open the file at all.
 HANDLE openHolding(const std::string& path, LockKind kind) {
   const DWORD share = kind == LockKind::Exclusive ? 0 : FILE_SHARE_READ;
   return CreateFileW(std::filesystem::path(path).wstring().c_str(), GENERIC_READ, share, nullptr,
