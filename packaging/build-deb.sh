@@ -15,6 +15,7 @@ rm -rf "$out"
 mkdir -p "$out/$tree"
 # Tracked files as they stand in the work tree, edits included; a tracked
 # file deleted from it stays out.
+# shellcheck disable=SC2016 # the inner shell expands $f
 git ls-files -z | xargs -0 -r sh -c \
   'for f do if [ -e "$f" ] || [ -L "$f" ]; then printf "%s\0" "$f"; fi; done' present >"$out/files"
 tar --null -T "$out/files" -cf "$out/tree.tar"

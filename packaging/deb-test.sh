@@ -5,7 +5,7 @@
 # (apt); installs what the build and the checks need when it is missing.
 # Logs go to build/deb-test/.
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 repo=$(pwd)
 start=$(date +%s)
 export DEBIAN_FRONTEND=noninteractive
@@ -45,7 +45,7 @@ remove_package() {
 }
 cleanup() {
   if [ "$installed" = yes ]; then
-    echo "deb-test: removing tessarv after a failure" >&2
+    echo "deb-test: removing tessarv: the test did not finish" >&2
     remove_package || show_log "$logs/remove.log"
   fi
   rm -rf "$work"
@@ -70,14 +70,14 @@ if [ -n "$missing" ]; then
     >"$logs/tools.log" 2>&1 || { show_log "$logs/tools.log"; give_up "installing$missing"; }
 fi
 
-if sh packaging/build-deb.sh >"$logs/build.log" 2>&1; then
+if make deb >"$logs/build.log" 2>&1; then
   deb=$(tail -n 1 "$logs/build.log")
   pass "package built: $deb"
 else
   show_log "$logs/build.log"
   give_up "building the package (make deb)"
 fi
-grep -E '^[0-9]+% tests passed|^Total Test time' "$logs/build.log"
+grep -E '^[0-9]+% tests passed|^Total Test time' "$logs/build.log" | sed 's/^/deb-test: package build: /'
 out=$(dirname "$deb")
 
 if (cd "$out" && lintian --fail-on error,warning ./*.changes ./*.dsc) >"$logs/lintian.log" 2>&1 &&
