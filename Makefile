@@ -4,7 +4,8 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test asan-test windows windows-test dist-windows demo install bench fuzz format clean
+.PHONY: all build test asan-test windows windows-test dist-windows demo install deb bench fuzz \
+	format clean
 
 all: build
 
@@ -32,13 +33,17 @@ windows-test: windows
 # A zip for Windows sysops: the program, README, the manual as text, and
 # the sample board.
 dist-windows: windows
-	sh tools/dist-windows.sh build-windows
+	sh packaging/dist-windows.sh build-windows
 
 demo: build
 	sh examples/run-demo.sh build
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package, built from a copy of the tracked files in build/deb/.
+deb:
+	sh packaging/build-deb.sh
 
 bench: build
 	sh bench/run.sh

@@ -30,11 +30,11 @@ std::vector<std::string> records(const std::string& text) {
 std::vector<std::string> templateLines(testing::MemoryFileSystem& files) {
   core::ErrorPolicy policy;
   core::Channels channels(files, policy);
-  channels.openRead(1, "AREA.TPL");
+  channels.openRead(core::Channel::Probe, "AREA.TPL");
   std::vector<std::string> lines;
-  while (lines.size() < 10 && !channels.atEnd(1)) {
+  while (lines.size() < 10 && !channels.atEnd(core::Channel::Probe)) {
     std::string line;
-    channels.readLine(1, line);
+    channels.readLine(core::Channel::Probe, line);
     lines.push_back(line);
   }
   return lines;
@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   run.area.description = description;
   run.allTotals = {fileCount, downloads, byteCount};
   run.newTotals = {downloads, fileCount, -static_cast<std::int64_t>(byteCount)};
-  FUZZ_CHECK(run.channels.openWrite(2, "ALLFILES.LST"));
-  FUZZ_CHECK(run.channels.openWrite(3, "NEWFILES.LST"));
+  FUZZ_CHECK(run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST"));
+  FUZZ_CHECK(run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST"));
   listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
   listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
   // One block per list and area, however often it is asked for.

@@ -54,20 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   tessarv::fuzzing::ChunkedFileSystem files(data, chunks);
   ErrorPolicy policy;
   Channels channels(files, policy);
-  FUZZ_CHECK(channels.openRead(1, "IN.TXT"));
+  FUZZ_CHECK(channels.openRead(core::Channel::Probe, "IN.TXT"));
   std::vector<std::string> lines;
-  while (!channels.atEnd(1)) {
+  while (!channels.atEnd(core::Channel::Probe)) {
     std::string line;
-    FUZZ_CHECK(channels.readLine(1, line));
+    FUZZ_CHECK(channels.readLine(core::Channel::Probe, line));
     lines.push_back(line);
     FUZZ_CHECK(lines.size() <= data.size());
   }
   FUZZ_CHECK(lines == referenceLines(data));
   // Past the end a read fails with 62, is skipped, and leaves its variable.
   std::string kept = "kept";
-  FUZZ_CHECK(!channels.readLine(1, kept));
+  FUZZ_CHECK(!channels.readLine(core::Channel::Probe, kept));
   FUZZ_CHECK(kept == "kept");
   FUZZ_CHECK(policy.lastErrorCode() == FileErrorCode::InputPastEndOfFile);
-  channels.close(1);
+  channels.close(core::Channel::Probe);
   return 0;
 }

@@ -69,31 +69,37 @@ bool Channels::fail(FileErrorCode code) {
   return false;
 }
 
-Channels::Slot& Channels::slot(int channel) {
-  auto& p = slots_.at(static_cast<std::size_t>(channel - 1));
+// Only a number cast from outside the six roles lies out of range.
+bool Channels::valid(Channel channel) {
+  const int number = static_cast<int>(channel);
+  return number >= 1 && number <= kCount;
+}
+
+Channels::Slot& Channels::slot(Channel channel) {
+  auto& p = slots_[static_cast<std::size_t>(static_cast<int>(channel) - 1)];
   if (!p) p = std::make_unique<Slot>();
   return *p;
 }
 
-const Channels::Slot* Channels::findSlot(int channel) const {
-  if (channel < 1 || channel > kCount) return nullptr;
-  const auto& p = slots_[static_cast<std::size_t>(channel - 1)];
+const Channels::Slot* Channels::findSlot(Channel channel) const {
+  if (!valid(channel)) return nullptr;
+  const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(channel) - 1)];
   if (!p || (!p->reader && !p->writer)) return nullptr;
   return p.get();
 }
 
-bool Channels::isOpen(int channel) const {
+bool Channels::isOpen(Channel channel) const {
   return findSlot(channel) != nullptr;
 }
 
-bool Channels::isOpenForWriting(int channel) const {
+bool Channels::isOpenForWriting(Channel channel) const {
   const Slot* s = findSlot(channel);
   return s && s->writer;
 }
 
-bool Channels::openForReading(int channel, std::string_view name, platform::ShareMode share) {
+bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
   stopIfInterrupted();
-  if (channel < 1 || channel > kCount || name.empty()) {
+  if (!valid(channel) || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
@@ -108,17 +114,17 @@ bool Channels::openForReading(int channel, std::string_view name, platform::Shar
   return true;
 }
 
-bool Channels::openRead(int channel, std::string_view name) {
+bool Channels::openRead(Channel channel, std::string_view name) {
   return openForReading(channel, name, platform::ShareMode::Compatible);
 }
 
-bool Channels::openProbe(int channel, std::string_view name) {
+bool Channels::openProbe(Channel channel, std::string_view name) {
   return openForReading(channel, name, platform::ShareMode::Exclusive);
 }
 
-bool Channels::openWrite(int channel, std::string_view name) {
+bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
-  if (channel < 1 || channel > kCount || name.empty()) {
+  if (!valid(channel) || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber);
   }
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
@@ -126,7 +132,7 @@ bool Channels::openWrite(int channel, std::string_view name) {
   HostStatus status = files_.openWrite(name, writer);
   if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles));
   for (int other = 1; other <= kCount; ++other) {
-    const Slot* s = findSlot(other);
+    const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
     platform::FileId id = s->writer ? s->writer->id() : s->reader->id();
     if (id == writer->id()) {
@@ -180,7 +186,7 @@ int Channels::peekByte(Slot& s) {
   return static_cast<unsigned char>(s.buffer[s.position]);
 }
 
-bool Channels::readLine(int channel, std::string& line) {
+bool Channels::readLine(Channel channel, std::string& line) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
@@ -218,7 +224,7 @@ bool Channels::readLine(int channel, std::string& line) {
   return true;
 }
 
-bool Channels::atEnd(int channel) {
+bool Channels::atEnd(Channel channel) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
@@ -227,7 +233,7 @@ bool Channels::atEnd(int channel) {
   return peekByte(s) < 0;
 }
 
-bool Channels::writeLine(int channel, std::string_view text) {
+bool Channels::writeLine(Channel channel, std::string_view text) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
@@ -241,7 +247,7 @@ bool Channels::writeLine(int channel, std::string_view text) {
   return true;
 }
 
-void Channels::close(int channel) {
+void Channels::close(Channel channel) {
   if (!isOpen(channel)) return;
   Slot& s = slot(channel);
   s.reader.reset();
@@ -253,7 +259,7 @@ void Channels::close(int channel) {
 }
 
 void Channels::closeAll() {
-  for (int channel = 1; channel <= kCount; ++channel) close(channel);
+  for (int channel = 1; channel <= kCount; ++channel) close(static_cast<Channel>(channel));
 }
 
 FileErrorCode Channels::closeAllQuietly() {

@@ -18,6 +18,17 @@
 
 namespace tessarv::core {
 
+// The six channels and what each carries. The numbers are the program's own
+// and stay as they were on DOS.
+enum class Channel : int {
+  Probe = 1,               // TESSARV.CFG while loading, the file probe, FILES.BBS in a scan pass
+  AllFiles = 2,            // ALLFILES.LST
+  NewFiles = 3,            // NEWFILES.LST
+  AllHeaderOrControl = 4,  // the ALLFILES header while the lists are set up, then FLSEARCH.CTL
+  NewHeader = 5,           // the NEWFILES header while the lists are set up
+  Template = 6,            // the area header template while a block is written
+};
+
 class Channels {
  public:
   static constexpr int kCount = 6;
@@ -31,40 +42,41 @@ class Channels {
   // Failures: 52 empty name, 64 malformed name, 68 missing drive, 55 channel in
   // use, 76 missing directory, 70 locked by another program, 75 other access
   // refusal (a directory, say), 53 anything else.
-  bool openRead(int channel, std::string_view name);
+  bool openRead(Channel channel, std::string_view name);
   // As openRead, with exclusive sharing held until the channel is closed.
-  bool openProbe(int channel, std::string_view name);
+  bool openProbe(Channel channel, std::string_view name);
   // Opens a file for writing; its earlier content is replaced when the first
   // output is written out. Failures: 52, 64, 68, 76, 70, 75 as above; 55
   // channel in use or the same file open on another channel; 67 anything else.
-  bool openWrite(int channel, std::string_view name);
+  bool openWrite(Channel channel, std::string_view name);
 
   // Cuts the next text line. Failures: 52 channel not open, 62 nothing left
   // or the channel is open for writing.
-  bool readLine(int channel, std::string& line);
+  bool readLine(Channel channel, std::string& line);
   // True when the next read would meet the end of the data or a Ctrl-Z.
   // Failures: 52 channel not open (answers false), 54 open for writing.
-  bool atEnd(int channel);
+  bool atEnd(Channel channel);
   // Writes the text and CR LF as one line. Failures: 52 channel not open,
   // 54 open for reading, 61 disk full, 57 device error.
-  bool writeLine(int channel, std::string_view text);
+  bool writeLine(Channel channel, std::string_view text);
   // Writes out buffered output and frees the channel; a free channel is no
   // failure. Failures in writing out: 61, 57.
-  void close(int channel);
+  void close(Channel channel);
   // Closes every open channel, lowest first.
   void closeAll();
   // For the end of a run that is already ending: closes everything, reports
   // nothing, and gives the first write-out failure (None when there was none).
   FileErrorCode closeAllQuietly();
 
-  bool isOpen(int channel) const;
-  bool isOpenForWriting(int channel) const;
+  bool isOpen(Channel channel) const;
+  bool isOpenForWriting(Channel channel) const;
 
  private:
   struct Slot;
-  Slot& slot(int channel);
-  const Slot* findSlot(int channel) const;
-  bool openForReading(int channel, std::string_view name, platform::ShareMode share);
+  static bool valid(Channel channel);
+  Slot& slot(Channel channel);
+  const Slot* findSlot(Channel channel) const;
+  bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
   bool fail(FileErrorCode code);
   bool fillBuffer(Slot& s);
   int peekByte(Slot& s);

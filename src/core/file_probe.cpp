@@ -4,8 +4,8 @@ namespace tessarv::core {
 
 bool fileExists(Run& run, std::string_view name) {
   run.policy.clearLastErrorCode();
-  run.channels.openProbe(1, name);
-  run.channels.close(1);
+  run.channels.openProbe(Channel::Probe, name);
+  run.channels.close(Channel::Probe);
   return run.policy.lastErrorCode() == FileErrorCode::None;
 }
 

@@ -11,7 +11,6 @@ namespace tessarv::listing {
 
 namespace {
 
-constexpr int kTemplateChannel = 6;
 constexpr std::size_t kTemplateLines = 10;
 constexpr std::size_t kLineWidth = 79;
 constexpr char kRuleCharacter = '\xC4';
@@ -33,7 +32,7 @@ void writeBuiltInBlock(core::Run& run, ListKind list, const TotalTexts& totals) 
   core::layOver(run.policy, totalsLine, 40, downloadsText);
   totalsLine = util::trimRight(totalsLine);
 
-  int channel = listChannel(list);
+  core::Channel channel = listChannel(list);
   // NEWFILES.LST has always opened its blocks with a rule one character longer.
   std::size_t firstRule = list == ListKind::newFiles ? kLineWidth + 1 : kLineWidth;
   core::Channels& channels = run.channels;
@@ -98,24 +97,24 @@ void fillPlaceholders(core::Run& run, std::string& line, const TotalTexts& total
 
 void writeTemplateBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
   core::Channels& channels = run.channels;
-  channels.openRead(kTemplateChannel, run.config.areaHeaderTemplate);
+  channels.openRead(core::Channel::Template, run.config.areaHeaderTemplate);
   // When the open was refused and skipped, every test below answers "more
   // data" and every read leaves `line` empty: ten blank lines, as the count
   // stops the reading.
   std::array<std::string, kTemplateLines> lines;
   std::size_t count = 0;
   std::string line;
-  while (!channels.atEnd(kTemplateChannel)) {
+  while (!channels.atEnd(core::Channel::Template)) {
     ++count;
-    channels.readLine(kTemplateChannel, line);
+    channels.readLine(core::Channel::Template, line);
     std::string stored = line.substr(0, kLineWidth);
     stored.resize(kLineWidth, ' ');
     lines[count - 1] = std::move(stored);
     if (count == kTemplateLines) break;
   }
-  channels.close(kTemplateChannel);
+  channels.close(core::Channel::Template);
 
-  int channel = listChannel(list);
+  core::Channel channel = listChannel(list);
   for (std::size_t i = 0; i < count; ++i) {
     fillPlaceholders(run, lines[i], totals);
     channels.writeLine(channel, lines[i]);

@@ -9,10 +9,6 @@ namespace tessarv::listing {
 
 namespace {
 
-constexpr int kAllHeaderChannel = 4;
-constexpr int kNewHeaderChannel = 5;
-constexpr int kProbeChannel = 1;
-
 // Code page 437 box-drawing characters of the banner and the footer.
 constexpr char kSingleVertical = '\xB3';
 constexpr char kSeparatorRight = '\xB5';
@@ -66,7 +62,7 @@ platform::LocalDateTime roundedToSecond(platform::LocalDateTime t) {
   return t;
 }
 
-void writeBanner(core::Run& run, int channel) {
+void writeBanner(core::Run& run, core::Channel channel) {
   platform::LocalDateTime t = roundedToSecond(run.clock().now());
   std::string date = zeroPad(t.month, 2) + "-" + zeroPad(t.day, 2) + "-" + zeroPad(t.year, 4);
   std::string time = zeroPad(t.hour, 2) + ":" + zeroPad(t.minute, 2) + ":" + zeroPad(t.second, 2);
@@ -76,7 +72,8 @@ void writeBanner(core::Run& run, int channel) {
 }
 
 // Copies the header file, when the probe finds it, line by line into the list.
-void copyHeader(core::Run& run, const std::string& headerFile, int headerChannel, int listChannel) {
+void copyHeader(core::Run& run, const std::string& headerFile, core::Channel headerChannel,
+                core::Channel listChannel) {
   if (!core::fileExists(run, headerFile)) return;
   core::Channels& channels = run.channels;
   channels.openRead(headerChannel, headerFile);
@@ -90,8 +87,8 @@ void copyHeader(core::Run& run, const std::string& headerFile, int headerChannel
   channels.close(headerChannel);
 }
 
-void openList(core::Run& run, const char* fileName, int channel, const std::string& headerFile,
-              int headerChannel) {
+void openList(core::Run& run, const char* fileName, core::Channel channel,
+              const std::string& headerFile, core::Channel headerChannel) {
   run.channels.openWrite(channel, fileName);
   copyHeader(run, headerFile, headerChannel, channel);
   writeBanner(run, channel);
@@ -113,13 +110,15 @@ std::size_t lastBlankFrom(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-int listChannel(ListKind list) {
-  return list == ListKind::allFiles ? kAllFilesChannel : kNewFilesChannel;
+core::Channel listChannel(ListKind list) {
+  return list == ListKind::allFiles ? core::Channel::AllFiles : core::Channel::NewFiles;
 }
 
 void openLists(core::Run& run) {
-  openList(run, "ALLFILES.LST", kAllFilesChannel, run.config.allHeaderFile, kAllHeaderChannel);
-  openList(run, "NEWFILES.LST", kNewFilesChannel, run.config.newHeaderFile, kNewHeaderChannel);
+  openList(run, "ALLFILES.LST", core::Channel::AllFiles, run.config.allHeaderFile,
+           core::Channel::AllHeaderOrControl);
+  openList(run, "NEWFILES.LST", core::Channel::NewFiles, run.config.newHeaderFile,
+           core::Channel::NewHeader);
 }
 
 WrappedDescription wrapDescription(std::string_view description) {
@@ -161,7 +160,7 @@ void writeEntryLine(core::Run& run, ListKind list, std::string_view name,
   line += sizeField(facts.size);
   line += ' ';
   line += wrapped.lineText;
-  int channel = listChannel(list);
+  core::Channel channel = listChannel(list);
   run.channels.writeLine(channel, line);
   if (!wrapped.firstWrap.empty()) {
     run.channels.writeLine(channel, wrapped.firstWrap);
@@ -174,13 +173,13 @@ void writeContinuationLine(core::Run& run, ListKind list, std::string_view line)
 }
 
 void writeVerbatimLine(core::Run& run, std::string_view line) {
-  run.channels.writeLine(kAllFilesChannel, line);
-  run.channels.writeLine(kNewFilesChannel, line);
+  run.channels.writeLine(core::Channel::AllFiles, line);
+  run.channels.writeLine(core::Channel::NewFiles, line);
 }
 
 void writeAreaEnd(core::Run& run) {
-  run.channels.writeLine(kAllFilesChannel, " ");
-  run.channels.writeLine(kNewFilesChannel, " ");
+  run.channels.writeLine(core::Channel::AllFiles, " ");
+  run.channels.writeLine(core::Channel::NewFiles, " ");
 }
 
 void closeLists(core::Run& run) {
@@ -193,16 +192,16 @@ void closeLists(core::Run& run) {
       rule(kSeparatorLeft, kDoubleHorizontal, kSeparatorRight),
       rule(kSingleBottomLeft, kSingleHorizontal, kSingleBottomRight),
   };
-  bool complete =
-      channels.isOpenForWriting(kAllFilesChannel) && channels.isOpenForWriting(kNewFilesChannel);
+  bool complete = channels.isOpenForWriting(core::Channel::AllFiles) &&
+                  channels.isOpenForWriting(core::Channel::NewFiles);
   for (const std::string& line : footer) {
-    complete = channels.writeLine(kAllFilesChannel, line) && complete;
-    complete = channels.writeLine(kNewFilesChannel, line) && complete;
+    complete = channels.writeLine(core::Channel::AllFiles, line) && complete;
+    complete = channels.writeLine(core::Channel::NewFiles, line) && complete;
   }
-  channels.close(kAllHeaderChannel);
-  channels.close(kNewFilesChannel);
-  channels.close(kAllFilesChannel);
-  channels.close(kProbeChannel);
+  channels.close(core::Channel::AllHeaderOrControl);
+  channels.close(core::Channel::NewFiles);
+  channels.close(core::Channel::AllFiles);
+  channels.close(core::Channel::Probe);
   channels.closeAll();
   // Only now: a list whose buffered lines could not be written out ends the
   // run inside close and is not complete.

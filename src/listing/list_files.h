@@ -13,11 +13,8 @@ namespace tessarv::listing {
 
 enum class ListKind { allFiles, newFiles };
 
-inline constexpr int kAllFilesChannel = 2;
-inline constexpr int kNewFilesChannel = 3;
-
-// Channel 2 for ALLFILES.LST, 3 for NEWFILES.LST.
-int listChannel(ListKind list);
+// The channel of each list.
+core::Channel listChannel(ListKind list);
 
 // Creates ALLFILES.LST (channel 2) with its header copy (read on channel 4)
 // and banner, then NEWFILES.LST (channel 3) with its header copy (channel 5)

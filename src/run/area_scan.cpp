@@ -14,8 +14,6 @@ namespace tessarv::run {
 
 namespace {
 
-constexpr int kFilesChannel = 1;
-constexpr int kControlChannel = 4;
 constexpr int kYellow = 14;
 constexpr int kBlue = 1;
 
@@ -34,7 +32,7 @@ void toColumn(platform::TextScreen& screen, int column) {
 
 // A reading loop ends when its channel could not be opened, instead of
 // failing its test and its read for ever.
-bool moreLines(core::Run& run, int channel) {
+bool moreLines(core::Run& run, core::Channel channel) {
   return run.channels.isOpen(channel) && !run.channels.atEnd(channel);
 }
 
@@ -54,8 +52,8 @@ std::string_view entryPath(const core::Run& run, const std::string& name, std::s
 void gatherTotals(core::Run& run) {
   std::string line;
   std::string path;
-  while (moreLines(run, kFilesChannel)) {
-    run.channels.readLine(kFilesChannel, line);
+  while (moreLines(run, core::Channel::Probe)) {
+    run.channels.readLine(core::Channel::Probe, line);
     if (!listing::isEntryLine(line)) continue;
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
@@ -111,8 +109,8 @@ void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
 void writeAreaEntries(core::Run& run, PassState& pass) {
   auto& screen = run.screen();
   std::string line;
-  while (moreLines(run, kFilesChannel)) {
-    run.channels.readLine(kFilesChannel, line);
+  while (moreLines(run, core::Channel::Probe)) {
+    run.channels.readLine(core::Channel::Probe, line);
     if (listing::isEntryLine(line)) {
       handleEntryLine(run, line, pass);
     } else {
@@ -138,7 +136,7 @@ void scanArea(core::Run& run) {
     screen.endLine();
     return;
   }
-  run.channels.openRead(kFilesChannel, filesBbs);
+  run.channels.openRead(core::Channel::Probe, filesBbs);
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 5);
   screen.write(description.substr(0, 40));
@@ -151,10 +149,10 @@ void scanArea(core::Run& run) {
     return;
   }
 
-  run.channels.close(kFilesChannel);
+  run.channels.close(core::Channel::Probe);
   listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
   if (run.newTotals.byteCount != 0) listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
-  run.channels.openRead(kFilesChannel, filesBbs);
+  run.channels.openRead(core::Channel::Probe, filesBbs);
   run.facts.clear();
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 43);
@@ -194,11 +192,11 @@ void scanAreas(core::Run& run) {
     return;
   }
   listing::openLists(run);
-  run.channels.openRead(kControlChannel, controlFile);
+  run.channels.openRead(core::Channel::AllHeaderOrControl, controlFile);
 
   std::string controlLine;
-  while (moreLines(run, kControlChannel)) {
-    run.channels.readLine(kControlChannel, controlLine);
+  while (moreLines(run, core::Channel::AllHeaderOrControl)) {
+    run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
     // An empty control line names no area.
     if (!area) continue;
@@ -206,7 +204,7 @@ void scanAreas(core::Run& run) {
     scanArea(run);
     run.allBlockWritten = false;
     run.newBlockWritten = false;
-    run.channels.close(kFilesChannel);
+    run.channels.close(core::Channel::Probe);
   }
   listing::closeLists(run);
 }

@@ -14,7 +14,6 @@ namespace tessarv::run {
 namespace {
 
 constexpr const char* kConfigName = "TESSARV.CFG";
-constexpr int kChannel = 1;
 
 // A name line is kept only when it fits the 8.3 pattern far enough for the
 // file to be opened later; normalizeFileName trims it in place either way.
@@ -51,30 +50,30 @@ void loadConfig(core::Run& run) {
   // rules rest on.
   core::Channels& channels = run.channels;
   core::ListConfig& config = run.config;
-  channels.openProbe(kChannel, kConfigName);
+  channels.openProbe(core::Channel::Probe, kConfigName);
 
-  channels.readLine(kChannel, config.allHeaderFile);
+  channels.readLine(core::Channel::Probe, config.allHeaderFile);
   if (isUnusableName(config.allHeaderFile)) config.allHeaderFile.clear();
 
-  channels.readLine(kChannel, config.newHeaderFile);
+  channels.readLine(core::Channel::Probe, config.newHeaderFile);
   if (isUnusableName(config.newHeaderFile)) config.newHeaderFile.clear();
 
-  channels.readLine(kChannel, config.areaHeaderTemplate);
+  channels.readLine(core::Channel::Probe, config.areaHeaderTemplate);
   if (isUnusableName(config.areaHeaderTemplate)) config.areaHeaderTemplate = "<Default>";
 
   std::string style;
-  channels.readLine(kChannel, style);
+  channels.readLine(core::Channel::Probe, style);
   setBrackets(run, style);
 
   std::string days;
-  channels.readLine(kChannel, days);
+  channels.readLine(core::Channel::Probe, days);
   config.newFileDays = core::roundToInt16(run.policy, util::numberFromText(days));
 
-  channels.readLine(kChannel, config.controlDir);
+  channels.readLine(core::Channel::Probe, config.controlDir);
   config.controlDir = util::trimBoth(config.controlDir);
   if (config.controlDir.empty() || config.controlDir.back() != '\\') config.controlDir += '\\';
 
-  channels.close(kChannel);
+  channels.close(core::Channel::Probe);
 }
 
 }  // namespace tessarv::run

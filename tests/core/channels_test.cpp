@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/memory_file_system.h"
 
 namespace tessarv::core {
@@ -18,14 +20,14 @@ class ChannelsTest : public ::testing::Test {
   // Every line the channel gives until its end.
   std::vector<std::string> readAll(const std::string& content) {
     fs.addFile("IN.TXT", content);
-    EXPECT_TRUE(channels.openRead(1, "IN.TXT"));
+    EXPECT_TRUE(channels.openRead(core::Channel::Probe, "IN.TXT"));
     std::vector<std::string> lines;
-    while (!channels.atEnd(1)) {
+    while (!channels.atEnd(core::Channel::Probe)) {
       std::string line = "unset";
-      EXPECT_TRUE(channels.readLine(1, line));
+      EXPECT_TRUE(channels.readLine(core::Channel::Probe, line));
       lines.push_back(line);
     }
-    channels.close(1);
+    channels.close(core::Channel::Probe);
     return lines;
   }
 
@@ -91,9 +93,9 @@ TEST_F(ChannelsTest, CrLfAcrossBufferBoundary) {
 
 TEST_F(ChannelsTest, ReadPastEndSkipsAndKeepsTheVariable) {
   fs.addFile("EMPTY", "");
-  ASSERT_TRUE(channels.openRead(1, "EMPTY"));
+  ASSERT_TRUE(channels.openRead(core::Channel::Probe, "EMPTY"));
   std::string line = "kept";
-  EXPECT_FALSE(channels.readLine(1, line));
+  EXPECT_FALSE(channels.readLine(core::Channel::Probe, line));
   EXPECT_EQ(line, "kept");
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::InputPastEndOfFile);
 }
@@ -112,67 +114,96 @@ TEST_F(ChannelsTest, OpenFailuresAreSkippedWithTheirCodes) {
       {"LOCKED", FileErrorCode::PermissionDenied},
   };
   for (const auto& c : cases) {
-    EXPECT_FALSE(channels.openRead(1, c.name)) << c.name;
+    EXPECT_FALSE(channels.openRead(core::Channel::Probe, c.name)) << c.name;
     EXPECT_EQ(policy.lastErrorCode(), c.code) << c.name;
-    EXPECT_FALSE(channels.isOpen(1));
+    EXPECT_FALSE(channels.isOpen(core::Channel::Probe));
   }
-  EXPECT_EQ(endingCode([&] { channels.openRead(1, "DIR"); }), FileErrorCode::PathFileAccessError);
+  EXPECT_EQ(endingCode([&] { channels.openRead(core::Channel::Probe, "DIR"); }),
+            FileErrorCode::PathFileAccessError);
 }
 
 TEST_F(ChannelsTest, ChannelInUseAndSameFileTwice) {
   fs.addFile("A", "x");
-  ASSERT_TRUE(channels.openRead(1, "A"));
-  EXPECT_FALSE(channels.openRead(1, "A"));
+  ASSERT_TRUE(channels.openRead(core::Channel::Probe, "A"));
+  EXPECT_FALSE(channels.openRead(core::Channel::Probe, "A"));
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::FileAlreadyOpen);
-  ASSERT_TRUE(channels.openWrite(2, "OUT"));
-  ASSERT_TRUE(channels.writeLine(2, "old"));
-  EXPECT_FALSE(channels.openWrite(3, "OUT"));
+  ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
+  ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "old"));
+  EXPECT_FALSE(channels.openWrite(core::Channel::NewFiles, "OUT"));
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::FileAlreadyOpen);
-  EXPECT_FALSE(channels.openWrite(3, "A"));
+  EXPECT_FALSE(channels.openWrite(core::Channel::NewFiles, "A"));
   EXPECT_EQ(fs.content("A"), "x");
 }
 
 TEST_F(ChannelsTest, ModeAndFreeChannelFailures) {
   fs.addFile("A", "x\r\n");
   std::string line = "kept";
-  EXPECT_FALSE(channels.readLine(3, line));
+  EXPECT_FALSE(channels.readLine(core::Channel::NewFiles, line));
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
-  EXPECT_FALSE(channels.writeLine(3, "x"));
+  EXPECT_FALSE(channels.writeLine(core::Channel::NewFiles, "x"));
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
-  EXPECT_FALSE(channels.atEnd(3));  // a skipped test answers "more data"
-  channels.close(3);                // closing a free channel is nothing
+  EXPECT_FALSE(channels.atEnd(core::Channel::NewFiles));  // a skipped test answers "more data"
+  channels.close(core::Channel::NewFiles);                // closing a free channel is nothing
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
 
-  ASSERT_TRUE(channels.openWrite(2, "OUT"));
-  EXPECT_FALSE(channels.readLine(2, line));
+  ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
+  EXPECT_FALSE(channels.readLine(core::Channel::AllFiles, line));
   EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::InputPastEndOfFile);
   EXPECT_EQ(line, "kept");
-  EXPECT_EQ(endingCode([&] { channels.atEnd(2); }), FileErrorCode::BadFileMode);
-  ASSERT_TRUE(channels.openRead(1, "A"));
-  EXPECT_EQ(endingCode([&] { channels.writeLine(1, "x"); }), FileErrorCode::BadFileMode);
+  EXPECT_EQ(endingCode([&] { channels.atEnd(core::Channel::AllFiles); }),
+            FileErrorCode::BadFileMode);
+  ASSERT_TRUE(channels.openRead(core::Channel::Probe, "A"));
+  EXPECT_EQ(endingCode([&] { channels.writeLine(core::Channel::Probe, "x"); }),
+            FileErrorCode::BadFileMode);
+}
+
+// A number outside the six roles can only be cast in; every operation on it is
+// the bad-channel skip, never an exception that would escape the run's catch.
+TEST_F(ChannelsTest, NumberOutsideTheRolesIsABadChannel) {
+  fs.addFile("A", "x\r\n");
+  std::string line = "kept";
+  for (const int number : {0, 7, -1}) {
+    const auto channel = static_cast<core::Channel>(number);
+    for (const auto& step : std::initializer_list<std::function<bool()>>{
+             [&] { return channels.openRead(channel, "A"); },
+             [&] { return channels.openWrite(channel, "OUT"); },
+             [&] { return channels.readLine(channel, line); },
+             [&] { return channels.writeLine(channel, "x"); },
+             [&] { return channels.atEnd(channel); }}) {
+      policy.clearLastErrorCode();
+      EXPECT_FALSE(step()) << number;
+      EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber) << number;
+    }
+    channels.close(channel);
+    EXPECT_FALSE(channels.isOpen(channel));
+  }
+  EXPECT_EQ(line, "kept");
+  EXPECT_FALSE(fs.exists("OUT"));
 }
 
 TEST_F(ChannelsTest, WritingReplacesAtFirstOutputAndEndsLinesWithCrLf) {
   fs.addFile("OUT", "earlier");
-  ASSERT_TRUE(channels.openWrite(2, "OUT"));
+  ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
   EXPECT_EQ(fs.content("OUT"), "earlier");
-  ASSERT_TRUE(channels.writeLine(2, "one"));
-  ASSERT_TRUE(channels.writeLine(2, ""));
-  channels.close(2);
+  ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "one"));
+  ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, ""));
+  channels.close(core::Channel::AllFiles);
   EXPECT_EQ(fs.content("OUT"), "one\r\n\r\n");
 }
 
 TEST_F(ChannelsTest, ReadOnlyListEndsTheRun) {
   fs.addFile("OUT", "earlier");
   fs.entry("OUT").readOnly = true;
-  EXPECT_EQ(endingCode([&] { channels.openWrite(2, "OUT"); }), FileErrorCode::PathFileAccessError);
+  EXPECT_EQ(endingCode([&] { channels.openWrite(core::Channel::AllFiles, "OUT"); }),
+            FileErrorCode::PathFileAccessError);
 }
 
 TEST_F(ChannelsTest, DiskFullEndsTheRunAndKeepsWholeLines) {
   fs.setSpaceLeft(12);
-  ASSERT_TRUE(channels.openWrite(2, "OUT"));
-  ASSERT_TRUE(channels.writeLine(2, "first"));
-  EXPECT_EQ(endingCode([&] { channels.writeLine(2, "second"); }), FileErrorCode::DiskFull);
+  ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
+  ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "first"));
+  EXPECT_EQ(endingCode([&] { channels.writeLine(core::Channel::AllFiles, "second"); }),
+            FileErrorCode::DiskFull);
   EXPECT_EQ(fs.content("OUT"), "first\r\n");
 }
 

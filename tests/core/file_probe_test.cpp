@@ -44,7 +44,7 @@ TEST_F(FileProbe, AnswersAndCodes) {
   for (const auto& c : cases) {
     EXPECT_EQ(fileExists(state, c.name), c.exists) << c.name;
     EXPECT_EQ(state.policy.lastErrorCode(), c.code) << c.name;
-    EXPECT_FALSE(state.channels.isOpen(1)) << c.name;
+    EXPECT_FALSE(state.channels.isOpen(core::Channel::Probe)) << c.name;
   }
   // The probe let go of the file again.
   EXPECT_TRUE(testing::foreignProgramCanLock(dir / "FREE.TXT", testing::LockKind::Exclusive));

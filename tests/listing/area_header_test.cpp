@@ -28,8 +28,8 @@ class AreaHeader : public ::testing::Test {
   core::Run& run = fixture.run;
 
   void SetUp() override {
-    run.channels.openWrite(2, "ALLFILES.LST");
-    run.channels.openWrite(3, "NEWFILES.LST");
+    run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST");
+    run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST");
     run.config.areaHeaderTemplate = "<Default>";
   }
   std::string all() const { return fixture.files.content("ALLFILES.LST"); }
@@ -214,12 +214,12 @@ TEST_F(AreaHeader, TemplateLinesWithTheirPlaceholders) {
   for (const TemplateCase& c : cases) {
     testing::ListRun one;
     one.files.addFile("AREA.TPL", c.templateText);
-    one.run.channels.openWrite(2, "ALLFILES.LST");
+    one.run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST");
     one.run.config.areaHeaderTemplate = "AREA.TPL";
     one.run.area.description = c.description;
     setTotals(one.run.allTotals, c.fileCount, c.downloadCount, c.byteCount);
     writeAreaHeaderBlock(one.run, ListKind::allFiles);
-    EXPECT_FALSE(one.run.channels.isOpen(6)) << c.what;
+    EXPECT_FALSE(one.run.channels.isOpen(core::Channel::Template)) << c.what;
     one.run.channels.closeAll();
     EXPECT_EQ(one.files.content("ALLFILES.LST"), crlfLines(padded(c.lines))) << c.what;
     EXPECT_TRUE(one.run.allBlockWritten) << c.what;
@@ -244,7 +244,7 @@ TEST_F(AreaHeader, ATemplateThatCannotBeOpenedGivesTenBlankLines) {
   // "<Default>" is matched exactly; any other spelling names a file.
   for (const char* name : {"NOSUCH.TPL", "<DEFAULT>"}) {
     testing::ListRun one;
-    one.run.channels.openWrite(3, "NEWFILES.LST");
+    one.run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST");
     one.run.config.areaHeaderTemplate = name;
     one.run.area.description = "Games";
     setTotals(one.run.newTotals, 3, 4, 5);

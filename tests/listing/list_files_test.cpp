@@ -178,11 +178,12 @@ TEST_F(ListFiles, AListThatCannotBeCreatedIsLeftAloneAndTheRunIsNotComplete) {
 TEST_F(ListFiles, CloseListsClosesEveryChannel) {
   fixture.files.addFile("FLSEARCH.CTL", "x\r\n");
   openLists(run);
-  run.channels.openRead(4, "FLSEARCH.CTL");
-  run.channels.openRead(1, "FLSEARCH.CTL");
-  run.channels.openRead(6, "FLSEARCH.CTL");
+  run.channels.openRead(core::Channel::AllHeaderOrControl, "FLSEARCH.CTL");
+  run.channels.openRead(core::Channel::Probe, "FLSEARCH.CTL");
+  run.channels.openRead(core::Channel::Template, "FLSEARCH.CTL");
   closeLists(run);
-  for (int channel = 1; channel <= 6; ++channel) EXPECT_FALSE(run.channels.isOpen(channel));
+  for (int channel = 1; channel <= 6; ++channel)
+    EXPECT_FALSE(run.channels.isOpen(static_cast<core::Channel>(channel)));
 }
 
 TEST_F(ListFiles, EntryContinuationVerbatimAndAreaEndLinesInTheirColumns) {

@@ -94,7 +94,7 @@ TEST_F(LoadConfigTest, ReadsACompleteFile) {
   EXPECT_EQ(config().counterClose, "]");
   EXPECT_EQ(config().newFileDays, 14);
   EXPECT_EQ(config().controlDir, "D:\\BBS\\");
-  EXPECT_FALSE(run().channels.isOpen(1));
+  EXPECT_FALSE(run().channels.isOpen(core::Channel::Probe));
   EXPECT_EQ(bells_.bells, 0);
   EXPECT_EQ(clock_.totalSlept(), 0.0);
 }
@@ -232,7 +232,7 @@ TEST_F(LoadConfigTest, FileOfThreeLinesIsMissingItsStyleSilently) {
   EXPECT_EQ(config().controlDir, "\\");
   EXPECT_EQ(bells_.bells, 0);
   EXPECT_EQ(screen().rowText(10), std::string(80, ' '));
-  EXPECT_FALSE(run().channels.isOpen(1));
+  EXPECT_FALSE(run().channels.isOpen(core::Channel::Probe));
 }
 
 TEST_F(LoadConfigTest, FileOfFourLinesIsUsable) {
