@@ -26,8 +26,8 @@ windows:
 	cmake --preset windows $(CMAKE_FLAGS) >/dev/null
 	cmake --build --preset windows -j $(JOBS)
 
-# Its tests run under Wine.
-windows-test: windows
+# Its tests run under Wine; the Linux build is what its lists are compared with.
+windows-test: build windows
 	ctest --preset windows -j $(JOBS)
 
 # A zip for Windows sysops: the program, README, the manual as text, and

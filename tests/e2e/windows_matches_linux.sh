@@ -1,0 +1,124 @@
+#!/bin/sh
+# The Windows program under Wine and the Linux program, run on the same boards
+# one right after the other: both lists, the final screen and the exit status
+# must be the same bytes (a clock time that moved on between the two runs is
+# masked). The boards: the sample board, with and without its area header
+# template; generated boards with CR LF and with LF files; a board of drive
+# letters, forward slashes, wildcards, an unmapped drive, hidden names and
+# folders named like files.
+#
+# usage: windows_matches_linux.sh WINDOWS_EXE LINUX_PROGRAM BOARD_GEN SOURCE_DIR WORK_DIR
+# Exits 77 (skipped) when the Linux build is missing. Runs the .exe with
+# $WINE (default wine); WINEPREFIX and WINEDEBUG come from the environment.
+set -eu
+wine=${WINE:-wine}
+for tool in "$2" "$3"; do
+  if [ ! -x "$tool" ]; then
+    echo "skipped: no Linux build of $tool (make build)"
+    exit 77
+  fi
+done
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+exe=$(absolute "$1") linux=$(absolute "$2") gen=$(absolute "$3") source=$(cd "$4" && pwd)
+rm -rf "$5"
+mkdir -p "$5"
+work=$(cd "$5" && pwd)
+failed=0
+
+masked() { sed -E 's/[0-9]{2}:[0-9]{2}:[0-9]{2}/hh:mm:ss/g' "$1"; }
+
+same() {
+  [ ! -e "$1" ] && [ ! -e "$2" ] && return 0
+  cmp -s "$1" "$2" && return 0
+  [ -f "$1" ] && [ -f "$2" ] && [ "$(masked "$1" | cksum)" = "$(masked "$2" | cksum)" ]
+}
+
+# compare NAME BOARD_DIR RUN_SUBDIR [NAME=VALUE...]: runs each program in its
+# own copy of BOARD_DIR (times kept), in RUN_SUBDIR, with the variables given.
+compare() {
+  name=$1 board=$2 sub=$3
+  shift 3
+  for host in linux windows; do cp -pR "$board" "$work/$name.$host"; done
+  status=0
+  (cd "$work/$name.linux/$sub" && env "$@" "$linux" >../"$name.out" 2>../"$name.err") || status=$?
+  echo "$status" >"$work/$name.linux.status"
+  status=0
+  (cd "$work/$name.windows/$sub" && env "$@" "$wine" "$exe" >../"$name.out" 2>../"$name.err") ||
+    status=$?
+  echo "$status" >"$work/$name.windows.status"
+  result=ok
+  for file in "$sub/ALLFILES.LST" "$sub/NEWFILES.LST" "$name.out" "$name.err"; do
+    left="$work/$name.linux/$file" right="$work/$name.windows/$file"
+    case $file in
+      *.out | *.err) left="$work/$name.linux/$sub/../$file" right="$work/$name.windows/$sub/../$file" ;;
+    esac
+    if ! same "$left" "$right"; then
+      echo "$name: $file differs between Linux and Windows"
+      diff "$left" "$right" | head -20 || true
+      result=failed
+    fi
+  done
+  if ! cmp -s "$work/$name.linux.status" "$work/$name.windows.status"; then
+    echo "$name: exit status $(cat "$work/$name.linux.status") on Linux," \
+      "$(cat "$work/$name.windows.status") on Windows"
+    result=failed
+  fi
+  [ -s "$work/$name.linux/$sub/ALLFILES.LST" ] || { echo "$name: no ALLFILES.LST"; result=failed; }
+  echo "$name: $result"
+  [ "$result" = ok ] || failed=1
+}
+
+# The sample board, its files dated as the demo dates them.
+sample="$work/sample"
+mkdir -p "$sample"
+cp -R "$source/examples/board" "$sample/board"
+old() { touch -d "$1 days ago" "$sample/board/areas/$2"; }
+old 400 utils/pkzip204.zip
+old 3 utils/list95.zip
+old 30 utils/diskfix.zip
+old 1 utils/qedit.zip
+old 200 utils/readme.txt
+old 900 games/chess.zip
+old 700 games/tetris.zip
+old 5 games/maze.zip
+old 60 docs/news9301.txt
+old 20 docs/news9302.txt
+old 10 docs/rules.txt
+compare sample "$sample" board
+cp -pR "$sample/board" "$sample/template"
+cp "$source/examples/template/TESSARV.CFG" "$source/examples/template/AREAHDR.TPL" "$sample/template/"
+compare template "$sample" template
+
+# Generated boards: drive C mapped to a folder, names in upper case in the
+# lists and lower case on disk, missing, empty, new and old files.
+mkdir -p "$work/generated"
+"$gen" "$work/generated/board" 12 60 --seed 16 >/dev/null
+compare generated-crlf "$work/generated" board TESSARV_DRIVE_C=c
+cp -pR "$work/generated/board" "$work/generated/lf"
+find "$work/generated/lf" -iname files.bbs -exec sed -i 's/\r$//' {} +
+compare generated-lf "$work/generated" lf TESSARV_DRIVE_C=c
+
+# Drive letters, both separators, wildcards, an unmapped drive, hidden names
+# and a folder named like a listed file. Each wildcard matches one file: of
+# several, the first in the folder's own order is found, and that order is
+# the host's (Windows sorts names, Linux file systems keep an order of their
+# own).
+hand="$work/hand/board"
+mkdir -p "$hand/d/areas/mixed/game1.zip" "$hand/d/areas/docs"
+printf 'C:\\NOHEADER.TXT\r\n\r\n<Default>\r\n3\r\n30\r\nD:\\\r\n' >"$hand/TESSARV.CFG"
+printf 'D:/AREAS/MIXED 1 Mixed_Case_and_Wildcards\r\nd:areas\\docs\\ 2 Documents\r\nQ:\\UNMAPPED 3 Not_Mapped\r\nD:\\AREAS\\GONE 4 Gone\r\n' \
+  >"$hand/d/FLSEARCH.CTL"
+printf 'PKZIP2?4.ZIP [3] The archiver that a wildcard finds\r\nGAME?.ZIP {1} A folder named like this is no file\r\n*.TXT The first text\r\nREADME.TXT (2) Exact name in another case\r\n.HIDDEN Never listed\r\nMISSING.ZIP Not on disk\r\n' \
+  >"$hand/d/areas/mixed/FILES.BBS"
+printf 'pkzip204.zip' >"$hand/d/areas/mixed/pkzip204.zip"
+printf 'pkzip250 and more' >"$hand/d/areas/mixed/PKZIP250.ZIP"
+printf 'read me' >"$hand/d/areas/mixed/ReadMe.txt"
+printf 'x' >"$hand/d/areas/mixed/.hidden"
+printf 'NEWS.TXT Latest news\r\nOLD.TXT Old news\r\n' >"$hand/d/areas/docs/files.bbs"
+printf 'news' >"$hand/d/areas/docs/news.txt"
+printf 'old news' >"$hand/d/areas/docs/old.txt"
+touch -d '2 days ago' "$hand/d/areas/docs/news.txt" "$hand/d/areas/mixed/pkzip204.zip"
+touch -d '400 days ago' "$hand/d/areas/docs/old.txt" "$hand/d/areas/mixed/ReadMe.txt"
+compare hand "$work/hand" board TESSARV_DRIVE_D=d TESSARV_DRIVE_C=.
+
+exit "$failed"
