@@ -1,47 +1,108 @@
 #include "platform/windows/console_state.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/terminal_painter.h"
+#include "platform/windows/console_frames.h"
 
 namespace tessarv::platform {
 
 namespace {
 
-// Written by takeConsole before `taken` is set, read only after it.
-HANDLE consoleOutput = INVALID_HANDLE_VALUE;
-DWORD savedMode = 0;
-UINT savedCodePage = 0;
+// Written by takeConsole before `taken` is set, read only while it is.
+struct SavedConsole {
+  HANDLE output = INVALID_HANDLE_VALUE;
+  DWORD mode = 0;
+  UINT codePage = 0;
+  WORD attributes = 0;
+  CONSOLE_CURSOR_INFO cursor{};
+  COORD origin{};        // the window's top left cell: the frames' row 1, column 1
+  WORD colours = 0;      // the attribute the frames set last
+  bool escapes = false;  // the console processes escape sequences itself
+};
+SavedConsole saved;
 std::atomic<bool> taken{false};
+
+// Whether the console really reads escapes: a sequence that it processes
+// leaves the cursor where it was, one that it stores as text moves it on. The
+// test is made on a screen buffer of its own, which is never shown, so that
+// the text of a console without escapes shows nowhere.
+bool processesEscapes() {
+  const HANDLE probe =
+      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (probe == INVALID_HANDLE_VALUE) return false;
+  CONSOLE_SCREEN_BUFFER_INFO before{};
+  CONSOLE_SCREEN_BUFFER_INFO after{};
+  DWORD mode = 0;
+  DWORD written = 0;
+  const bool processed =
+      GetConsoleMode(probe, &mode) &&
+      SetConsoleMode(probe, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
+      GetConsoleScreenBufferInfo(probe, &before) &&
+      WriteConsoleW(probe, L"\x1b[0m", 4, &written, nullptr) &&
+      GetConsoleScreenBufferInfo(probe, &after) &&
+      after.dwCursorPosition.X == before.dwCursorPosition.X &&
+      after.dwCursorPosition.Y == before.dwCursorPosition.Y;
+  CloseHandle(probe);
+  return processed;
+}
+
+bool writeAll(HANDLE output, std::string_view data) {
+  while (!data.empty()) {
+    DWORD written = 0;
+    const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 20));
+    if (!WriteFile(output, data.data(), piece, &written, nullptr) || written == 0) return false;
+    data.remove_prefix(written);
+  }
+  return true;
+}
 
 }  // namespace
 
 bool takeConsole(HANDLE output) {
   DWORD mode = 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
   if (taken.load() || output == INVALID_HANDLE_VALUE || output == nullptr ||
-      !GetConsoleMode(output, &mode)) {
+      !GetConsoleMode(output, &mode) || !GetConsoleScreenBufferInfo(output, &info)) {
     return false;
   }
-  if (!SetConsoleMode(output,
-                      mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
-    return false;  // a console older than Windows 10 shows no escapes
+  saved.output = output;
+  saved.mode = mode;
+  saved.codePage = GetConsoleOutputCP();
+  saved.attributes = info.wAttributes;
+  saved.colours = info.wAttributes;
+  GetConsoleCursorInfo(output, &saved.cursor);
+  saved.origin = COORD{info.srWindow.Left, info.srWindow.Top};
+  saved.escapes =
+      processesEscapes() &&
+      SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  // UTF-8 for the frames written as they are; Wine also passes the cells it
+  // shows to its terminal through this code page.
+  if (saved.codePage != CP_UTF8 && !SetConsoleOutputCP(CP_UTF8)) {
+    saved.escapes = false;  // the frames' UTF-8 would show as the code page's letters
   }
-  const UINT codePage = GetConsoleOutputCP();
-  if (codePage != CP_UTF8 && !SetConsoleOutputCP(CP_UTF8)) {
-    SetConsoleMode(output, mode);
-    return false;
-  }
-  consoleOutput = output;
-  savedMode = mode;
-  savedCodePage = codePage;
+  if (!saved.escapes) SetConsoleMode(output, mode);
   taken.store(true);
   return true;
 }
 
+void showOnConsole(std::string_view frames) noexcept {
+  if (!taken.load()) return;
+  if (saved.escapes) {
+    writeAll(saved.output, frames);
+  } else {
+    showFramesThroughConsole(saved.output, frames, saved.origin, saved.colours);
+  }
+}
+
 void restoreConsole() noexcept {
   if (!taken.exchange(false)) return;
-  SetConsoleOutputCP(savedCodePage);
-  SetConsoleMode(consoleOutput, savedMode);
+  SetConsoleTextAttribute(saved.output, saved.attributes);
+  if (saved.cursor.dwSize != 0) SetConsoleCursorInfo(saved.output, &saved.cursor);
+  if (GetConsoleOutputCP() != saved.codePage) SetConsoleOutputCP(saved.codePage);
+  SetConsoleMode(saved.output, saved.mode);
 }
 
 void endAtOnce(int status) noexcept {

@@ -1,7 +1,8 @@
 // The painter's output on Windows: a console is painted with VT escapes in
-// UTF-8 (both switched on for the run and put back at its end); anything else
-// (a file, a pipe, no output at all under the Task Scheduler) gets the
-// plain-text dump, or nothing.
+// UTF-8 (both switched on for the run and put back at its end), or through
+// its own calls where it does not process escapes; anything else (a file, a
+// pipe, no output at all under the Task Scheduler) gets the plain-text dump,
+// or nothing.
 #include <io.h>
 #include <windows.h>
 
@@ -53,19 +54,19 @@ void TerminalPainter::releaseTerminal() {
   restoreConsole();
 }
 
+// Files are left alone: only a console taken for painting is restored.
 void TerminalPainter::emergencyRestore() noexcept {
-  const HANDLE output = handleOf(kStandardOutput);
-  DWORD mode = 0;
-  if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode))
-    return;  // leave files alone
-  writeAll(output, kRestoreSequence.data(), kRestoreSequence.size());
+  showOnConsole(kRestoreSequence);
   restoreConsole();
 }
 
 void TerminalPainter::writeOut() {
   if (outputBroken_ || out_.empty()) return;
-  // A reader that went away, or no output at all: the output is given up.
-  if (!writeAll(handleOf(options_.fd), out_.data(), out_.size())) outputBroken_ = true;
+  if (options_.terminal) {
+    showOnConsole(out_);
+  } else if (!writeAll(handleOf(options_.fd), out_.data(), out_.size())) {
+    outputBroken_ = true;  // a reader that went away, or no output at all
+  }
   out_.clear();
 }
 
