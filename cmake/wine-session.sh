@@ -7,7 +7,8 @@
 set -eu
 case "${1:-}" in
   start)
-    wineserver -p </dev/null >/dev/null 2>&1
+    # A server already running for this prefix serves as well.
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     wineboot </dev/null >/dev/null 2>&1
     ;;
   stop)
