@@ -46,6 +46,28 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
   return index;
 }
 
+// The folder's path with every component in its stored case, or `path` when
+// the host cannot say. (Wine matches names ignoring case by reading folders,
+// so a path in the stored case spares it that for every file.)
+std::wstring storedPathOf(const std::wstring& path) {
+  const HANDLE folder = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return path;
+  std::wstring stored(MAX_PATH, L'\0');
+  DWORD length = GetFinalPathNameByHandleW(folder, stored.data(), static_cast<DWORD>(stored.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length >= stored.size()) {
+    stored.resize(length + 1);
+    length = GetFinalPathNameByHandleW(folder, stored.data(), static_cast<DWORD>(stored.size()),
+                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(folder);
+  if (length == 0 || length >= stored.size()) return path;
+  stored.resize(length);
+  return stored.rfind(L"\\\\?\\", 0) == 0 ? stored : path;
+}
+
 }  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
@@ -62,7 +84,7 @@ bool DirectoryIndexCache::stampOf(const std::wstring& path, Stamp& stamp) {
   return true;
 }
 
-const DirectoryIndex* DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
+DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   std::size_t found = entries_.size();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].path == path) found = i;
@@ -72,11 +94,11 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::wstring& path, bool u
     bool current = entry.trusted;
     if (current && upToDate) {
       Stamp now;
-      current = stampOf(path, now) && now == entry.stamp;
+      current = stampOf(entry.stored, now) && now == entry.stamp;
     }
     if (current) {
       entry.lastUse = ++useClock_;
-      return &entry.index;
+      return Listing{&entry.index, &entry.stored};
     }
   }
   return read(path, found);
@@ -85,23 +107,27 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::wstring& path, bool u
 // Lists the folder into the entry at `replacing` (or a new one when that is
 // past the end). The stamp is taken before the names, so a change made while
 // they are listed shows as a newer stamp at the next check.
-const DirectoryIndex* DirectoryIndexCache::read(const std::wstring& path, std::size_t replacing) {
+DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
+                                                       std::size_t replacing) {
+  std::wstring stored =
+      replacing < entries_.size() ? entries_[replacing].stored : storedPathOf(path);
   Stamp stamp;
   std::optional<DirectoryIndex> index;
-  if (stampOf(path, stamp)) index = listNames(path);
+  if (stampOf(stored, stamp)) index = listNames(stored);
   if (!index) {
     if (replacing < entries_.size()) {
       nameCount_ -= entries_[replacing].index.size();
       entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(replacing));
     }
-    return nullptr;
+    return {};
   }
   ++builds_;
   if (replacing >= entries_.size()) {
-    entries_.push_back(Entry{path, {}, {}, false, 0});
+    entries_.push_back(Entry{path, {}, {}, {}, false, 0});
     replacing = entries_.size() - 1;
   }
   Entry& entry = entries_[replacing];
+  entry.stored = std::move(stored);
   nameCount_ -= entry.index.size();
   nameCount_ += index->size();
   entry.index = std::move(*index);
@@ -110,9 +136,9 @@ const DirectoryIndex* DirectoryIndexCache::read(const std::wstring& path, std::s
   entry.lastUse = ++useClock_;
   evictBeyondLimits(replacing);
   for (const Entry& kept : entries_) {
-    if (kept.path == path) return &kept.index;
+    if (kept.path == path) return Listing{&kept.index, &kept.stored};
   }
-  return nullptr;
+  return {};
 }
 
 void DirectoryIndexCache::evictBeyondLimits(std::size_t keep) {

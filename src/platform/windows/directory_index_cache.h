@@ -24,11 +24,18 @@ class DirectoryIndexCache {
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
                                std::size_t maxNames = kDefaultMaxNames);
 
-  // The index of the folder `path` (a host path with the long-path prefix),
-  // or nullptr when it cannot be listed. With `upToDate` the folder's time
-  // stamps are checked first, so the index is the folder as it is now;
-  // otherwise a kept index is given as it was read. Valid until the next call.
-  const DirectoryIndex* find(const std::wstring& path, bool upToDate);
+  // A folder's names, and its path as the host spells it (the case of every
+  // component as stored), which finds its entries fastest.
+  struct Listing {
+    const DirectoryIndex* names = nullptr;  // nullptr: the folder cannot be listed
+    const std::wstring* folder = nullptr;
+  };
+
+  // The listing of the folder `path` (a host path with the long-path prefix).
+  // With `upToDate` the folder's time stamps are checked first, so the index
+  // is the folder as it is now; otherwise a kept index is given as it was
+  // read. Valid until the next call.
+  Listing find(const std::wstring& path, bool upToDate);
 
   // For tests: how often a folder was listed.
   std::uint64_t builds() const { return builds_; }
@@ -41,6 +48,7 @@ class DirectoryIndexCache {
   };
   struct Entry {
     std::wstring path;
+    std::wstring stored;  // the path as the host spells it
     DirectoryIndex index;
     Stamp stamp;
     bool trusted = false;
@@ -48,7 +56,7 @@ class DirectoryIndexCache {
   };
 
   static bool stampOf(const std::wstring& path, Stamp& stamp);
-  const DirectoryIndex* read(const std::wstring& path, std::size_t replacing);
+  Listing read(const std::wstring& path, std::size_t replacing);
   void evictBeyondLimits(std::size_t keep);
 
   std::size_t maxDirectories_;

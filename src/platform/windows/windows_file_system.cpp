@@ -287,13 +287,14 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
   // The facts of the entry `name`: nothing for what is never found, and
   // `gone` when there is no such entry any more.
   bool gone = false;
+  const std::wstring* folder = &directory;
   auto factsOf = [&](std::string_view name) -> std::optional<FoundFile> {
     gone = false;
     if (name.empty() || name[0] == '.') return std::nullopt;
     const std::optional<std::wstring> wide = wideFromUtf8(name);
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!wide || !GetFileAttributesExW(joinHostPath(directory, *wide).c_str(),
-                                       GetFileExInfoStandard, &data)) {
+    if (!wide ||
+        !GetFileAttributesExW(joinHostPath(*folder, *wide).c_str(), GetFileExInfoStandard, &data)) {
       gone = true;
       return std::nullopt;
     }
@@ -308,9 +309,10 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
     // finding it is the answer only once the index is known to be current.
     const std::string folded = foldCase(last);
     for (const bool upToDate : {false, true}) {
-      const DirectoryIndex* index = indexes_.find(directory, upToDate);
-      if (index == nullptr) return std::nullopt;
-      const char* name = index->findFolded(folded);
+      const DirectoryIndexCache::Listing listing = indexes_.find(directory, upToDate);
+      if (listing.names == nullptr) return std::nullopt;
+      folder = listing.folder;
+      const char* name = listing.names->findFolded(folded);
       if (name == nullptr) {
         if (upToDate) return std::nullopt;
         continue;
@@ -321,8 +323,10 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
     return std::nullopt;
   }
   // The first match in the folder's order, so the folder as it is now.
-  const DirectoryIndex* index = indexes_.find(directory, true);
-  if (index == nullptr) return std::nullopt;
+  const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
+  if (listing.names == nullptr) return std::nullopt;
+  folder = listing.folder;
+  const DirectoryIndex* index = listing.names;
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size(); ++i) {
     const std::string_view name = index->name(i);
