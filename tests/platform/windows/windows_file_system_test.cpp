@@ -1,0 +1,161 @@
+// What only the Windows host has: attributes, native drive letters, the
+// long-path prefix, the environment read as UTF-16, its error table.
+#include "platform/windows/windows_file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/windows/dos_date_word.h"
+#include "platform/windows/host_paths.h"
+#include "platform/windows/windows_error.h"
+#include "support/temp_dir.h"
+
+namespace tessarv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+TEST(WindowsFileSystem, HiddenAndSystemFilesAreNeverFoundButReadOnlyOnesAre) {
+  TempDir dir;
+  for (const char* name : {"hidden.zip", "system.zip", "readonly.zip", "archive.zip"}) {
+    dir.write(name, "12345");
+  }
+  const auto setAttributes = [&](const char* name, DWORD attributes) {
+    ASSERT_TRUE(SetFileAttributesW(fs::path(dir / name).wstring().c_str(), attributes));
+  };
+  setAttributes("hidden.zip", FILE_ATTRIBUTE_HIDDEN);
+  setAttributes("system.zip", FILE_ATTRIBUTE_SYSTEM);
+  setAttributes("readonly.zip", FILE_ATTRIBUTE_READONLY);
+  setAttributes("archive.zip", FILE_ATTRIBUTE_ARCHIVE);
+  WindowsFileSystem files({{'C', dir.path()}});
+  EXPECT_FALSE(files.findFirst("C:\\HIDDEN.ZIP"));
+  EXPECT_FALSE(files.findFirst("C:\\SYSTEM.ZIP"));
+  EXPECT_FALSE(files.findFirst("C:\\H*.ZIP"));
+  EXPECT_TRUE(files.findFirst("C:\\READONLY.ZIP"));
+  EXPECT_TRUE(files.findFirst("C:\\ARCHIVE.ZIP"));
+  std::unique_ptr<WritableFile> writer;
+  EXPECT_EQ(files.openWrite("C:\\READONLY.ZIP", writer), HostStatus::ReadOnly);
+  setAttributes("readonly.zip", FILE_ATTRIBUTE_NORMAL);  // so the folder can go
+}
+
+TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
+  TempDir dir;
+  dir.write("area/files.bbs", "native");
+  // The temporary folder as a DOS path on its own drive: "C:\...\AREA\FILES.BBS".
+  const std::wstring folder = fs::absolute(fs::path(dir.path())).wstring();
+  ASSERT_EQ(folder[1], L':');
+  std::string dosPath(1, static_cast<char>(folder[0]));
+  dosPath += ':';
+  for (const wchar_t c : folder.substr(2)) dosPath += c == L'/' ? '\\' : static_cast<char>(c);
+  dosPath += "\\AREA\\FILES.BBS";
+  ASSERT_LE(dosPath.size(), kMaxDosPathLength);
+  WindowsFileSystem files;
+  std::unique_ptr<ReadableFile> reader;
+  EXPECT_EQ(files.openRead(dosPath, ShareMode::Compatible, reader), HostStatus::Ok) << dosPath;
+  const std::optional<FoundFile> found = files.findFirst(dosPath);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->size, 6);
+}
+
+TEST(WindowsFileSystem, AMappedFolderDeeperThan260CharactersWorks) {
+  TempDir dir;
+  // Made through the prefix, as the plain API cannot make it.
+  std::wstring deep =
+      withLongPathPrefix(fs::absolute(fs::path(dir.path())).make_preferred().wstring());
+  for (int level = 0; level < 6; ++level) {
+    deep += L"\\" + std::wstring(60, static_cast<wchar_t>(L'a' + level));
+    ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr));
+  }
+  ASSERT_GT(deep.size(), 360u);
+  const HANDLE file = CreateFileW((deep + L"\\files.bbs").c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, "deep", 4, &written, nullptr);
+  CloseHandle(file);
+  std::string folder;
+  for (const wchar_t c : deep.substr(4)) folder += static_cast<char>(c);
+  WindowsFileSystem files({{'D', folder}});
+  std::unique_ptr<ReadableFile> reader;
+  ASSERT_EQ(files.openRead("D:\\FILES.BBS", ShareMode::Compatible, reader), HostStatus::Ok);
+  char buffer[16];
+  std::size_t got = 0;
+  ASSERT_EQ(reader->read(buffer, sizeof buffer, got), HostStatus::Ok);
+  EXPECT_EQ(std::string(buffer, got), "deep");
+  reader.reset();
+  EXPECT_TRUE(files.findFirst("D:\\FILES.BBS"));
+  std::unique_ptr<WritableFile> list;
+  ASSERT_EQ(files.openWrite("D:\\ALLFILES.LST", list), HostStatus::Ok);
+  EXPECT_EQ(list->append("line\r\n"), HostStatus::Ok);
+  EXPECT_EQ(list->close(), HostStatus::Ok);
+  EXPECT_TRUE(files.findFirst("D:\\ALLFILES.LST"));
+  // Removed through the prefix too, deepest first.
+  for (const wchar_t* name : {L"\\files.bbs", L"\\allfiles.lst"})
+    DeleteFileW((deep + name).c_str());
+  for (int level = 0; level < 6; ++level) {
+    RemoveDirectoryW(deep.c_str());
+    deep.resize(deep.find_last_of(L'\\'));
+  }
+}
+
+TEST(WindowsFileSystem, DrivesComeFromTheEnvironmentInAnyScript) {
+  const std::wstring folder = L"C:\\Br\u00e4tt \u6587\u4ef6";
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TESSARV_DRIVE_Q", folder.c_str()));
+  ASSERT_TRUE(SetEnvironmentVariableW(L"TESSARV_DRIVE_R", L""));
+  const DriveMap drives = driveMapFromEnvironment();
+  SetEnvironmentVariableW(L"TESSARV_DRIVE_Q", nullptr);
+  SetEnvironmentVariableW(L"TESSARV_DRIVE_R", nullptr);
+  ASSERT_EQ(drives.count('Q'), 1u);
+  EXPECT_EQ(drives.at('Q'), "C:\\Br\xc3\xa4tt \xe6\x96\x87\xe4\xbb\xb6");
+  EXPECT_EQ(drives.count('R'), 0u);
+}
+
+TEST(WindowsFileSystem, LongPathPrefixes) {
+  struct Case {
+    std::wstring path, prefixed;
+  };
+  const std::vector<Case> cases = {
+      {L"C:\\bbs\\files", L"\\\\?\\C:\\bbs\\files"},
+      {L"\\\\server\\share\\bbs", L"\\\\?\\UNC\\server\\share\\bbs"},
+      {L"\\\\?\\C:\\bbs", L"\\\\?\\C:\\bbs"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(withLongPathPrefix(c.path), c.prefixed);
+}
+
+TEST(WindowsFileSystem, ErrorCodesMeanWhatTheRequestMakesOfThem) {
+  struct Case {
+    DWORD error;
+    WindowsRequest request;
+    HostStatus status;
+  };
+  const std::vector<Case> cases = {
+      {ERROR_FILE_NOT_FOUND, WindowsRequest::OpenRead, HostStatus::NotFound},
+      {ERROR_FILE_NOT_FOUND, WindowsRequest::OpenWrite, HostStatus::NoPath},
+      {ERROR_PATH_NOT_FOUND, WindowsRequest::OpenRead, HostStatus::NoPath},
+      {ERROR_SHARING_VIOLATION, WindowsRequest::OpenRead, HostStatus::Locked},
+      {ERROR_LOCK_VIOLATION, WindowsRequest::OpenWrite, HostStatus::Locked},
+      {ERROR_ACCESS_DENIED, WindowsRequest::OpenRead, HostStatus::AccessDenied},
+      {ERROR_ACCESS_DENIED, WindowsRequest::OpenWrite, HostStatus::ReadOnly},
+      {ERROR_WRITE_PROTECT, WindowsRequest::OpenWrite, HostStatus::ReadOnly},
+      {ERROR_TOO_MANY_OPEN_FILES, WindowsRequest::OpenRead, HostStatus::NoHandles},
+      {ERROR_DISK_FULL, WindowsRequest::Transfer, HostStatus::NoSpace},
+      {ERROR_HANDLE_DISK_FULL, WindowsRequest::Transfer, HostStatus::NoSpace},
+      {ERROR_LOCK_VIOLATION, WindowsRequest::Transfer, HostStatus::IoError},
+      {ERROR_NETNAME_DELETED, WindowsRequest::Transfer, HostStatus::IoError},
+      {ERROR_INVALID_NAME, WindowsRequest::OpenRead, HostStatus::BadName},
+      {ERROR_NOT_SUPPORTED, WindowsRequest::OpenRead, HostStatus::Other},
+      {ERROR_NOT_SUPPORTED, WindowsRequest::Transfer, HostStatus::IoError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(statusFromWindowsError(c.error, c.request), c.status);
+  }
+}
+
+}  // namespace
+}  // namespace tessarv::platform
