@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "core/run_state.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/host_file_system.h"
 #include "support/fake_clock.h"
 #include "support/foreign_lock.h"
-#include "support/temp_board.h"
+#include "support/temp_dir.h"
 
 namespace tessarv::core {
 namespace {
@@ -17,10 +17,10 @@ namespace {
 class FileProbe : public ::testing::Test {
  protected:
   testing::TempDir dir;
-  platform::PosixFileSystem files;
+  std::unique_ptr<platform::FileSystem> files = platform::makeHostFileSystem({});
   testing::FakeClock clock;
   platform::TextScreen screen;
-  core::Run state{Host{files, clock, screen}};
+  core::Run state{Host{*files, clock, screen}};
 };
 
 TEST_F(FileProbe, AnswersAndCodes) {

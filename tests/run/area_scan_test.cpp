@@ -3,14 +3,13 @@
 #include "run/area_scan.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/host_file_system.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
-#include "support/temp_board.h"
+#include "support/temp_dir.h"
 
 namespace tessarv::run {
 namespace {
@@ -23,7 +22,7 @@ constexpr std::uint8_t kWhiteOnBlue = 0x1F;
 class ScanScreen : public ::testing::Test {
  protected:
   testing::TempDir board;
-  platform::PosixFileSystem files;
+  std::unique_ptr<platform::FileSystem> files = platform::makeHostFileSystem({});
   testing::FakeClock clock;
   TextScreen screen;
   std::filesystem::path oldDir = std::filesystem::current_path();
@@ -34,7 +33,7 @@ class ScanScreen : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(oldDir); }
 
-  run::RunOutcome run() { return run::runProgram(core::Host{files, clock, screen}); }
+  run::RunOutcome run() { return run::runProgram(core::Host{*files, clock, screen}); }
 
   std::string text(int row, int column, int length) {
     return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),

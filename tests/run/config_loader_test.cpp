@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/posix_file_system.h"
+#include "platform/host_file_system.h"
 #include "platform/text_screen.h"
 #include "support/fake_clock.h"
 #include "support/foreign_lock.h"
@@ -32,7 +32,7 @@ class LoadConfigTest : public ::testing::Test {
   void SetUp() override {
     previous_ = fs::current_path();
     fs::current_path(dir_.path());
-    files_ = std::make_unique<platform::PosixFileSystem>(platform::DriveMap{});
+    files_ = platform::makeHostFileSystem({});
     freshRun();
   }
 
@@ -65,8 +65,9 @@ class LoadConfigTest : public ::testing::Test {
     std::vector<std::string> lines = {"ALLHDR.TXT", "NEWHDR.TXT", "<Default>",
                                       "2",          "14",         "D:\\BBS"};
     lines[static_cast<std::size_t>(number - 1)] = line;
+    freshRun();  // the earlier run lets go of the file first (Windows refuses to write it
+                 // meanwhile)
     writeLines(lines);
-    freshRun();
     loadConfig(*run_);
   }
 
@@ -79,7 +80,7 @@ class LoadConfigTest : public ::testing::Test {
   testing::FakeClock clock_;
   BellCounter bells_;
   std::unique_ptr<platform::TextScreen> screen_;
-  std::unique_ptr<platform::PosixFileSystem> files_;
+  std::unique_ptr<platform::FileSystem> files_;
   std::unique_ptr<tessarv::core::Run> run_;
 };
 
