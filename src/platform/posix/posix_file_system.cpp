@@ -19,8 +19,8 @@ namespace tessarv::platform {
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives) : PosixFileSystem(drives, ownClock_) {}
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock)
-    : paths_(drives, indexes_), held_(indexes_, clock) {}
+PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls)
+    : calls_(calls), paths_(drives, indexes_), held_(indexes_, clock) {}
 
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;
@@ -134,7 +134,7 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   if (const HostStatus status = lockFile(fd.get(), LOCK_EX); status != HostStatus::Ok) {
     return status;
   }
-  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info));
+  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info), calls_);
   return HostStatus::Ok;
 }
 
