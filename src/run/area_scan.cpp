@@ -1,7 +1,6 @@
 #include "run/area_scan.h"
 
 #include "core/file_probe.h"
-#include "core/text_ops.h"
 #include "listing/area_header.h"
 #include "listing/file_dates.h"
 #include "listing/file_lookup.h"
