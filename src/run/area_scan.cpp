@@ -18,7 +18,7 @@ constexpr int kBlue = 1;
 
 // What one area's second pass carries from line to line.
 struct PassState {
-  float entryCount = 0;
+  float entryCount = 0;  // single precision like the run counters: stops at 2^24
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
@@ -143,6 +143,10 @@ void scanArea(core::Run& run) {
   screen.write("Gathering Stats...");
 
   gatherTotals(run);
+  // An area with nothing above 0 bytes ends here, before any block is
+  // written, so its NEWFILES totals (new files of 0 bytes) are not zeroed:
+  // they carry into the next area's NEWFILES block. Intended; the lists have
+  // always counted so.
   if (run.allTotals.byteCount == 0) {
     screen.endLine();
     return;
