@@ -116,7 +116,7 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
       handleOtherLine(run, line, pass);
     }
     int row = screen.cursorRow();
-    screen::refreshCounters(run);
+    screen::refreshCounters(screen, run.counters);
     screen.moveCursor(row, 1);
     run.facts.clear();
   }

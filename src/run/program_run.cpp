@@ -48,16 +48,16 @@ RunOutcome runProgram(core::Host host) {
   RunOutcome outcome;
   try {
     try {
-      screen::prepareScreen(run);
+      screen::prepareScreen(run.screen());
       run.todayDate = shortDateOf(run.clock().now());
       loadConfig(run);
       core::stopIfInterrupted();
-      screen::showTitleScreen(run);
+      screen::showTitleScreen(run.screen(), run.config);
       if (!run.configMissing) {
-        screen::writeColumnLabels(run);
+        screen::writeColumnLabels(run.screen());
         run::scanAreas(run);
       }
-      screen::finishScreen(run);
+      screen::finishScreen(run.screen());
       // The end: everything still open is written out and closed.
       run.channels.closeAll();
     } catch (const std::bad_alloc&) {
