@@ -22,7 +22,7 @@ namespace tessarv::platform {
 // Not delegating: the own clock must be constructed before the held
 // directories take it (it is declared before them).
 PosixFileSystem::PosixFileSystem(const DriveMap& drives)
-    : paths_(drives, indexes_), held_(indexes_, ownClock_) {}
+    : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls,
                                  std::size_t maxIndexText)
