@@ -1,5 +1,4 @@
-// The name indexes of the POSIX host's directories, kept so that finding a
-// name regardless of case does not read a whole directory for every file.
+// The name indexes of recently used host directories, read from the host.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,21 +19,22 @@ namespace tessarv::platform {
 // and a run's memory must not grow with the number of areas. A directory changed
 // so shortly before its index was read that a later change could carry the
 // same time stamp is read again on its next use, until an index is read at a
-// safe distance from the last change. The margin covers file systems that
-// stamp in steps as coarse as two seconds.
+// safe distance from the last change (kTrustMarginNanoseconds).
 class DirectoryIndexCache {
  public:
   static constexpr std::size_t kDefaultMaxDirectories = 16;
   static constexpr std::size_t kDefaultMaxNames = std::size_t{1} << 16;
-  static constexpr std::int64_t kTrustMarginNanoseconds = 2'000'000'000;
 
   // Keeps at most `maxDirectories` indexes holding about `maxNames` names in
-  // all; the least recently used go first.
+  // all; the least recently used go first. A directory whose names take more
+  // than `maxIndexText` bytes of text (see DirectoryIndex) is not indexed.
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
-                               std::size_t maxNames = kDefaultMaxNames);
+                               std::size_t maxNames = kDefaultMaxNames,
+                               std::size_t maxIndexText = DirectoryIndex::kMaxTextBytes);
 
   // The index of the host directory `path`, up to date at this moment, or
-  // nullptr when the directory cannot be read. Valid until the next call.
+  // nullptr when the directory cannot be read or is too large to index.
+  // Valid until the next call.
   const DirectoryIndex* find(const std::string& path);
   // The same for a directory the caller holds open, whose status it has just
   // taken with fstat; saves looking the path up again.
@@ -66,6 +66,7 @@ class DirectoryIndexCache {
 
   std::size_t maxDirectories_;
   std::size_t maxNames_;
+  std::size_t maxIndexText_;
   std::size_t nameCount_ = 0;
   std::uint64_t useClock_ = 0;
   std::uint64_t builds_ = 0;

@@ -32,9 +32,14 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
   bool complete = true;
   for (;;) {
     const std::wstring_view name(entry.cFileName);
-    // A name that UTF-8 cannot spell cannot be asked for either.
+    // A name that UTF-8 cannot spell cannot be asked for either. A folder
+    // whose names pass the index's bound (4 GiB of them) is not listed.
     if (name != L"." && name != L"..") {
-      if (const std::optional<std::string> text = utf8FromWide(name)) index.add(*text);
+      const std::optional<std::string> text = utf8FromWide(name);
+      if (text && !index.add(*text)) {
+        complete = false;
+        break;
+      }
     }
     if (!FindNextFileW(search, &entry)) {
       complete = GetLastError() == ERROR_NO_MORE_FILES;
@@ -123,7 +128,7 @@ DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
   }
   ++builds_;
   if (replacing >= entries_.size()) {
-    entries_.push_back(Entry{path, {}, {}, {}, false, 0});
+    entries_.push_back(Entry{path, {}, DirectoryIndex(), {}, false, 0});
     replacing = entries_.size() - 1;
   }
   Entry& entry = entries_[replacing];
