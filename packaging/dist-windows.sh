@@ -18,8 +18,8 @@ crlf() { sed 's/$/\r/'; }
 crlf <"$source/README.md" >"$stage/README.txt"
 # The manual formatted as plain ASCII text, without bold or underline.
 groff -man -Tascii -P-cbou "$source/tessarv.1" | crlf >"$stage/tessarv.txt"
-cp -R "$source/examples/board" "$stage/board"
-cp -R "$source/examples/template" "$stage/template"
+cp -pR "$source/examples/board" "$stage/board"
+cp -pR "$source/examples/template" "$stage/template"
 
 (cd "$build/dist" && zip -qrX "$zipfile" "$name")
 echo "$zipfile"
