@@ -68,22 +68,17 @@ compare() {
   [ "$result" = ok ] || failed=1
 }
 
-# The sample board, its files dated as the demo dates them.
+# The sample board, its files dated from today back to almost three years, so
+# that both lists have entries.
 sample="$work/sample"
 mkdir -p "$sample"
 cp -R "$source/examples/board" "$sample/board"
-old() { touch -d "$1 days ago" "$sample/board/areas/$2"; }
-old 400 utils/pkzip204.zip
-old 3 utils/list95.zip
-old 30 utils/diskfix.zip
-old 1 utils/qedit.zip
-old 200 utils/readme.txt
-old 900 games/chess.zip
-old 700 games/tetris.zip
-old 5 games/maze.zip
-old 60 docs/news9301.txt
-old 20 docs/news9302.txt
-old 10 docs/rules.txt
+age=0
+for file in "$sample"/board/areas/*/*; do
+  case $file in */FILES.BBS) continue ;; esac
+  touch -d "$age days ago" "$file"
+  age=$((age * 2 + 1))
+done
 compare sample "$sample" board
 cp -pR "$sample/board" "$sample/template"
 cp "$source/examples/template/TESSARV.CFG" "$source/examples/template/AREAHDR.TPL" "$sample/template/"
