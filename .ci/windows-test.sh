@@ -1,7 +1,7 @@
 #!/bin/sh
-# CI: the Windows program, cross-built with MinGW-w64, and its tests under
-# Wine. Installs the Debian packages it needs when they are missing (CI runs
-# as root with Debian's packages reachable).
+# CI: the Windows program, cross-built with MinGW-w64, its tests under Wine,
+# and its zip. Installs the Debian packages it needs when they are missing (CI
+# runs as root with Debian's packages reachable).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing="$missing g++
 { command -v wine >/dev/null 2>&1 && [ -x /usr/lib/wine/wine64 ]; } || missing="$missing wine wine64"
 [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing="$missing googletest"
 command -v zip >/dev/null 2>&1 || missing="$missing zip"
+command -v groff >/dev/null 2>&1 || missing="$missing groff-base"
 if [ -n "$missing" ]; then
   echo "windows-test: installing$missing"
   apt-get update
@@ -18,3 +19,5 @@ if [ -n "$missing" ]; then
 fi
 
 make windows-test CMAKE_FLAGS=-DTESSARV_WERROR=ON
+# The zip too, so that its recipe cannot rot.
+make dist-windows CMAKE_FLAGS=-DTESSARV_WERROR=ON >/dev/null
