@@ -3,8 +3,9 @@
 # the Linux build's screen, character for character, and in colour; Ctrl-C in
 # the middle of a large board ends the run with exit status 130, its line on
 # standard error, lists of whole lines and the cursor shown again.
-# The window is 30 rows high: in one of exactly 25 rows Wine's console scrolls
-# when the bottom row is written.
+# The window is 80x25, the screen's own size: Wine's console does not process
+# escapes, so the program paints it through the console's calls, which never
+# scroll at the bottom row.
 #
 # usage: windows_tmux_run.sh WINDOWS_EXE LINUX_PROGRAM BOARD_GEN SOURCE_DIR WORK_DIR
 # Exits 77 (skipped) without tmux or the Linux build.
@@ -40,7 +41,7 @@ finished() {
 }
 screen() { tmux -S "$socket" capture-pane -p ${2:+"$2"} -t "$1"; }
 
-tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 30 -s tests "sleep 600"
+tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -s tests "sleep 600"
 tmux -S "$socket" set-option -g remain-on-exit on >/dev/null
 
 for host in linux windows; do cp -R "$source/examples/board" "$work/sample-$host"; done
