@@ -53,6 +53,13 @@ struct RunCounters {
   float missingFiles = 0;
 };
 
+// What the command line asks of the run.
+struct RunOptions {
+  // No screen output at all; the report on standard error stays, without its
+  // notices.
+  bool quiet = false;
+};
+
 // The services a run takes from its host.
 struct Host {
   platform::FileSystem& files;
@@ -61,11 +68,12 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h) : host(h), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   Host host;
+  RunOptions options;
   ErrorPolicy policy;
   Channels channels;
 

@@ -42,8 +42,8 @@ std::string interruptMessage(platform::StopKind kind) {
   return "tessarv: run interrupted (" + platform::stopName(kind) + ")";
 }
 
-RunOutcome runProgram(core::Host host) {
-  core::Run run(host);
+RunOutcome runProgram(core::Host host, core::RunOptions options) {
+  core::Run run(host, options);
   RunOutcome outcome;
   try {
     screen::prepareScreen(run);

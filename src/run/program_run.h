@@ -17,7 +17,7 @@ struct RunOutcome {
   platform::StopKind interruptedBy = platform::StopKind::None;
 };
 
-RunOutcome runProgram(core::Host host);
+RunOutcome runProgram(core::Host host, core::RunOptions options = {});
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);
