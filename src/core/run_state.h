@@ -7,6 +7,7 @@
 
 #include "core/channels.h"
 #include "core/error_policy.h"
+#include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
@@ -76,6 +77,8 @@ struct Run {
   RunOptions options;
   ErrorPolicy policy;
   Channels channels;
+  // What standard error receives after the screen.
+  Warnings warnings;
 
   ListConfig config;
   bool configMissing = true;
