@@ -243,7 +243,7 @@ void scanAreas(core::Run& run) {
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
   if (!core::fileExists(run, controlFile)) {
     run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
-                      " (TESSARV.CFG, line 6 names its directory): no list was written");
+                      "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
     screen.write(" ");
     screen.write("not available");
