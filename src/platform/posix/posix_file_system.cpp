@@ -17,7 +17,10 @@
 
 namespace tessarv::platform {
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives) : PosixFileSystem(drives, ownClock_) {}
+// Not delegating: a delegated-to constructor would be handed ownClock_ before
+// this object's life begins (the sanitizer's vptr check stops the fuzz run).
+PosixFileSystem::PosixFileSystem(const DriveMap& drives)
+    : paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock)
     : paths_(drives, indexes_), held_(indexes_, clock) {}
