@@ -7,6 +7,7 @@
 
 #include "core/channels.h"
 #include "core/error_policy.h"
+#include "core/listing_options.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
@@ -70,6 +71,8 @@ struct Run {
   Channels channels;
 
   ListConfig config;
+  // From the command line; the program's own dialect when none is given.
+  ListingOptions listingOptions;
   bool configMissing = true;
   ShortDate todayDate;
   FileFacts facts;

@@ -23,6 +23,10 @@ struct PassState {
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
+  // Lines after an entry that went to a list, dropped here, that the indent
+  // or the pipe style would have written under it.
+  int droppedIndent = 0;
+  int droppedPipe = 0;
   std::string path;  // storage for the lookup path
 };
 
@@ -54,7 +58,7 @@ void gatherTotals(core::Run& run) {
   std::string path;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
-    if (!listing::isEntryLine(line)) continue;
+    if (listing::prepareLine(line, run.listingOptions) != listing::LineClass::Entry) continue;
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
     listing::lookupFile(run, entryPath(run, name, path));
@@ -97,11 +101,20 @@ void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
   screen.write(util::numberText(pass.entryCount) + " ");
 }
 
-void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
-  if (line.size() >= 2 && line[1] == '>') {
-    line[1] = ' ';
+bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
+  return listing::classifyLine(line, styles).lineClass == listing::LineClass::Continuation;
+}
+
+// The line as prepareLine left it: a continuation's marker is a blank.
+void handleOtherLine(core::Run& run, const std::string& line, listing::LineClass kind,
+                     PassState& pass) {
+  if (kind == listing::LineClass::Continuation) {
     if (pass.lastToAll) listing::writeContinuationLine(run, listing::ListKind::allFiles, line);
     if (pass.lastToNew) listing::writeContinuationLine(run, listing::ListKind::newFiles, line);
+  } else if (pass.seenEntry && (pass.lastToAll || pass.lastToNew)) {
+    const core::ContinuationStyles& chosen = run.listingOptions.continuation;
+    if (!chosen.indent && continuesIn(line, {.indent = true})) ++pass.droppedIndent;
+    if (!chosen.pipe && continuesIn(line, {.pipe = true})) ++pass.droppedPipe;
   }
   if (!pass.seenEntry) listing::writeVerbatimLine(run, line);
 }
@@ -111,10 +124,11 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
   std::string line;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
-    if (listing::isEntryLine(line)) {
+    listing::LineClass kind = listing::prepareLine(line, run.listingOptions);
+    if (kind == listing::LineClass::Entry) {
       handleEntryLine(run, line, pass);
     } else {
-      handleOtherLine(run, line, pass);
+      handleOtherLine(run, line, kind, pass);
     }
     int row = screen.cursorRow();
     screen::refreshCounters(run);
@@ -197,7 +211,8 @@ void scanAreas(core::Run& run) {
   std::string controlLine;
   while (moreLines(run, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
-    std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
+    std::optional<core::AreaRecord> area =
+        listing::parseControlLine(controlLine, run.listingOptions);
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);

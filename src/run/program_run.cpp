@@ -42,8 +42,9 @@ std::string interruptMessage(platform::StopKind kind) {
   return "tessarv: run interrupted (" + platform::stopName(kind) + ")";
 }
 
-RunOutcome runProgram(core::Host host) {
+RunOutcome runProgram(core::Host host, const core::ListingOptions& listingOptions) {
   core::Run run(host);
+  run.listingOptions = listingOptions;
   RunOutcome outcome;
   try {
     screen::prepareScreen(run);

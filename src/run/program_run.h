@@ -17,7 +17,8 @@ struct RunOutcome {
   platform::StopKind interruptedBy = platform::StopKind::None;
 };
 
-RunOutcome runProgram(core::Host host);
+// The whole run; listingOptions come from the command line.
+RunOutcome runProgram(core::Host host, const core::ListingOptions& listingOptions = {});
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);
