@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 fs::path corpusDir() {
-  return fs::path(TESSARV_SOURCE_DIR) / ".." / "shared" / "corpus" / "files-bbs";
+  return fs::path(TESSARV_SHARED_DIR) / "corpus" / "files-bbs";
 }
 
 std::string readFile(const fs::path& path) {
