@@ -82,8 +82,8 @@ bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_v
 
 HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform::ShareMode share,
                                               std::unique_ptr<platform::ReadableFile>& out) {
-  const auto operation =
-      share == platform::ShareMode::Exclusive ? FileOperation::OpenProbe : FileOperation::OpenRead;
+  const auto operation = share == platform::ShareMode::Exclusive ? FileOperation::OpenProbe
+                                                                  : FileOperation::OpenRead;
   if (countFails(operation, dosPath)) return failWith_;
   std::unique_ptr<platform::ReadableFile> real;
   const HostStatus status = real_.openRead(dosPath, share, real);
