@@ -54,6 +54,16 @@ struct RunCounters {
   float missingFiles = 0;
 };
 
+// What the command line asks of the run.
+struct RunOptions {
+  // No screen output at all; the report on standard error stays, without its
+  // notices.
+  bool quiet = false;
+  // How FILES.BBS and FLSEARCH.CTL are read: the program's own dialect unless
+  // --continuation or --tabs says otherwise.
+  ListingOptions listing{};
+};
+
 // The services a run takes from its host.
 struct Host {
   platform::FileSystem& files;
@@ -62,17 +72,16 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h) : host(h), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   Host host;
+  RunOptions options;
   ErrorPolicy policy;
   Channels channels;
 
   ListConfig config;
-  // From the command line; the program's own dialect when none is given.
-  ListingOptions listingOptions;
   bool configMissing = true;
   ShortDate todayDate;
   FileFacts facts;

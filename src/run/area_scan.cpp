@@ -58,7 +58,7 @@ void gatherTotals(core::Run& run) {
   std::string path;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
-    if (listing::prepareLine(line, run.listingOptions) != listing::LineClass::Entry) continue;
+    if (listing::prepareLine(line, run.options.listing) != listing::LineClass::Entry) continue;
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
     listing::lookupFile(run, entryPath(run, name, path));
@@ -112,7 +112,7 @@ void handleOtherLine(core::Run& run, const std::string& line, listing::LineClass
     if (pass.lastToAll) listing::writeContinuationLine(run, listing::ListKind::allFiles, line);
     if (pass.lastToNew) listing::writeContinuationLine(run, listing::ListKind::newFiles, line);
   } else if (pass.seenEntry && (pass.lastToAll || pass.lastToNew)) {
-    const core::ContinuationStyles& chosen = run.listingOptions.continuation;
+    const core::ContinuationStyles& chosen = run.options.listing.continuation;
     if (!chosen.indent && continuesIn(line, {.indent = true})) ++pass.droppedIndent;
     if (!chosen.pipe && continuesIn(line, {.pipe = true})) ++pass.droppedPipe;
   }
@@ -124,7 +124,7 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
   std::string line;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
-    listing::LineClass kind = listing::prepareLine(line, run.listingOptions);
+    listing::LineClass kind = listing::prepareLine(line, run.options.listing);
     if (kind == listing::LineClass::Entry) {
       handleEntryLine(run, line, pass);
     } else {
@@ -212,7 +212,7 @@ void scanAreas(core::Run& run) {
   while (moreLines(run, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area =
-        listing::parseControlLine(controlLine, run.listingOptions);
+        listing::parseControlLine(controlLine, run.options.listing);
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);

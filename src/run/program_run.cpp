@@ -42,9 +42,8 @@ std::string interruptMessage(platform::StopKind kind) {
   return "tessarv: run interrupted (" + platform::stopName(kind) + ")";
 }
 
-RunOutcome runProgram(core::Host host, const core::ListingOptions& listingOptions) {
-  core::Run run(host);
-  run.listingOptions = listingOptions;
+RunOutcome runProgram(core::Host host, core::RunOptions options) {
+  core::Run run(host, options);
   RunOutcome outcome;
   try {
     screen::prepareScreen(run);

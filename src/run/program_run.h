@@ -17,8 +17,7 @@ struct RunOutcome {
   platform::StopKind interruptedBy = platform::StopKind::None;
 };
 
-// The whole run; listingOptions come from the command line.
-RunOutcome runProgram(core::Host host, const core::ListingOptions& listingOptions = {});
+RunOutcome runProgram(core::Host host, core::RunOptions options = {});
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);

@@ -104,9 +104,9 @@ StartedProgram::StartedProgram(const std::string& directory,
   envp.push_back(nullptr);
 
   std::string binary = TESSARV_BINARY;
-  std::vector<std::string> args = arguments;
-  std::vector<char*> argv{binary.data()};
-  for (auto& a : args) argv.push_back(a.data());
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {binary.data()};
+  for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::string oldDir = fs::current_path().string();
   // posix_spawn has no portable chdir action, so the child inherits ours.
