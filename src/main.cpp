@@ -64,10 +64,6 @@ int main(int argc, char* argv[]) {
   run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen}, line.options);
 
   if (painter) painter->finish();
-  if (outcome.endedBy != core::FileErrorCode::None) {
-    std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
-  } else if (outcome.interruptedBy != platform::StopKind::None) {
-    std::fprintf(stderr, "%s\n", run::interruptMessage(outcome.interruptedBy).c_str());
-  }
+  std::fputs(outcome.report.c_str(), stderr);
   return outcome.exitStatus;
 }

@@ -55,6 +55,10 @@ struct Channels::Slot {
   std::size_t position = 0;
   bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
   std::string record;      // the line being written, reused from line to line
+  // The file as the board names it, and the lines read from it; both kept
+  // after closing, for naming where a failure was met.
+  std::string name;
+  long linesRead = 0;
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -64,8 +68,8 @@ Channels::~Channels() {
   closeAllQuietly();
 }
 
-bool Channels::fail(FileErrorCode code) {
-  policy_.handleFileError(code);
+bool Channels::fail(FileErrorCode code, std::string_view name, long line) {
+  policy_.handleFileError(code, name, line);
   return false;
 }
 
@@ -100,17 +104,19 @@ bool Channels::isOpenForWriting(Channel channel) const {
 bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
   s.position = 0;
   s.dataEnded = false;
+  s.name.assign(name);
+  s.linesRead = 0;
   return true;
 }
 
@@ -125,12 +131,12 @@ bool Channels::openProbe(Channel channel, std::string_view name) {
 bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles), name);
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
@@ -138,10 +144,13 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
     if (id == writer->id()) {
       // Nothing was written out, so the file keeps its content.
       writer->close();
-      return fail(FileErrorCode::FileAlreadyOpen);
+      return fail(FileErrorCode::FileAlreadyOpen, name);
     }
   }
-  slot(channel).writer = std::move(writer);
+  Slot& s = slot(channel);
+  s.writer = std::move(writer);
+  s.name.assign(name);
+  s.linesRead = 0;
   return true;
 }
 
@@ -158,7 +167,7 @@ bool Channels::fillBuffer(Slot& s) {
     s.buffer.resize(old + got);
     if (status != HostStatus::Ok) {
       s.dataEnded = true;
-      policy_.handleFileError(FileErrorCode::DeviceIoError);
+      policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
       return false;
     }
     if (got == 0) {
@@ -191,8 +200,8 @@ bool Channels::readLine(Channel channel, std::string& line) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
-  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
+  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
+  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
 
   // Built in the caller's variable, which keeps its storage from line to line.
   std::string& text = line;
@@ -221,7 +230,15 @@ bool Channels::readLine(Channel channel, std::string& line) {
       text += '\r';
     }
   }
+  ++s.linesRead;
+  lastRead_ = channel;
   return true;
+}
+
+FilePlace Channels::lastReadPlace() const {
+  if (!valid(lastRead_)) return {};
+  const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(lastRead_) - 1)];
+  return FilePlace{p->name, p->linesRead};
 }
 
 bool Channels::atEnd(Channel channel) {
@@ -229,7 +246,7 @@ bool Channels::atEnd(Channel channel) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::BadFileMode);
+  if (s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   return peekByte(s) < 0;
 }
 
@@ -238,12 +255,12 @@ bool Channels::writeLine(Channel channel, std::string_view text) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (!s.writer) return fail(FileErrorCode::BadFileMode);
+  if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   std::string& record = s.record;
   record.assign(text);
   record.append("\r\n");
   HostStatus status = s.writer->append(record);
-  if (status != HostStatus::Ok) return fail(writeOutCode(status));
+  if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
 }
 
@@ -254,7 +271,7 @@ void Channels::close(Channel channel) {
   if (s.writer) {
     auto writer = std::move(s.writer);
     HostStatus status = writer->close();
-    if (status != HostStatus::Ok) fail(writeOutCode(status));
+    if (status != HostStatus::Ok) fail(writeOutCode(status), s.name);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "core/channels.h"
 #include "core/error_policy.h"
 #include "core/listing_options.h"
+#include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
@@ -80,6 +81,8 @@ struct Run {
   RunOptions options;
   ErrorPolicy policy;
   Channels channels;
+  // What standard error receives after the screen.
+  Warnings warnings;
 
   ListConfig config;
   bool configMissing = true;
