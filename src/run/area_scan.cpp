@@ -53,12 +53,25 @@ std::string_view entryPath(const core::Run& run, const std::string& name, std::s
   return path;
 }
 
-void gatherTotals(core::Run& run) {
+// Entry lines with a tab after the file name, which lose their counter and
+// the first word of their description unless --tabs is given.
+struct TabbedEntries {
+  int count = 0;
+  long firstLine = 0;
+};
+
+TabbedEntries gatherTotals(core::Run& run) {
+  TabbedEntries tabbed;
+  long lineNumber = 0;
   std::string line;
   std::string path;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
+    ++lineNumber;
     if (listing::prepareLine(line, run.options.listing) != listing::LineClass::Entry) continue;
+    if (!run.options.listing.tabs && listing::hasTabAfterName(line)) {
+      if (tabbed.count++ == 0) tabbed.firstLine = lineNumber;
+    }
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
     listing::lookupFile(run, entryPath(run, name, path));
@@ -70,6 +83,36 @@ void gatherTotals(core::Run& run) {
     }
     run.facts.clear();
   }
+  return tabbed;
+}
+
+void noticeTabs(core::Run& run, const std::string& filesBbs, const TabbedEntries& tabbed) {
+  if (tabbed.count == 0) return;
+  run.warnings.notice(filesBbs + ": " + std::to_string(tabbed.count) + " entry line" +
+                      (tabbed.count == 1 ? " has" : "s have") +
+                      " a tab after the file name (first: line " +
+                      std::to_string(tabbed.firstLine) + "); --tabs reads it as a blank");
+}
+
+// One line for both styles: "... 12 lines after entries were dropped that
+// --continuation=indent would keep, 3 that --continuation=pipe would keep".
+void noticeDropped(core::Run& run, const std::string& filesBbs, const PassState& pass) {
+  std::string text;
+  auto add = [&](int count, const char* style) {
+    if (count == 0) return;
+    const std::string keep = std::string(" that --continuation=") + style + " would keep";
+    if (text.empty()) {
+      text =
+          filesBbs + ": " + std::to_string(count) +
+          (count == 1 ? " line after entries was dropped" : " lines after entries were dropped") +
+          keep;
+    } else {
+      text += ", " + std::to_string(count) + keep;
+    }
+  };
+  add(pass.droppedIndent, "indent");
+  add(pass.droppedPipe, "pipe");
+  if (!text.empty()) run.warnings.notice(text);
 }
 
 void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
@@ -157,7 +200,7 @@ void scanArea(core::Run& run) {
   toColumn(screen, 43);
   screen.write("Gathering Stats...");
 
-  gatherTotals(run);
+  noticeTabs(run, filesBbs, gatherTotals(run));
   if (run.allTotals.byteCount == 0) {
     screen.endLine();
     return;
@@ -179,6 +222,7 @@ void scanArea(core::Run& run) {
 
   PassState pass;
   writeAreaEntries(run, pass);
+  noticeDropped(run, filesBbs, pass);
 
   screen.setBackground(kBlue);
   screen.endLine();

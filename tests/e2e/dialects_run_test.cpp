@@ -182,5 +182,72 @@ TEST_F(DialectRun, OwnDialectListsAreTheSameWithTheOptions) {
   EXPECT_EQ(dialects.err, plain.err);
 }
 
+// Once per FILES.BBS, what an option would have changed.
+TEST_F(DialectRun, NoticesPointAtTheOptionThatWouldHaveMattered) {
+  board.write("FLSEARCH.CTL", "A1 x Mixed_Area\r\n");
+  const std::string deep(33, ' ');
+  board.write("A1/FILES.BBS",
+              "          indented before the first entry\r\n"
+              "TAB.ZIP\t[2] Tabbed one\r\n" +
+                  deep +
+                  "indented\r\n"
+                  " | shallow pipe\r\n"
+                  "OK.ZIP [1] Fine\r\n"
+                  "        eight blanks\r\n" +
+                  deep +
+                  "| deep pipe\r\n"
+                  "TAB2.ZIP\tTabbed two\r\n"
+                  " + shallow plus\r\n"
+                  "GONE.ZIP Missing\r\n" +
+                  deep +
+                  "after a missing file\r\n"
+                  " | after a missing file\r\n");
+  for (const char* name : {"A1/tab.zip", "A1/ok.zip", "A1/tab2.zip"}) file(name, 10, 100);
+  const std::string tabs =
+      "tessarv: warning: A1\\FILES.BBS: 2 entry lines have a tab after the file name (first: "
+      "line 2); --tabs reads it as a blank\n";
+  const std::string dropped = "tessarv: warning: A1\\FILES.BBS: 3 lines after entries were dropped";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> notices;
+  } cases[] = {
+      {{},
+       {tabs,
+        dropped +
+            " that --continuation=indent would keep, 3 that --continuation=pipe would keep\n"}},
+      {{"--continuation=indent"},
+       {tabs,
+        "tessarv: warning: A1\\FILES.BBS: 2 lines after entries were dropped that "
+        "--continuation=pipe would keep\n"}},
+      {{"--continuation=pipe", "--tabs"},
+       {"tessarv: warning: A1\\FILES.BBS: 2 lines after entries were dropped that "
+        "--continuation=indent would keep\n"}},
+      {{"--continuation=indent,pipe", "--tabs"}, {}},
+      {{"-q"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.arguments) shown += " " + word;
+    SCOPED_TRACE("tessarv" + shown);
+    ProgramResult result = run(c.arguments);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    // Only the dialect notices; the others belong to other causes.
+    std::string notices;
+    std::size_t at = 0;
+    while (at < result.err.size()) {
+      std::size_t end = result.err.find('\n', at) + 1;
+      std::string line = result.err.substr(at, end - at);
+      if (line.find("--tabs") != std::string::npos ||
+          line.find("--continuation") != std::string::npos) {
+        notices += line;
+      }
+      at = end;
+    }
+    std::string expected;
+    for (const std::string& notice : c.notices) expected += notice;
+    EXPECT_EQ(notices, expected);
+  }
+}
+
 }  // namespace
 }  // namespace tessarv
