@@ -1,5 +1,6 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,7 @@ int usageError(const std::string& reason) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[]) try {
   using namespace tessarv;
   const run::CommandLine line = run::parseCommandLine(argc, argv);
   switch (line.action) {
@@ -66,4 +67,9 @@ int main(int argc, char* argv[]) {
   if (painter) painter->finish();
   std::fputs(outcome.report.c_str(), stderr);
   return outcome.exitStatus;
+} catch (const std::bad_alloc&) {
+  // Memory ran out outside the run, before it or while its end was reported:
+  // the same end as inside it, told without taking memory.
+  std::fputs("tessarv: run ended: out of memory (error 7)\n", stderr);
+  return static_cast<int>(tessarv::core::FileErrorCode::OutOfMemory);
 }

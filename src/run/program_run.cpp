@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/interruption.h"
 #include "run/area_scan.h"
@@ -51,23 +52,31 @@ RunOutcome runProgram(core::Host host, core::RunOptions options) {
   core::Run run(host, options);
   RunOutcome outcome;
   try {
-    screen::prepareScreen(run);
-    run.todayDate = shortDateOf(run.clock().now());
-    loadConfig(run);
-    core::stopIfInterrupted();
-    screen::showTitleScreen(run);
-    if (!run.configMissing) {
-      screen::writeColumnLabels(run);
-      run::scanAreas(run);
+    try {
+      screen::prepareScreen(run.screen());
+      run.todayDate = shortDateOf(run.clock().now());
+      loadConfig(run);
+      core::stopIfInterrupted();
+      screen::showTitleScreen(run.screen(), run.config);
+      if (!run.configMissing) {
+        screen::writeColumnLabels(run.screen());
+        run::scanAreas(run);
+      }
+      screen::finishScreen(run.screen());
+      // The end: everything still open is written out and closed.
+      run.channels.closeAll();
+    } catch (const std::bad_alloc&) {
+      // Exhausted memory ends the run like any other run-ending code.
+      run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    screen::finishScreen(run);
-    // The end: everything still open is written out and closed.
-    run.channels.closeAll();
     outcome.exitStatus = run.listsComplete ? 0 : 1;
   } catch (const core::RunEnded& ended) {
-    // A text operation names no file: it failed on the line read last.
+    // A text operation (an invalid argument, a number out of range) names no
+    // file: it failed on the line read last. Exhausted memory names none.
+    const bool textOperation = ended.code == core::FileErrorCode::IllegalFunctionCall ||
+                               ended.code == core::FileErrorCode::Overflow;
     const core::FilePlace place =
-        ended.place.file.empty() ? run.channels.lastReadPlace() : ended.place;
+        ended.place.file.empty() && textOperation ? run.channels.lastReadPlace() : ended.place;
     run.channels.closeAllQuietly();
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
