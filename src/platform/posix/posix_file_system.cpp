@@ -17,7 +17,10 @@
 
 namespace tessarv::platform {
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives) : PosixFileSystem(drives, ownClock_) {}
+// Not delegating: the own clock must be constructed before the held
+// directories take it (it is declared before them).
+PosixFileSystem::PosixFileSystem(const DriveMap& drives)
+    : paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock)
     : paths_(drives, indexes_), held_(indexes_, clock) {}
