@@ -36,6 +36,19 @@ std::string lowerCase(std::string text) {
   return text;
 }
 
+// Every FILES.BBS of the corpus, one folder each, in the folders' order.
+std::vector<fs::path> corpusLists() {
+  std::vector<fs::path> lists;
+  for (const auto& entry : fs::directory_iterator(corpusDir())) {
+    if (!entry.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
+    }
+  }
+  std::sort(lists.begin(), lists.end());
+  return lists;
+}
+
 // The lines of a list as the line rule cuts them: Ctrl-Z ends the data, NUL
 // bytes go, and the first CR or LF decides whether LF (Unix) or CR (DOS)
 // ends a line. Enough of the rule for these lists.
@@ -73,14 +86,7 @@ TEST(CorpusRun, EveryRealListBecomesAnArea) {
     GTEST_SKIP() << "no shared corpus at " << corpusDir()
                  << " (only a developer's checkout has it)";
   }
-  std::vector<fs::path> lists;
-  for (const auto& entry : fs::directory_iterator(corpusDir())) {
-    if (!entry.is_directory()) continue;
-    for (const auto& file : fs::directory_iterator(entry.path())) {
-      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
-    }
-  }
-  std::sort(lists.begin(), lists.end());
+  const std::vector<fs::path> lists = corpusLists();
   ASSERT_GE(lists.size(), 13u);
 
   TempDir board;
@@ -166,14 +172,7 @@ TEST(CorpusRun, IndentedAndPipeDescriptionsFollowTheirEntries) {
     GTEST_SKIP() << "no shared corpus at " << corpusDir()
                  << " (only a developer's checkout has it)";
   }
-  std::vector<fs::path> lists;
-  for (const auto& entry : fs::directory_iterator(corpusDir())) {
-    if (!entry.is_directory()) continue;
-    for (const auto& file : fs::directory_iterator(entry.path())) {
-      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
-    }
-  }
-  std::sort(lists.begin(), lists.end());
+  const std::vector<fs::path> lists = corpusLists();
 
   // Every listed file present and old, so every entry goes to ALLFILES.LST.
   TempDir board;
