@@ -73,11 +73,6 @@ LineReading classifyLine(std::string_view line, const core::ContinuationStyles& 
   return {};
 }
 
-bool hasTabAfterName(std::string_view line) {
-  std::size_t end = line.find_first_of(" \t");
-  return end != std::string_view::npos && end > 0 && line[end] == '\t';
-}
-
 LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
   LineReading reading = classifyLine(line, options.continuation);
   if (reading.marker) line[*reading.marker] = kBlank;

@@ -39,11 +39,6 @@ struct LineReading {
 // indent: eight or more blanks, then anything but a blank.
 LineReading classifyLine(std::string_view line, const core::ContinuationStyles& styles = {});
 
-// True when the line's first blank or tab is a tab after the file name: the
-// entry rules, which part name and description at the first blank, then
-// lose the description's counter and first word.
-bool hasTabAfterName(std::string_view line);
-
 // Classifies the line under the chosen dialect and turns it into the text the
 // scan goes on with: a continuation line's marker becomes a blank (the line
 // keeps its length), and with options.tabs every tab of an entry line becomes

@@ -204,8 +204,10 @@ TEST_F(DialectRun, NoticesPointAtTheOptionThatWouldHaveMattered) {
                   " | after a missing file\r\n");
   for (const char* name : {"A1/tab.zip", "A1/ok.zip", "A1/tab2.zip"}) file(name, 10, 100);
   const std::string tabs =
-      "tessarv: warning: A1\\FILES.BBS: 2 entry lines have a tab after the file name (first: "
-      "line 2); --tabs reads it as a blank\n";
+      "tessarv: warning: A1\\FILES.BBS: 2 entry lines have a tab between the file name and the "
+      "description (the first is line 2); a tab is no blank to the line rules, so the download "
+      "counter is not read (the description begins at the first blank); --tabs reads such a tab "
+      "as a blank\n";
   const std::string dropped = "tessarv: warning: A1\\FILES.BBS: 3 lines after entries were dropped";
   struct Case {
     std::vector<std::string> arguments;

@@ -339,14 +339,6 @@ TEST(PrepareLine, WithTabsTheEntryRulesFindTheDescriptionAndItsCounter) {
   EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config), config), 7.0F);
 }
 
-TEST(HasTabAfterName, OnlyATabBeforeAnyBlank) {
-  EXPECT_TRUE(hasTabAfterName("FILE.ZIP\t[5] Great"));
-  EXPECT_TRUE(hasTabAfterName("FILE.ZIP\t"));
-  EXPECT_FALSE(hasTabAfterName("FILE.ZIP [5]\tGreat"));
-  EXPECT_FALSE(hasTabAfterName("\tFILE.ZIP Great"));
-  EXPECT_FALSE(hasTabAfterName("FILE.ZIP"));
-}
-
 TEST(ParseControlLine, WithTabsATabParts) {
   const core::ListingOptions tabs{.tabs = true};
   struct Case {

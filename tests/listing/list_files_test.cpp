@@ -148,6 +148,9 @@ class TakenAfterProbe : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return inner_.findFirst(dosPath);
   }
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
+    return inner_.hostPathOf(dosPath, hostPath);
+  }
 
  private:
   testing::MemoryFileSystem& inner_;
