@@ -31,12 +31,12 @@ constexpr OptionSpec kOptions[] = {
        line.directories.emplace_back(value);
        return true;
      }},
-    {"quiet", 'q', nullptr, "no screen output; errors and warnings still go to stderr",
+    {"quiet", 'q', nullptr, "no screen; errors and warnings still go to stderr",
      [](CommandLine& line, std::string_view, std::string&) {
        line.options.quiet = true;
        return true;
      }},
-    {"continuation", 0, "STYLES", "continuation lines also in STYLES: indent, pipe",
+    {"continuation", 0, "STYLES", "descriptions also continue in STYLES: indent, pipe",
      [](CommandLine& line, std::string_view value, std::string& reason) {
        std::optional<core::ContinuationStyles> styles = core::parseContinuationStyles(value);
        if (!styles) {
