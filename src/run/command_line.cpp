@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tessarv::run {
@@ -30,9 +31,25 @@ constexpr OptionRow kOptions[] = {
        line.directories.emplace_back(value);
        return true;
      }},
-    {"quiet", 'q', nullptr, "no screen output; errors and warnings still go to stderr",
+    {"quiet", 'q', nullptr, "no screen; errors and warnings still go to stderr",
      [](CommandLine& line, std::string_view, std::string&) {
        line.options.quiet = true;
+       return true;
+     }},
+    {"continuation", 0, "STYLES", "descriptions also continue in STYLES: indent, pipe",
+     [](CommandLine& line, std::string_view value, std::string& reason) {
+       std::optional<core::ContinuationStyles> styles = core::parseContinuationStyles(value);
+       if (!styles) {
+         reason = "option '--continuation' takes marker, indent and pipe, comma-separated, not '" +
+                  std::string(value) + "'";
+         return false;
+       }
+       line.options.listing.continuation = *styles;
+       return true;
+     }},
+    {"tabs", 0, nullptr, "a tab in entries and FLSEARCH.CTL reads as a blank",
+     [](CommandLine& line, std::string_view, std::string&) {
+       line.options.listing.tabs = true;
        return true;
      }},
     {"help", 'h', nullptr, "show this help and exit",
