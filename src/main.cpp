@@ -1,9 +1,11 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
+#include <memory>
 
 #include "platform/interrupt_signal.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
+#include "platform/terminal.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
 #include "run/program_run.h"
@@ -16,7 +18,9 @@ int main() {
   platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
   platform::SystemClock clock;
   platform::TextScreen screen;
-  platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
+  const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
+  platform::TerminalPainter painter(screen, clock, *terminal,
+                                    platform::painterOptionsFor(*terminal));
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 

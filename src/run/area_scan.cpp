@@ -54,6 +54,7 @@ void gatherTotals(core::Run& run) {
   std::string path;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
+    run.screen().countProgressLine();
     if (!listing::isEntryLine(line)) continue;
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
@@ -109,8 +110,10 @@ void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
 void writeAreaEntries(core::Run& run, PassState& pass) {
   auto& screen = run.screen();
   std::string line;
+  screen.startProgressPass();
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
+    screen.countProgressLine();
     if (listing::isEntryLine(line)) {
       handleEntryLine(run, line, pass);
     } else {
@@ -201,6 +204,7 @@ void scanAreas(core::Run& run) {
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);
+    screen.startProgressArea(run.area.description);
     scanArea(run);
     run.allBlockWritten = false;
     run.newBlockWritten = false;

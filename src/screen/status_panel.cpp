@@ -25,6 +25,7 @@ void refreshCounters(core::Run& run) {
   writeCounter(screen, 22, 19, run.counters.listedAll);
   writeCounter(screen, 23, 19, run.counters.listedNew);
   writeCounter(screen, 23, 57, run.counters.missingFiles);
+  screen.setProgressCounters(run.counters.listedAll, run.counters.listedNew);
   screen.setWindow(10, 19);
 }
 
