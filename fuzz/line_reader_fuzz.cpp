@@ -9,6 +9,7 @@
 
 namespace {
 
+namespace core = tessarv::core;
 using tessarv::core::Channels;
 using tessarv::core::ErrorPolicy;
 using tessarv::core::FileErrorCode;

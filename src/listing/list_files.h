@@ -16,8 +16,8 @@ enum class ListKind { allFiles, newFiles };
 // The channel of each list.
 core::Channel listChannel(ListKind list);
 
-// Creates ALLFILES.LST (channel 2) with its header copy (read on channel 4)
-// and banner, then NEWFILES.LST (channel 3) with its header copy (channel 5)
+// Creates ALLFILES.LST with its header copy (read on the channel that later
+// carries the control file) and banner, then NEWFILES.LST with its header copy
 // and banner. Each banner carries the clock's reading at the moment it is
 // written.
 void openLists(core::Run& run);
@@ -49,9 +49,10 @@ void writeVerbatimLine(core::Run& run, std::string_view line);
 // The one-blank line that ends an area, in both lists.
 void writeAreaEnd(core::Run& run);
 
-// Writes the footer to both lists line by line, closes channels 4, 3, 2 and 1
-// and then every other open one. Sets run.listsComplete when both lists were
-// open and took every footer line.
+// Writes the footer to both lists line by line, closes the control file,
+// NEWFILES.LST, ALLFILES.LST and the probe channel, and then every other open
+// one. Sets run.listsComplete when both lists were open and took every footer
+// line.
 void closeLists(core::Run& run);
 
 }  // namespace tessarv::listing

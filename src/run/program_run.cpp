@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/interruption.h"
 #include "run/area_scan.h"
@@ -46,18 +47,23 @@ RunOutcome runProgram(core::Host host) {
   core::Run run(host);
   RunOutcome outcome;
   try {
-    screen::prepareScreen(run);
-    run.todayDate = shortDateOf(run.clock().now());
-    loadConfig(run);
-    core::stopIfInterrupted();
-    screen::showTitleScreen(run);
-    if (!run.configMissing) {
-      screen::writeColumnLabels(run);
-      run::scanAreas(run);
+    try {
+      screen::prepareScreen(run.screen());
+      run.todayDate = shortDateOf(run.clock().now());
+      loadConfig(run);
+      core::stopIfInterrupted();
+      screen::showTitleScreen(run.screen(), run.config);
+      if (!run.configMissing) {
+        screen::writeColumnLabels(run.screen());
+        run::scanAreas(run);
+      }
+      screen::finishScreen(run.screen());
+      // The end: everything still open is written out and closed.
+      run.channels.closeAll();
+    } catch (const std::bad_alloc&) {
+      // Exhausted memory ends the run like any other run-ending code.
+      run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    screen::finishScreen(run);
-    // The end: everything still open is written out and closed.
-    run.channels.closeAll();
     outcome.exitStatus = run.listsComplete ? 0 : 1;
   } catch (const core::RunEnded& ended) {
     run.channels.closeAllQuietly();

@@ -1,12 +1,14 @@
 // The built program against real faults of the host: files held by another
-// program, read-only lists, directories where files belong, and a disk that
-// fills up while the lists are written.
+// program, read-only lists, directories where files belong, a disk that fills
+// up while the lists are written, and memory that runs out.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -232,6 +234,43 @@ TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
   // The disk took most of the list written out first before it was full.
   EXPECT_GT(disk.dir().read("ALLFILES.LST").size() + disk.dir().read("NEWFILES.LST").size(),
             48u * 1024);
+}
+
+// Built with AddressSanitizer, the program aborts where an allocation fails
+// instead of throwing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Memory running out ends the run as a run-ending code does: its line on
+// standard error, code 7 as the exit status, the lists closed with the whole
+// lines written before.
+TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer aborts where memory runs out";
+  TempDir board;
+  writeBoard(board);
+  // A line of 16 MiB in the second area, in an address space of 32 MiB.
+  board.write("A2/FILES.BBS", "TWO.ZIP " + std::string(16 << 20, 'x') + "\r\n");
+  TempDir scratch;
+  const std::string command = "cd '" + board.path() + "' && ulimit -v 32768 && exec '" +
+                              TESSARV_BINARY + "' </dev/null >'" + scratch / "out" + "' 2>'" +
+                              scratch / "err" + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)\n");
+  const std::string all = cutList(board, "ALLFILES.LST");
+  EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
+  EXPECT_EQ(all.find("Second Area"), std::string::npos);
+  cutList(board, "NEWFILES.LST");
 }
 
 }  // namespace

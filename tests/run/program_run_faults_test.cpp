@@ -130,12 +130,12 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
       if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
       return operation == FileOperation::OpenWrite ? core::FileErrorCode::TooManyFiles
-                                                    : core::FileErrorCode::FileNotFound;
+                                                   : core::FileErrorCode::FileNotFound;
     case FileOperation::Read:
       return core::FileErrorCode::DeviceIoError;
     default:
       return status == HostStatus::NoSpace ? core::FileErrorCode::DiskFull
-                                            : core::FileErrorCode::DeviceIoError;
+                                           : core::FileErrorCode::DeviceIoError;
   }
 }
 
@@ -272,6 +272,23 @@ std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
   return taken;
 }
 
+// After a run that ended early: each list holds exactly the records the host
+// took before the end, a prefix of the fault-free list, or its earlier content
+// when nothing was written to it.
+void expectTakenRecords(const RunResult& r, const RunResult& clean, const std::string& where) {
+  for (const auto& [path, content, earlier, complete] :
+       {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
+        std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
+    const std::optional<std::string> taken = takenRecords(r.operations, path);
+    ASSERT_TRUE(content) << where;
+    EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
+    if (taken) {
+      EXPECT_EQ(complete.compare(0, content->size(), *content), 0)
+          << where << ": " << path << " is no prefix of the fault-free list";
+    }
+  }
+}
+
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
@@ -285,9 +302,8 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   ASSERT_TRUE(newModel.areas[1].block.empty()) << "the second area has no new file";
   const std::string allFooter = allModel.footer.back() + "\r\n";
 
-  const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound,
-                                 HostStatus::IsDirectory, HostStatus::IoError,
-                                 HostStatus::NoSpace};
+  const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound, HostStatus::IsDirectory,
+                                 HostStatus::IoError, HostStatus::NoSpace};
   int faults = 0, skipped = 0, ended = 0;
   for (const HostStatus status : statuses) {
     for (int n = 1;; ++n) {
@@ -407,19 +423,32 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
       EXPECT_TRUE(finishingRead || later.operation == FileOperation::Close)
           << where << ": operation " << i + 1 << " on " << later.path;
     }
-    for (const auto& [path, content, earlier, complete] :
-         {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
-          std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
-      const std::optional<std::string> taken = takenRecords(r.operations, path);
-      ASSERT_TRUE(content) << where;
-      EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
-      if (taken) {
-        EXPECT_EQ(complete.compare(0, content->size(), *content), 0) << where;
-      }
-    }
+    expectTakenRecords(r, clean, where);
     EXPECT_LT(r.news->size(), clean.news->size()) << where << ": NEWFILES.LST has its footer";
   }
   EXPECT_GT(stopped, 100);
+}
+
+// Memory running out under any operation ends the run as a run-ending code
+// does: at once, with code 7, the lists closed with the records they took.
+TEST_F(RunFaults, OutOfMemoryAtEveryOperation) {
+  const RunResult clean = runWithFault(0, HostStatus::Ok);
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+    testing::FakeClock clock;
+    const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.runOutOfMemoryAt(static_cast<int>(n));
+    });
+    const std::string where = "out of memory at operation " + std::to_string(n) + " (" +
+                              clean.operations[n - 1].path + ")";
+    EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::OutOfMemory) << where;
+    EXPECT_EQ(r.outcome.exitStatus, 7) << where;
+    for (std::size_t i = n; i < r.operations.size(); ++i) {
+      EXPECT_EQ(r.operations[i].operation, FileOperation::Close)
+          << where << ": operation " << i + 1 << " on " << r.operations[i].path;
+    }
+    expectTakenRecords(r, clean, where);
+  }
 }
 
 // The ten-second wait of the missing-configuration report ends at the first

@@ -15,7 +15,9 @@
 // and closing releases the real file with the records taken before the
 // failure. A failed close still closes the real file (the data reached the
 // host, which reported the failure late, as a file system that writes out on
-// close may do).
+// close may do). An operation that runs out of memory does not reach the real
+// file system either; a file whose close ran out is released, with the records
+// it took, when it is destroyed.
 #pragma once
 
 #include <memory>
@@ -55,6 +57,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
     interruptSignal_ = signal;
   }
 
+  // Operation `index` (counting from 1) throws std::bad_alloc instead of
+  // being carried out, as when memory runs out under it; 0 for none.
+  void runOutOfMemoryAt(int index) { outOfMemoryAt_ = index; }
+
   // Every counted operation so far, the failed one included.
   const std::vector<OperationRecord>& operations() const { return log_; }
   int operationCount() const { return static_cast<int>(log_.size()); }
@@ -67,7 +73,8 @@ class FaultInjectingFileSystem : public platform::FileSystem {
     return real_.findFirst(dosPath);
   }
 
-  // Counts one operation; true when it is the one to fail.
+  // Counts one operation; true when it is the one to fail. Throws
+  // std::bad_alloc when it is the one to run out of memory.
   bool countFails(FileOperation operation, std::string_view path, std::string_view record = {});
   platform::HostStatus failureStatus() const { return failWith_; }
 
@@ -76,6 +83,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   int failAt_ = 0;
   int interruptAt_ = 0;
   int interruptSignal_ = 0;
+  int outOfMemoryAt_ = 0;
   platform::HostStatus failWith_ = platform::HostStatus::Ok;
   std::vector<OperationRecord> log_;
 };
