@@ -43,7 +43,11 @@ bool rowOneHoldsText(const TextScreen& screen) {
 PainterOptions painterOptionsFor(const Terminal& terminal) {
   PainterOptions options;
   std::optional<Charset> named;
-  if (variableSet("TESSARV_CHARSET")) named = charsetNamed(std::getenv("TESSARV_CHARSET"));
+  if (variableSet("TESSARV_CHARSET")) {
+    const char* name = std::getenv("TESSARV_CHARSET");
+    named = charsetNamed(name);
+    if (!named) options.unknownCharset = name;
+  }
   // Logs are read on UTF-8 systems, whatever the locale of the run.
   options.charset = named ? *named : terminal.isTerminal() ? terminal.hostCharset() : Charset::Utf8;
   options.colour = !variableSet("NO_COLOR");

@@ -24,13 +24,14 @@ namespace tessarv::platform {
 struct PainterOptions {
   bool quiet = false;  // nothing at all: no painting, no final screen, the terminal left alone
   Charset charset = Charset::Utf8;
-  bool colour = true;  // false: no colour escapes at all (NO_COLOR)
+  bool colour = true;          // false: no colour escapes at all (NO_COLOR)
+  std::string unknownCharset;  // a TESSARV_CHARSET value that names no set, for a warning
 };
 
 // The options that the environment asks for: TESSARV_CHARSET names the
-// character set ("utf-8", "ascii" or "cp437"; any other value is not
-// looked at); without it a terminal gets its host's set (hostCharset) and
-// other output UTF-8. NO_COLOR, when not empty, turns colours off.
+// character set ("utf-8", "ascii" or "cp437"; another value counts as not
+// set); without it a terminal gets its host's set (hostCharset) and other
+// output UTF-8. NO_COLOR, when not empty, turns colours off.
 PainterOptions painterOptionsFor(const Terminal& terminal);
 
 // The screen as 25 lines of plain text in `charset`, trailing blanks removed,

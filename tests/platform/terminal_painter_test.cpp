@@ -516,6 +516,8 @@ TEST(PainterOptionsTest, CharsetFromTheVariableElseTheTerminalElseUtf8) {
         << (c.variable ? c.variable : "unset") << (c.isTerminal ? " on a terminal" : " to a file");
     EXPECT_TRUE(options.colour);
     EXPECT_FALSE(options.quiet);
+    EXPECT_EQ(options.unknownCharset,
+              c.variable != nullptr && std::string(c.variable) == "latin1" ? "latin1" : "");
   }
   const FakeTerminal terminal;
   setenv("NO_COLOR", "1", 1);
