@@ -16,21 +16,14 @@
 #include <exception>
 #include <string>
 
+#include "platform/charset.h"
+
 namespace tessarv::platform {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool namesUtf8(std::string_view charset) {
-  return equalsIgnoringCase(charset, "UTF-8") || equalsIgnoringCase(charset, "UTF8");
+  return charsetNamed(charset) == Charset::Utf8;
 }
 
 // The character set the locale environment asks for. When the C library
