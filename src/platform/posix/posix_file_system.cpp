@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/directory_names.h"
 #include "platform/posix/file_facts.h"
 #include "platform/posix/file_lock.h"
 #include "platform/posix/posix_readable_file.h"
@@ -20,10 +22,15 @@ namespace tessarv::platform {
 // Not delegating: the own clock must be constructed before the held
 // directories take it (it is declared before them).
 PosixFileSystem::PosixFileSystem(const DriveMap& drives)
-    : paths_(drives, indexes_), held_(indexes_, ownClock_) {}
+    : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock)
-    : paths_(drives, indexes_), held_(indexes_, clock) {}
+PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls,
+                                 std::size_t maxIndexText)
+    : calls_(calls),
+      indexes_(DirectoryIndexCache::kDefaultMaxDirectories, DirectoryIndexCache::kDefaultMaxNames,
+               maxIndexText),
+      paths_(drives, indexes_),
+      held_(indexes_, clock) {}
 
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;
@@ -78,11 +85,11 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
       openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
+  if (calls_.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
   clearNonBlocking(fd.get());
   if (const HostStatus status =
-          lockFile(fd.get(), share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH);
+          lockFile(calls_, fd.get(), share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH);
       status != HostStatus::Ok) {
     return status;
   }
@@ -126,18 +133,27 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   // Still nothing: a symbolic link that leads nowhere.
   if (opened < 0) return HostStatus::Other;
   Descriptor fd(opened);
+  // A file this open created goes again when a later step fails, so that a
+  // failed open leaves the directory as it was; but a lock refused means that
+  // another program holds the file by now, and it is left to that program.
+  const auto refuse = [&](HostStatus status) {
+    if (created && status != HostStatus::Locked) (void)::unlink(hostPath.c_str());
+    return status;
+  };
 
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
-  if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
+  if (calls_.fstat(fd.get(), &info) != 0) {
+    return refuse(statusFromErrno(errno, HostRequest::Lookup));
+  }
+  if (!S_ISREG(info.st_mode)) return refuse(HostStatus::IsDirectory);
   // Like the DOS read-only attribute, a file that no one may write is refused
   // even to a user whom the host would let write it.
   if (!created && (info.st_mode & 0222) == 0) return HostStatus::ReadOnly;
   clearNonBlocking(fd.get());
-  if (const HostStatus status = lockFile(fd.get(), LOCK_EX); status != HostStatus::Ok) {
-    return status;
+  if (const HostStatus status = lockFile(calls_, fd.get(), LOCK_EX); status != HostStatus::Ok) {
+    return refuse(status);
   }
-  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info));
+  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info), calls_);
   return HostStatus::Ok;
 }
 
@@ -179,16 +195,23 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
     if (paths_.findEntry(directory, last, name) != HostStatus::Ok) return std::nullopt;
     return factsOf(AT_FDCWD, directory, name.c_str());
   }
-  const DirectoryIndex* index = indexes_.find(directory);
-  if (index == nullptr) return std::nullopt;
+  // The first ordinary file in directory order whose name matches; a
+  // directory too large to index is read for it.
   const NameFields pattern = patternFieldsOf(last);
-  for (std::size_t i = 0; i < index->size(); ++i) {
-    const std::string_view name = index->name(i);
+  std::optional<FoundFile> facts;
+  const auto matches = [&](const char* name) {
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> facts = factsOf(AT_FDCWD, directory, name.data())) return facts;
+    if (fields && fieldsMatch(pattern, *fields)) facts = factsOf(AT_FDCWD, directory, name);
+    return facts.has_value();
+  };
+  if (const DirectoryIndex* index = indexes_.find(directory)) {
+    for (std::size_t i = 0; i < index->size(); ++i) {
+      if (matches(index->name(i).data())) break;
+    }
+    return facts;
   }
-  return std::nullopt;
+  (void)readEntryNames(directory, [&](const char* name) { return !matches(name); });
+  return facts;
 }
 
 HostStatus PosixFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {

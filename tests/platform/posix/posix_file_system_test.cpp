@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/system_calls.h"
+#include "platform/posix/system_clock.h"
 #include "support/file_reads.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
@@ -289,6 +291,60 @@ TEST_F(PosixFileSystemTest, WritingCreatesAMissingFileByItsDosSpelling) {
   EXPECT_EQ(openWrite("D:NEWFILES.LST"), HostStatus::NoDrive);
 }
 
+// Refuses the status or the lock of every file opened, with one error number.
+class RefusingOpenSteps : public SystemCalls {
+ public:
+  RefusingOpenSteps(int statusError, int lockError)
+      : statusError_(statusError), lockError_(lockError) {}
+  int fstat(int fd, struct stat* status) override {
+    if (statusError_ == 0) return SystemCalls::fstat(fd, status);
+    errno = statusError_;
+    return -1;
+  }
+  int flock(int fd, int operation) override {
+    if (lockError_ == 0) return SystemCalls::flock(fd, operation);
+    errno = lockError_;
+    return -1;
+  }
+
+ private:
+  int statusError_;
+  int lockError_;
+};
+
+struct OpenStepCase {
+  int statusError;
+  int lockError;
+  HostStatus expected;
+  bool newFileKept;
+};
+
+// An open for writing that fails after it created the file takes the file
+// away again; an earlier file is never touched. A lock refused because
+// another program holds the file leaves the file to that program.
+TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesNoNewFileBehind) {
+  const std::vector<OpenStepCase> cases = {
+      {EIO, 0, HostStatus::IoError, false},
+      {0, ENOMEM, HostStatus::Other, false},
+      {0, EWOULDBLOCK, HostStatus::Locked, true},
+  };
+  dir.write("earlier.lst", "keep");
+  SystemClock clock;
+  for (const OpenStepCase& c : cases) {
+    SCOPED_TRACE(c.statusError * 1000 + c.lockError);
+    RefusingOpenSteps calls(c.statusError, c.lockError);
+    PosixFileSystem refusing(DriveMap{{'C', dir.path()}}, clock, calls);
+    std::unique_ptr<WritableFile> file;
+    EXPECT_EQ(refusing.openWrite("C:NEW.LST", file), c.expected);
+    EXPECT_EQ(dir.exists("NEW.LST"), c.newFileKept);
+    EXPECT_EQ(refusing.openWrite("C:EARLIER.LST", file), c.expected);
+    EXPECT_EQ(dir.read("earlier.lst"), "keep");
+    if (dir.exists("NEW.LST")) {
+      ASSERT_EQ(std::remove((dir / "NEW.LST").c_str()), 0);
+    }
+  }
+}
+
 TEST_F(PosixFileSystemTest, BuffersLargeOutputAndWritesItAllOut) {
   std::string expected;
   {
@@ -451,6 +507,38 @@ TEST_F(PosixFileSystemTest, AWildcardFindsTheFirstMatchingOrdinaryFileInDirector
   EXPECT_FALSE(fs.findFirst("C:\\WILD\\*.ZIP"));
   EXPECT_FALSE(fs.findFirst("C:\\WILD\\SUB.*"));
   EXPECT_FALSE(fs.findFirst("C:\\WILD\\LONGNAME*.*"));
+}
+
+// A directory whose names do not fit an index (here: any name) is read at
+// each lookup, with the same answers.
+TEST_F(PosixFileSystemTest, ADirectoryTooLargeToIndexIsReadInstead) {
+  dir.makeDirectory("files/area");
+  dir.write("files/area/readme.txt", "readme");
+  dir.write("files/area/Data.txt", "22");
+  dir.write("files/area/DATA.TXT", "333");
+  dir.write("files/area/data.txt", "4444");
+  for (const char* directory : {"files/area", "files", "."}) dir.setDate(directory, 2000, 1, 1);
+  SystemClock clock;
+  PosixFileSystem unindexed(DriveMap{{'C', dir.path()}}, clock, SystemCalls::host(), 1);
+  ASSERT_EQ(tessarv::testing::readAll(unindexed, "C:\\FILES\\AREA\\README.TXT"), "readme");
+  for (int round = 0; round < 2; ++round) {  // the second time with the area held
+    for (const char* path :
+         {"C:\\FILES\\AREA\\README.TXT", "C:\\FILES\\AREA\\DATA.TXT", "c:files/area/dAtA.TxT",
+          "C:\\FILES\\AREA\\Data.txt", "C:\\FILES\\AREA\\MISSING.TXT", "C:\\FILES\\AREA\\*.TXT",
+          "C:\\FILES\\AREA\\R*.*", "C:\\FILES\\NONE\\README.TXT"}) {
+      SCOPED_TRACE(path);
+      if (!hasWildcard(path)) {
+        EXPECT_EQ(tessarv::testing::readAll(unindexed, path), readAll(path));
+      }
+      const std::optional<FoundFile> expected = fs.findFirst(path);
+      const std::optional<FoundFile> found = unindexed.findFirst(path);
+      ASSERT_EQ(found.has_value(), expected.has_value());
+      if (found) {
+        EXPECT_EQ(found->size, expected->size);
+      }
+    }
+  }
+  EXPECT_EQ(unindexed.indexes().size(), 0u);
 }
 
 // The name index must see a directory's changes however it was used before.
