@@ -170,7 +170,14 @@ TEST_F(BoardRun, LinesGoWhereTheyBelong) {
 
   ProgramResult result = run();
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "tessarv: warning: A1\\FILES.BBS: 1 listed file not found (GONE.ZIP); 1 of size 0 "
+            "(EMPTY.ZIP)\n"
+            "tessarv: warning: A2\\FILES.BBS: 1 listed file of size 0 (ZERO.ZIP)\n"
+            "tessarv: warning: A5\\FILES.BBS not found (" +
+                board.path() +
+                "/A5/FILES.BBS); area \"No List\" not available\n"
+                "tessarv: warning: A6\\FILES.BBS: 1 listed file of size 0 (NOTHING.ZIP)\n");
 
   Lines all = body(board.read("ALLFILES.LST"));
   Lines expectedAll;
@@ -275,7 +282,10 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n40000\r\n.\r\n");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 6);
-  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5\n");
+  EXPECT_EQ(result.err,
+            "tessarv: warning: TESSARV.CFG, line 5 \"40000\": the age limit must lie within "
+            "-32768 to 32767 days; the run ends\n"
+            "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5\n");
 }
 
 TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {

@@ -112,7 +112,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       0, "", "    Second Area                           not available",
+       0,
+       "tessarv: warning: A2\\FILES.BBS is held by another program; area \"Second Area\" not "
+       "available\n",
+       "    Second Area                           not available",
        [](const TempDir& b) {
          const std::string all = b.read("ALLFILES.LST");
          EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
@@ -126,7 +129,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       1, "", "There is no Configuration available",
+       1,
+       "tessarv: warning: TESSARV.CFG is held by another program: nothing was scanned and no "
+       "list was written\n",
+       "There is no Configuration available",
        [](const TempDir& b) {
          EXPECT_FALSE(b.exists("ALLFILES.LST"));
          EXPECT_FALSE(b.exists("NEWFILES.LST"));

@@ -95,11 +95,15 @@ bool cleanPictureOfTheLongRun(const ShownScreen& screen) {
 class TerminalRun : public TmuxSession {
  protected:
   TempDir board;
+  TempDir scratch;
 
+  // Standard error goes to a file: its lines would scroll the screen away.
   std::string programCommand(const std::string& environment = "") const {
-    return "cd " + shellQuoted(board.path()) + " && " + environment + shellQuoted(TESSARV_BINARY);
+    return "cd " + shellQuoted(board.path()) + " && " + environment + shellQuoted(TESSARV_BINARY) +
+           " 2>" + shellQuoted(scratch / "err");
   }
   void runProgram(int timeoutSeconds = 20) { runInSession(programCommand(), timeoutSeconds); }
+  std::string err() const { return scratch.read("err"); }
   // Polls until `condition` holds, or fails the test after `seconds` with
   // what the terminal showed last.
   void waitForScreen(const std::function<bool(const ShownScreen&)>& condition,
@@ -217,6 +221,10 @@ TEST_F(TerminalRun, ScreenOfARunOnABoard) {
   EXPECT_EQ(shownText(screen, 24, 1, 80), repeated("─", 80));
 
   EXPECT_EQ(display("#{cursor_flag}"), "1");
+  EXPECT_EQ(err(),
+            "tessarv: warning: UTIL\\FILES.BBS: 1 listed file not found (LOST.ZIP)\n"
+            "tessarv: warning: GONE\\FILES.BBS: directory GONE\\ not found (" +
+                board.path() + "/GONE); area \"Gone Area\" not available\n");
 }
 
 TEST_F(TerminalRun, MissingConfigurationShowsTheErrorWindowForTenSeconds) {
@@ -237,6 +245,7 @@ TEST_F(TerminalRun, MissingConfigurationShowsTheErrorWindowForTenSeconds) {
   EXPECT_EQ(shownText(screen, 22, 40, 18), "Sub Header Used : ");
   EXPECT_EQ(shownText(screen, 9, 5, 10), repeated(" ", 10));  // no column labels
   EXPECT_EQ(display("#{cursor_flag}"), "1");
+  EXPECT_NE(err().find("TESSARV.CFG not found in " + board.path()), std::string::npos) << err();
 }
 
 // The same board at 80x25 (the reference: its last line end scrolled row 1
@@ -327,7 +336,7 @@ TEST_F(TerminalRun, SmallWindowShowsAStatusLineThenTheFinalScreen) {
   EXPECT_EQ(at[7], "    Processing Directory:                   Line #");
   EXPECT_TRUE(at[8].starts_with("    Big Area ")) << at[8];
   EXPECT_EQ(at[22], repeated("─", 80));
-  EXPECT_EQ(at[24], "tessarv: run interrupted (SIGINT)");
+  EXPECT_EQ(err(), "tessarv: run interrupted (SIGINT)\n");
   EXPECT_EQ(display("#{cursor_flag}"), "1");
 }
 
