@@ -181,8 +181,11 @@ void TmuxSession::startShell() {
   commandOutput(tmux() + newSession(columns_, rows_, paneCommand));
 }
 
+// The next session gets a server of its own: the old one may still be going
+// away when the next command reaches its socket.
 void TmuxSession::endSession() {
   commandOutput(tmux() + " kill-server 2>/dev/null");
+  socket_ = dir_ / ("socket" + std::to_string(++sessionsEnded_));
   std::error_code ignored;
   fs::remove(dir_ / "done", ignored);
 }

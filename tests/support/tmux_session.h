@@ -81,6 +81,7 @@ class TmuxSession : public ::testing::Test {
   int exitStatus_ = -1;
   int columns_ = 80;
   int rows_ = 25;
+  int sessionsEnded_ = 0;
 };
 
 }  // namespace tessarv::testing
