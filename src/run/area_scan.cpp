@@ -100,6 +100,7 @@ void gatherTotals(core::Run& run, AreaFindings& findings) {
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
     ++lineNumber;
+    run.screen().countProgressLine();
     if (listing::prepareLine(line, run.options.listing) != listing::LineClass::Entry) continue;
     // With --tabs the line's tabs are blanks by now, and nothing is said.
     findings.entryLine(line, lineNumber);
@@ -191,8 +192,10 @@ void handleOtherLine(core::Run& run, const std::string& line, listing::LineClass
 void writeAreaEntries(core::Run& run, PassState& pass) {
   auto& screen = run.screen();
   std::string line;
+  screen.startProgressPass();
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
+    screen.countProgressLine();
     listing::LineClass kind = listing::prepareLine(line, run.options.listing);
     if (kind == listing::LineClass::Entry) {
       handleEntryLine(run, line, pass);
@@ -299,6 +302,7 @@ void scanAreas(core::Run& run) {
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);
+    screen.startProgressArea(run.area.description);
     reach.count(run, scanArea(run));
     run.allBlockWritten = false;
     run.newBlockWritten = false;
