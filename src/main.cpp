@@ -2,35 +2,75 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
 #include "platform/system_clock.h"
+#include "platform/terminal.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
+#include "platform/working_directory.h"
+#include "run/command_line.h"
 #include "run/program_run.h"
 
-int main() try {
+namespace {
+
+constexpr int kUsageErrorStatus = 2;
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "tessarv: %s\n%s", reason.c_str(), tessarv::run::usageText().c_str());
+  return kUsageErrorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) try {
   using namespace tessarv;
-  // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the lists are
-  // closed with whole lines and the terminal is left sane.
+  const run::CommandLine line = run::parseCommandLine(argc, argv);
+  switch (line.action) {
+    case run::CommandLine::Action::ShowHelp:
+      std::fputs(run::usageText().c_str(), stdout);
+      return 0;
+    case run::CommandLine::Action::ShowVersion:
+      std::fputs(run::versionText().c_str(), stdout);
+      return 0;
+    case run::CommandLine::Action::UsageError:
+      return usageError(line.error);
+    case run::CommandLine::Action::Run:
+      break;
+  }
+  // Before the drive map is read, so that relative drive folders are taken
+  // from the directory entered.
+  for (const std::string& directory : line.directories) {
+    std::string reason;
+    if (!platform::enterDirectory(directory, reason)) {
+      return usageError("cannot enter directory '" + directory + "': " + reason);
+    }
+  }
+
+  // Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and closing the console) stop the run
+  // at its next safe point, so the lists are closed with whole lines and the terminal is left sane.
   platform::installInterruptHandlers();
   const std::unique_ptr<platform::FileSystem> files =
       platform::makeHostFileSystem(platform::driveMapFromEnvironment());
   platform::SystemClock clock;
   platform::TextScreen screen;
-  platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
+  const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
+  platform::PainterOptions paint = platform::painterOptionsFor(*terminal);
+  paint.quiet = line.options.quiet;
+  platform::TerminalPainter painter(screen, clock, *terminal, paint);
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 
-  run::RunOutcome outcome = run::runProgram(core::Host{*files, clock, screen});
+  run::RunOutcome outcome = run::runProgram(core::Host{*files, clock, screen}, line.options);
 
   painter.finish();
-  if (outcome.endedBy != core::FileErrorCode::None) {
-    std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
-  } else if (outcome.interruptedBy != platform::StopKind::None) {
-    std::fprintf(stderr, "%s\n", run::interruptMessage(outcome.interruptedBy).c_str());
+  if (!paint.unknownCharset.empty()) {
+    std::fprintf(stderr, "tessarv: warning: TESSARV_CHARSET=%s is not utf-8, ascii or cp437\n",
+                 paint.unknownCharset.c_str());
   }
+  std::fputs(outcome.report.c_str(), stderr);
   return outcome.exitStatus;
 } catch (const std::bad_alloc&) {
   // Memory ran out outside the run, before it or while its end was reported:

@@ -37,7 +37,7 @@ FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
 }
 
 // The bytes that end a plain run of a text line. A plain loop: find_first_of
-// would search the set of three once for every byte of the line.
+// would search the set once for every byte of the line.
 bool needsDecision(char c) {
   return c == '\r' || c == '\n';
 }
@@ -46,15 +46,27 @@ FileErrorCode writeOutCode(HostStatus status) {
   return status == HostStatus::NoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
 }
 
+// How a file read ends its lines, decided by the first line-end byte met.
+enum class LineEnds {
+  Undecided,
+  Dos,   // the first is a CR: a CR ends a line, an LF right after it goes with it
+  Unix,  // the first is an LF: an LF ends a line, a CR right before it goes with it
+};
+
 }  // namespace
 
 struct Channels::Slot {
   std::unique_ptr<platform::ReadableFile> reader;
+  LineEnds lineEnds = LineEnds::Undecided;
   std::unique_ptr<platform::WritableFile> writer;
   std::string buffer;
   std::size_t position = 0;
   bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
   std::string record;      // the line being written, reused from line to line
+  // The file as the board names it, and the lines read from it; both kept
+  // after closing, for naming where a failure was met.
+  std::string name;
+  long linesRead = 0;
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -64,8 +76,8 @@ Channels::~Channels() {
   closeAllQuietly();
 }
 
-bool Channels::fail(FileErrorCode code) {
-  policy_.handleFileError(code);
+bool Channels::fail(FileErrorCode code, std::string_view name, long line) {
+  policy_.handleFileError(code, name, line);
   return false;
 }
 
@@ -100,17 +112,20 @@ bool Channels::isOpenForWriting(Channel channel) const {
 bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
   s.position = 0;
   s.dataEnded = false;
+  s.lineEnds = LineEnds::Undecided;
+  s.name.assign(name);
+  s.linesRead = 0;
   return true;
 }
 
@@ -125,12 +140,12 @@ bool Channels::openProbe(Channel channel, std::string_view name) {
 bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles), name);
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
@@ -138,10 +153,13 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
     if (id == writer->id()) {
       // Nothing was written out, so the file keeps its content.
       writer->close();
-      return fail(FileErrorCode::FileAlreadyOpen);
+      return fail(FileErrorCode::FileAlreadyOpen, name);
     }
   }
-  slot(channel).writer = std::move(writer);
+  Slot& s = slot(channel);
+  s.writer = std::move(writer);
+  s.name.assign(name);
+  s.linesRead = 0;
   return true;
 }
 
@@ -158,7 +176,7 @@ bool Channels::fillBuffer(Slot& s) {
     s.buffer.resize(old + got);
     if (status != HostStatus::Ok) {
       s.dataEnded = true;
-      policy_.handleFileError(FileErrorCode::DeviceIoError);
+      policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
       return false;
     }
     if (got == 0) {
@@ -191,8 +209,8 @@ bool Channels::readLine(Channel channel, std::string& line) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
-  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
+  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
+  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
 
   // Built in the caller's variable, which keeps its storage from line to line.
   std::string& text = line;
@@ -207,6 +225,21 @@ bool Channels::readLine(Channel channel, std::string& line) {
     if (c < 0) break;
     if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes
     ++s.position;
+    // Files written with a Unix host's own tools end their lines in LF alone;
+    // whatever came first decides for the whole file, so a file whose first
+    // line ends in CR reads exactly as on DOS.
+    if (s.lineEnds == LineEnds::Undecided) {
+      s.lineEnds = c == '\n' ? LineEnds::Unix : LineEnds::Dos;
+    }
+    if (s.lineEnds == LineEnds::Unix) {
+      if (c == '\n') break;
+      if (peekByte(s) == '\n') {
+        ++s.position;
+        break;
+      }
+      text += '\r';  // a CR not followed by an LF is text
+      continue;
+    }
     if (c == '\r') {
       if (peekByte(s) == '\n') ++s.position;
       break;
@@ -221,7 +254,15 @@ bool Channels::readLine(Channel channel, std::string& line) {
       text += '\r';
     }
   }
+  ++s.linesRead;
+  lastRead_ = channel;
   return true;
+}
+
+FilePlace Channels::lastReadPlace() const {
+  if (!valid(lastRead_)) return {};
+  const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(lastRead_) - 1)];
+  return FilePlace{p->name, p->linesRead};
 }
 
 bool Channels::atEnd(Channel channel) {
@@ -229,7 +270,7 @@ bool Channels::atEnd(Channel channel) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::BadFileMode);
+  if (s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   return peekByte(s) < 0;
 }
 
@@ -238,12 +279,12 @@ bool Channels::writeLine(Channel channel, std::string_view text) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (!s.writer) return fail(FileErrorCode::BadFileMode);
+  if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   std::string& record = s.record;
   record.assign(text);
   record.append("\r\n");
   HostStatus status = s.writer->append(record);
-  if (status != HostStatus::Ok) return fail(writeOutCode(status));
+  if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
 }
 
@@ -254,7 +295,7 @@ void Channels::close(Channel channel) {
   if (s.writer) {
     auto writer = std::move(s.writer);
     HostStatus status = writer->close();
-    if (status != HostStatus::Ok) fail(writeOutCode(status));
+    if (status != HostStatus::Ok) fail(writeOutCode(status), s.name);
   }
 }
 

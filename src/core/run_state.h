@@ -7,6 +7,8 @@
 
 #include "core/channels.h"
 #include "core/error_policy.h"
+#include "core/listing_options.h"
+#include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
@@ -58,6 +60,16 @@ struct RunCounters {
   float missingFiles = 0;
 };
 
+// What the command line asks of the run.
+struct RunOptions {
+  // No screen output at all; the report on standard error stays, without its
+  // notices.
+  bool quiet = false;
+  // How FILES.BBS and FLSEARCH.CTL are read: the program's own dialect unless
+  // --continuation or --tabs says otherwise.
+  ListingOptions listing{};
+};
+
 // The services a run takes from its host.
 struct Host {
   platform::FileSystem& files;
@@ -66,13 +78,16 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h) : host(h), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   Host host;
+  RunOptions options;
   ErrorPolicy policy;
   Channels channels;
+  // What standard error receives after the screen.
+  Warnings warnings;
 
   ListConfig config;
   bool configMissing = true;

@@ -20,9 +20,14 @@ core::ShortDate shortDateOf(const platform::LocalDateTime& now) {
   return full.substr(0, 6) + full.substr(8, 2);
 }
 
-std::string endMessage(core::FileErrorCode code) {
-  return "tessarv: run ended: " + std::string(core::errorMeaning(code)) + " (error " +
-         std::to_string(static_cast<int>(code)) + ")";
+std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
+  std::string text = "run ended: " + std::string(core::errorMeaning(code)) + " (error " +
+                     std::to_string(static_cast<int>(code)) + ")";
+  if (!place.file.empty()) {
+    text += " in " + place.file;
+    if (place.line > 0) text += ", line " + std::to_string(place.line);
+  }
+  return text;
 }
 
 int stopExitStatus(platform::StopKind kind) {
@@ -40,11 +45,11 @@ int stopExitStatus(platform::StopKind kind) {
 }
 
 std::string interruptMessage(platform::StopKind kind) {
-  return "tessarv: run interrupted (" + platform::stopName(kind) + ")";
+  return "run interrupted (" + platform::stopName(kind) + ")";
 }
 
-RunOutcome runProgram(core::Host host) {
-  core::Run run(host);
+RunOutcome runProgram(core::Host host, core::RunOptions options) {
+  core::Run run(host, options);
   RunOutcome outcome;
   try {
     try {
@@ -66,14 +71,23 @@ RunOutcome runProgram(core::Host host) {
     }
     outcome.exitStatus = run.listsComplete ? 0 : 1;
   } catch (const core::RunEnded& ended) {
+    // A text operation (an invalid argument, a number out of range) names no
+    // file: it failed on the line read last. Exhausted memory names none.
+    const bool textOperation = ended.code == core::FileErrorCode::IllegalFunctionCall ||
+                               ended.code == core::FileErrorCode::Overflow;
+    const core::FilePlace place =
+        ended.place.file.empty() && textOperation ? run.channels.lastReadPlace() : ended.place;
     run.channels.closeAllQuietly();
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
+    run.warnings.setEnding(endMessage(ended.code, place));
   } catch (const core::RunInterrupted& interrupted) {
     run.channels.closeAllQuietly();
     outcome.interruptedBy = interrupted.kind;
     outcome.exitStatus = stopExitStatus(interrupted.kind);
+    run.warnings.setEnding(interruptMessage(interrupted.kind));
   }
+  outcome.report = run.warnings.report(run.options.quiet);
   return outcome;
 }
 

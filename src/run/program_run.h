@@ -15,22 +15,27 @@ struct RunOutcome {
   core::FileErrorCode endedBy = core::FileErrorCode::None;
   // The stop request that ended the run (see stopExitStatus), or None.
   platform::StopKind interruptedBy = platform::StopKind::None;
+  // For standard error, after the screen: the warnings in the order met
+  // (without the notices in a quiet run), then why the run ended, if it did.
+  std::string report;
 };
 
-RunOutcome runProgram(core::Host host);
+RunOutcome runProgram(core::Host host, core::RunOptions options = {});
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);
 
-// The one line for standard error after a failure ended the run.
-std::string endMessage(core::FileErrorCode code);
+// Why a failure ended the run, for the last line on standard error:
+// "run ended: <meaning> (error <code>)", then " in <file>" when the place is
+// known and ", line <n>" when a line of it was being read.
+std::string endMessage(core::FileErrorCode code, const core::FilePlace& place);
 
 // The exit status of a run that a stop request ended, as a shell reports a
 // program killed by the signal: 130 for Ctrl-C, 143 for a termination
 // request, 129 for a hang-up.
 int stopExitStatus(platform::StopKind kind);
 
-// The one line for standard error after a stop request ended the run.
+// Why a stop request ended the run, for the last line on standard error.
 std::string interruptMessage(platform::StopKind kind);
 
 }  // namespace tessarv::run

@@ -1,100 +1,30 @@
 // Whole runs of the built program over boards in temporary directories,
 // compared with the lists a sysop should get, line by line.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <ctime>
 #include <filesystem>
 #include <regex>
 
+#include "support/list_lines.h"
 #include "support/temp_board.h"
 
 namespace tessarv {
 namespace {
 
+using testing::block;
+using testing::body;
+using testing::continuation;
+using testing::entry;
+using testing::Lines;
 using testing::ProgramResult;
+using testing::shortDateOfFile;
+using testing::splitCrLf;
 using testing::TempDir;
-using Lines = std::vector<std::string>;
 
 const std::string kCrLf = "\r\n";
 
 std::string rule(int n, char c) {
   return std::string(static_cast<std::size_t>(n), c);
-}
-
-Lines splitCrLf(const std::string& text) {
-  Lines lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find(kCrLf, at);
-    EXPECT_NE(end, std::string::npos) << "a line without CR LF at the end of the list";
-    if (end == std::string::npos) break;
-    lines.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return lines;
-}
-
-std::string shortDateOfFile(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) return "stat failed";
-  std::tm tm{};
-  localtime_r(&st.st_mtime, &tm);
-  char text[64];
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year % 100);
-  return text;
-}
-
-std::string entry(const std::string& name, const std::string& date, long long size,
-                  const std::string& description) {
-  std::string sizeText = std::to_string(size);
-  if (sizeText.size() < 7) sizeText.insert(0, 7 - sizeText.size(), ' ');
-  return name + rule(13 - static_cast<int>(name.size()), ' ') + date + " " + sizeText + " " +
-         description;
-}
-
-std::string continuation(const std::string& text) {
-  return rule(34, ' ') + text;
-}
-
-// The built-in area header block.
-Lines block(bool newFiles, const std::string& description, const std::string& files,
-            const std::string& downloads, const std::string& bytes) {
-  std::string totals = "    Total Files     : " + files;
-  totals += rule(39 - static_cast<int>(totals.size()), ' ');
-  totals += "Total Downloads : " + downloads;
-  return {rule(newFiles ? 80 : 79, '\xc4'),
-          "    " + description,
-          "",
-          totals,
-          "    Total File Size : " + bytes + " Bytes",
-          rule(79, '\xc4')};
-}
-
-// Checks the banner's form and the footer, and gives the lines between them.
-Lines body(const std::string& list, std::size_t headerLines = 0) {
-  Lines lines = splitCrLf(list);
-  if (lines.size() < headerLines + 8) {
-    ADD_FAILURE() << "list too short: " << lines.size() << " lines";
-    return {};
-  }
-  std::size_t b = headerLines;
-  EXPECT_EQ(lines[b], "\xd5" + rule(77, '\xcd') + "\xb8");
-  static const std::regex banner(
-      "\xb3 This list prepared on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d {32}\xb3");
-  EXPECT_TRUE(std::regex_match(lines[b + 1], banner)) << lines[b + 1];
-  EXPECT_EQ(lines[b + 2], "\xd4" + rule(77, '\xcd') + "\xbe");
-  std::size_t f = lines.size() - 5;
-  EXPECT_EQ(lines[f], "\xda" + rule(77, '\xc4') + "\xbf");
-  for (std::size_t credit : {f + 1, f + 2}) {
-    EXPECT_EQ(lines[credit].size(), 79u);
-    EXPECT_EQ(lines[credit].front(), '\xb3');
-    EXPECT_EQ(lines[credit].back(), '\xb3');
-    EXPECT_EQ(lines[credit][1], ' ');
-  }
-  EXPECT_EQ(lines[f + 3], "\xc6" + rule(77, '\xcd') + "\xb5");
-  EXPECT_EQ(lines[f + 4], "\xc0" + rule(77, '\xc4') + "\xd9");
-  return Lines(lines.begin() + static_cast<long>(b + 3), lines.begin() + static_cast<long>(f));
 }
 
 // A screen row as printed: texts placed at their columns, trailing blanks gone.
@@ -170,7 +100,14 @@ TEST_F(BoardRun, LinesGoWhereTheyBelong) {
 
   ProgramResult result = run();
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "tessarv: warning: A1\\FILES.BBS: 1 listed file not found (GONE.ZIP); 1 of size 0 "
+            "(EMPTY.ZIP)\n"
+            "tessarv: warning: A2\\FILES.BBS: 1 listed file of size 0 (ZERO.ZIP)\n"
+            "tessarv: warning: A5\\FILES.BBS not found (" +
+                board.path() +
+                "/A5/FILES.BBS); area \"No List\" not available\n"
+                "tessarv: warning: A6\\FILES.BBS: 1 listed file of size 0 (NOTHING.ZIP)\n");
 
   Lines all = body(board.read("ALLFILES.LST"));
   Lines expectedAll;
@@ -247,7 +184,7 @@ TEST_F(BoardRun, EmptyControlFileGivesHeadersBannersAndFootersOnly) {
   EXPECT_EQ(body(board.read("ALLFILES.LST"), 2), Lines{});
   Lines news = splitCrLf(board.read("NEWFILES.LST"));
   ASSERT_EQ(news.size(), 9u);
-  EXPECT_EQ(news[0], "New header\n");  // a lone LF stays in the line
+  EXPECT_EQ(news[0], "New header");  // a Unix text file
   EXPECT_EQ(body(board.read("NEWFILES.LST"), 1), Lines{});
 }
 
@@ -275,14 +212,17 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n40000\r\n.\r\n");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 6);
-  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6)\n");
+  EXPECT_EQ(result.err,
+            "tessarv: warning: TESSARV.CFG, line 5 \"40000\": the age limit must lie within "
+            "-32768 to 32767 days; the run ends\n"
+            "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5\n");
 }
 
 TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {
   board.makeDirectory("TESSARV.CFG");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_NE(result.err.find("error 75"), std::string::npos);
+  EXPECT_EQ(result.err, "tessarv: run ended: path/file access error (error 75) in TESSARV.CFG\n");
 }
 
 TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {
@@ -300,6 +240,59 @@ TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {
             entry("TOOL.ZIP", shortDateOfFile(drive / "files/util/tool.zip"), 5, "<9> A tool"));
   EXPECT_NE(result.out.find("    Unmapped                              not available"),
             std::string::npos);
+}
+
+// A board written with a Unix host's tools: every input file ends its lines
+// in LF alone, and the lists are those of its CR LF twin.
+TEST(UnixBoard, GivesTheListsOfItsCrLfTwin) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> inputs = {
+      {"TESSARV.CFG", {"ALL.HDR", "NEW.HDR", "AREA.TPL", "2", "30", "."}},
+      {"FLSEARCH.CTL", {"A1 x Utilities_and_Archivers", "A2 x Games", "A3 x Empty"}},
+      {"A1/FILES.BBS",
+       {"Comment before the entries", " >lead continuation", "OLD.ZIP [3] An old archive",
+        " >its continuation",
+        "NEW.ZIP [1] A new one with a description long enough to wrap "
+        "onto a second line of the list",
+        "GONE.ZIP [2] Not on disk"}},
+      {"A2/FILES.BBS", {"GAME.ZIP [9] A game", " >more about it"}},
+      {"A3/FILES.BBS", {"NONE.ZIP nothing here"}},
+      {"ALL.HDR", {"All files of the board", ""}},
+      {"NEW.HDR", {"New files of the board"}},
+      {"AREA.TPL", {"== %1 ==", "Files:%2 Downloads:%3 Bytes:%4", "@1"}},
+  };
+  auto writeBoard = [&](const TempDir& board, const std::string& lineEnd) {
+    for (const auto& [name, lines] : inputs) {
+      std::string text;
+      for (const std::string& line : lines) text += line + lineEnd;
+      board.write(name, text);
+    }
+    board.write("A1/old.zip", std::string(300, 'o'));
+    board.setAge("A1/old.zip", 400);
+    board.write("A1/new.zip", std::string(20, 'n'));
+    board.setAge("A1/new.zip", 2);
+    board.write("A2/game.zip", std::string(4000, 'g'));
+    board.setAge("A2/game.zip", 10);
+  };
+  TempDir dos, unix;
+  writeBoard(dos, kCrLf);
+  writeBoard(unix, "\n");
+  const ProgramResult dosRun = testing::runProgramIn(dos.path());
+  const ProgramResult unixRun = testing::runProgramIn(unix.path());
+  ASSERT_EQ(dosRun.exitStatus, 0) << dosRun.err;
+  ASSERT_EQ(unixRun.exitStatus, 0) << unixRun.err;
+  static const std::regex time("at \\d\\d:\\d\\d:\\d\\d");
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    SCOPED_TRACE(list);
+    const std::string expected = std::regex_replace(dos.read(list), time, "at <time>");
+    EXPECT_EQ(std::regex_replace(unix.read(list), time, "at <time>"), expected);
+    for (std::size_t at = expected.find('\n'); at != std::string::npos;
+         at = expected.find('\n', at + 1)) {
+      ASSERT_TRUE(at > 0 && expected[at - 1] == '\r') << "a line feed inside a line at " << at;
+    }
+    EXPECT_NE(expected.find("\r\nNEW.ZIP "), std::string::npos);
+    EXPECT_NE(expected.find("\r\n== Utilities and Archivers "), std::string::npos);
+  }
+  EXPECT_EQ(unixRun.out, dosRun.out);
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ using testing::ProgramResult;
 using testing::TempDir;
 
 const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
-const std::string kAccessError = "tessarv: run ended: path/file access error (error 75)\n";
+std::string accessError(const std::string& file) {
+  return "tessarv: run ended: path/file access error (error 75) in " + file + "\n";
+}
 
 void writeBoard(const TempDir& board) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
@@ -65,7 +67,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          chmod((b / "ALLFILES.LST").c_str(), 0444);
          return nullptr;
        },
-       75, kAccessError, "Processing Directory:",
+       75, accessError("ALLFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), "earlier list\r\n");
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
@@ -75,7 +77,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          b.makeDirectory("ALLFILES.LST");
          return nullptr;
        },
-       75, kAccessError,
+       75, accessError("ALLFILES.LST"),
        "Processing Directory:", [](const TempDir& b) { EXPECT_FALSE(b.exists("NEWFILES.LST")); }},
       {"NEWFILES.LST read-only",
        [](const TempDir& b) {
@@ -83,7 +85,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          chmod((b / "NEWFILES.LST").c_str(), 0444);
          return nullptr;
        },
-       75, kAccessError, "Processing Directory:",
+       75, accessError("NEWFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
          // ALLFILES.LST keeps its banner, written before the failure.
          const std::string all = cutList(b, "ALLFILES.LST");
@@ -97,7 +99,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          b.makeDirectory("A2/FILES.BBS");
          return nullptr;
        },
-       75, kAccessError, "First Area",
+       75, accessError("A2\\FILES.BBS"), "First Area",
        [](const TempDir& b) {
          const std::string all = cutList(b, "ALLFILES.LST");
          EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
@@ -110,7 +112,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       0, "", "    Second Area                           not available",
+       0,
+       "tessarv: warning: A2\\FILES.BBS is held by another program; area \"Second Area\" not "
+       "available\n",
+       "    Second Area                           not available",
        [](const TempDir& b) {
          const std::string all = b.read("ALLFILES.LST");
          EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
@@ -124,7 +129,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       1, "", "There is no Configuration available",
+       1,
+       "tessarv: warning: TESSARV.CFG is held by another program: nothing was scanned and no "
+       "list was written\n",
+       "There is no Configuration available",
        [](const TempDir& b) {
          EXPECT_FALSE(b.exists("ALLFILES.LST"));
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
@@ -207,7 +215,9 @@ TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
   const ProgramResult fine = testing::runProgramIn(roomy.path());
   ASSERT_EQ(fine.exitStatus, 0) << fine.err;
   EXPECT_EQ(full.exitStatus, 61);
-  EXPECT_EQ(full.err, "tessarv: run ended: disk full (error 61)\n");
+  EXPECT_TRUE(full.err == "tessarv: run ended: disk full (error 61) in ALLFILES.LST\n" ||
+              full.err == "tessarv: run ended: disk full (error 61) in NEWFILES.LST\n")
+      << full.err;
   for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
     SCOPED_TRACE(name);
     const std::string cut = withoutTime(cutList(disk.dir(), name));

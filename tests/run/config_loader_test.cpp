@@ -43,12 +43,12 @@ class LoadConfigTest : public ::testing::Test {
   }
 
   // A run that has not loaded anything yet, on a blank screen.
-  void freshRun() {
+  void freshRun(core::RunOptions options = {}) {
     run_.reset();
     screen_ = std::make_unique<platform::TextScreen>();
     bells_.bells = 0;
     screen_->setObserver(&bells_);
-    run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_});
+    run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_}, options);
   }
 
   void writeConfig(const std::string& bytes) const { dir_.write("TESSARV.CFG", bytes); }
@@ -259,18 +259,16 @@ TEST_F(LoadConfigTest, EmptyFileLeavesEveryFieldAtItsStart) {
   EXPECT_EQ(bells_.bells, 0);
 }
 
-TEST_F(LoadConfigTest, LineFeedsAloneDoNotEndLines) {
-  const std::string bytes = "ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n";
-  writeConfig(bytes);
+TEST_F(LoadConfigTest, UnixLineEndsReadAsLines) {
+  writeConfig("ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n");
   loadConfig(run());
-  EXPECT_TRUE(run().configMissing);
-  // The whole file is line 1; its first "." makes it a usable name.
-  EXPECT_EQ(config().allHeaderFile, bytes);
-  EXPECT_EQ(config().newHeaderFile, "");
-  EXPECT_EQ(config().areaHeaderTemplate, "");
-  EXPECT_EQ(config().counterOpen, "");
-  EXPECT_EQ(config().newFileDays, 0);
-  EXPECT_EQ(config().controlDir, "\\");
+  EXPECT_FALSE(run().configMissing);
+  EXPECT_EQ(config().allHeaderFile, "ALLHDR.TXT");
+  EXPECT_EQ(config().newHeaderFile, "NEWHDR.TXT");
+  EXPECT_EQ(config().areaHeaderTemplate, "<Default>");
+  EXPECT_EQ(config().counterOpen, "[");
+  EXPECT_EQ(config().newFileDays, 14);
+  EXPECT_EQ(config().controlDir, "D:\\BBS\\");
 }
 
 TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {
@@ -325,6 +323,14 @@ TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {
   EXPECT_EQ(screen().cursorColumn(), 1);
   EXPECT_EQ(screen().foreground(), 15);
   EXPECT_EQ(screen().background(), 0);
+}
+
+TEST_F(LoadConfigTest, QuietRunNeitherBeepsNorWaitsForAMissingFile) {
+  freshRun(core::RunOptions{.quiet = true});
+  loadConfig(run());
+  EXPECT_TRUE(run().configMissing);
+  EXPECT_EQ(bells_.bells, 0);
+  EXPECT_EQ(clock_.totalSlept(), 0.0);
 }
 
 TEST_F(LoadConfigTest, ConfigHeldByAnotherProgramIsReportedMissing) {

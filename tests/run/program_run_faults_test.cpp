@@ -330,6 +330,23 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       ++ended;
       EXPECT_EQ(r.outcome.endedBy, code) << where;
       EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
+      // The last line on standard error names the file, and the line of it
+      // that was being read.
+      const std::string ending = "tessarv: run ended: " + std::string(core::errorMeaning(code)) +
+                                 " (error " + std::to_string(static_cast<int>(code)) + ") in " +
+                                 op.path;
+      const std::size_t last = r.outcome.report.rfind('\n', r.outcome.report.size() - 2);
+      const std::string endLine = r.outcome.report.substr(last == std::string::npos ? 0 : last + 1);
+      if (op.operation == FileOperation::Read) {
+        const std::string prefix = ending + ", line ";
+        const std::string number = endLine.substr(std::min(prefix.size(), endLine.size()));
+        EXPECT_TRUE(endLine.starts_with(prefix) && number.size() >= 2 && number.back() == '\n' &&
+                    number.find_first_not_of("0123456789") == number.size() - 1 &&
+                    number.front() != '0')
+            << where << ": " << endLine;
+      } else {
+        EXPECT_EQ(endLine, ending + "\n") << where;
+      }
       const bool lastClose = op.operation == FileOperation::Close;
       for (const auto& [path, content, earlier, complete] :
            {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},

@@ -42,6 +42,12 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::HostStatus openWrite(std::string_view dosPath,
                                  std::unique_ptr<platform::WritableFile>& out) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  // "/mem/" and the path text with "/" for "\"; a drive letter must have
+  // been mapped.
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+
+  // Drive `letter` ('A' to 'Z') names a host directory.
+  void mapDrive(char letter) { mappedDrives_.push_back(letter); }
 
  private:
   friend class MemoryWriter;
@@ -49,6 +55,7 @@ class MemoryFileSystem : public platform::FileSystem {
   std::vector<std::string> log_;
   std::optional<std::size_t> spaceLeft_;
   std::uint64_t nextInode_ = 1;
+  std::vector<char> mappedDrives_;
 };
 
 }  // namespace tessarv::testing

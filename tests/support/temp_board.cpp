@@ -21,12 +21,14 @@ namespace tessarv::testing {
 namespace fs = std::filesystem;
 
 ProgramResult runProgramIn(const std::string& directory,
-                           const std::vector<std::string>& environment) {
-  return StartedProgram(directory, environment).finish();
+                           const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments) {
+  return StartedProgram(directory, environment, arguments).finish();
 }
 
 StartedProgram::StartedProgram(const std::string& directory,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::vector<std::string>& arguments) {
   std::string outPath = scratch_ / "out", errPath = scratch_ / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -43,11 +45,14 @@ StartedProgram::StartedProgram(const std::string& directory,
   envp.push_back(nullptr);
 
   std::string binary = TESSARV_BINARY;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {binary.data()};
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   std::string oldDir = fs::current_path().string();
   // posix_spawn has no portable chdir action, so the child inherits ours.
   fs::current_path(directory);
-  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data());
+  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
   fs::current_path(oldDir);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + binary);

@@ -17,14 +17,17 @@ struct ProgramResult {
 };
 
 // Runs the built program in `directory` with output not a terminal.
-// `environment` entries ("NAME=value") are added to the current environment.
+// `environment` entries ("NAME=value") are added to the current environment;
+// `arguments` follow the program's name.
 ProgramResult runProgramIn(const std::string& directory,
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& arguments = {});
 
 // The built program started as by runProgramIn and not yet waited for.
 class StartedProgram {
  public:
-  StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {});
+  StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {},
+                 const std::vector<std::string>& arguments = {});
   ~StartedProgram();  // waits for it, when finish() was not called
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;

@@ -32,7 +32,7 @@ struct Pen {
 };
 
 bool isControl(char c) {
-  return c == '\x1b' || c == '\x18' || c == '\a' || c == '\n';
+  return c == '\x1b' || c == '\x18' || c == '\a' || c == '\n' || c == '\r';
 }
 
 // The next code point of UTF-8 text, as UTF-16 (every glyph the painter
@@ -68,6 +68,16 @@ void clearWindow(Pen& pen) {
     cell.Attributes = pen.attribute;
   }
   pen.changed = true;
+}
+
+void clearToEndOfLine(Pen& pen) {
+  for (SHORT x = pen.cursor.X; x < pen.left + pen.width; ++x) {
+    if (CHAR_INFO* cell = pen.cell(x, pen.cursor.Y)) {
+      cell->Char.UnicodeChar = L' ';
+      cell->Attributes = pen.attribute;
+      pen.changed = true;
+    }
+  }
 }
 
 void setColours(Pen& pen, const std::vector<int>& parameters) {
@@ -123,6 +133,9 @@ void applySequence(Pen& pen, std::string_view frames, std::size_t& at) {
     case 'J':
       clearWindow(pen);
       break;
+    case 'K':
+      clearToEndOfLine(pen);
+      break;
     case 'm':
       setColours(pen, parameters.empty() ? std::vector<int>{0} : parameters);
       break;
@@ -137,10 +150,10 @@ void applySequence(Pen& pen, std::string_view frames, std::size_t& at) {
 
 }  // namespace
 
-void showFramesThroughConsole(HANDLE console, std::string_view frames, COORD origin,
+bool showFramesThroughConsole(HANDLE console, std::string_view frames, COORD origin,
                               WORD& colours) noexcept {
   Pen pen{console, origin, {}, {}, colours, {}, 0, 0, 0, 0};
-  if (!GetConsoleScreenBufferInfo(console, &pen.info)) return;
+  if (!GetConsoleScreenBufferInfo(console, &pen.info)) return false;
   pen.cursor = pen.info.dwCursorPosition;
   pen.left = pen.info.srWindow.Left;
   pen.top = pen.info.srWindow.Top;
@@ -150,7 +163,7 @@ void showFramesThroughConsole(HANDLE console, std::string_view frames, COORD ori
   SMALL_RECT window = pen.info.srWindow;
   if (!ReadConsoleOutputW(console, pen.cells.data(), COORD{pen.width, pen.height}, COORD{0, 0},
                           &window)) {
-    return;
+    return false;
   }
   const auto writeBack = [&] {
     if (!pen.changed) return;
@@ -175,7 +188,9 @@ void showFramesThroughConsole(HANDLE console, std::string_view frames, COORD ori
     }
     ++at;
     DWORD done = 0;
-    if (c == '\a') {
+    if (c == '\r') {
+      pen.cursor.X = pen.left;
+    } else if (c == '\a') {
       WriteConsoleW(console, L"\a", 1, &done, nullptr);
     } else if (c == '\n') {
       // The console moves on to the next line itself, scrolling at the
@@ -190,6 +205,7 @@ void showFramesThroughConsole(HANDLE console, std::string_view frames, COORD ori
   writeBack();
   SetConsoleCursorPosition(console, pen.cursor);
   colours = pen.attribute;
+  return true;
 }
 
 }  // namespace tessarv::platform

@@ -2,7 +2,8 @@
 // that does not process escape sequences (Windows before 10, and Wine's,
 // which would store the escapes as text and wrap its lines early). The few
 // sequences the painter writes are read here: cursor position, colours,
-// clearing, cursor shown or hidden; the rest is UTF-8 text written into the
+// clearing the window or the rest of a line, carriage return, cursor shown or
+// hidden; the rest is UTF-8 text written into the
 // cells, which never scrolls the console or moves its window.
 #pragma once
 
@@ -16,8 +17,8 @@ namespace tessarv::platform {
 // `colours` the attribute the frames set last, carried from one call to the
 // next (the console's own text attribute stays as it was: Wine shows cells
 // of that attribute in the terminal's default colours). The cursor is the
-// console's. Callable from any thread.
-void showFramesThroughConsole(HANDLE console, std::string_view frames, COORD origin,
+// console's. Callable from any thread. False when the console refused them.
+bool showFramesThroughConsole(HANDLE console, std::string_view frames, COORD origin,
                               WORD& colours) noexcept;
 
 }  // namespace tessarv::platform

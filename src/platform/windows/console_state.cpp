@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
-#include "platform/terminal_painter.h"
 #include "platform/windows/console_frames.h"
 
 namespace tessarv::platform {
@@ -14,6 +14,10 @@ namespace {
 struct SavedConsole {
   HANDLE output = INVALID_HANDLE_VALUE;
   DWORD mode = 0;
+  HANDLE input = INVALID_HANDLE_VALUE;  // INVALID_HANDLE_VALUE: input not a console
+  DWORD inputMode = 0;
+  char reset[64] = {};
+  std::size_t resetLength = 0;
   UINT codePage = 0;
   WORD attributes = 0;
   CONSOLE_CURSOR_INFO cursor{};
@@ -61,7 +65,7 @@ bool writeAll(HANDLE output, std::string_view data) {
 
 }  // namespace
 
-bool takeConsole(HANDLE output) {
+bool takeConsole(HANDLE output, HANDLE input, std::string_view reset) {
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (taken.load() || output == INVALID_HANDLE_VALUE || output == nullptr ||
@@ -70,6 +74,18 @@ bool takeConsole(HANDLE output) {
   }
   saved.output = output;
   saved.mode = mode;
+  saved.resetLength = std::min(reset.size(), sizeof saved.reset);
+  std::memcpy(saved.reset, reset.data(), saved.resetLength);
+  // Keys typed during the run are neither echoed nor gathered into lines;
+  // they are discarded at the end.
+  saved.input = INVALID_HANDLE_VALUE;
+  DWORD inputMode = 0;
+  if (input != INVALID_HANDLE_VALUE && input != nullptr && GetConsoleMode(input, &inputMode) &&
+      SetConsoleMode(input,
+                     inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT))) {
+    saved.input = input;
+    saved.inputMode = inputMode;
+  }
   saved.codePage = GetConsoleOutputCP();
   saved.attributes = info.wAttributes;
   saved.colours = info.wAttributes;
@@ -88,13 +104,10 @@ bool takeConsole(HANDLE output) {
   return true;
 }
 
-void showOnConsole(std::string_view frames) noexcept {
-  if (!taken.load()) return;
-  if (saved.escapes) {
-    writeAll(saved.output, frames);
-  } else {
-    showFramesThroughConsole(saved.output, frames, saved.origin, saved.colours);
-  }
+bool showOnConsole(std::string_view frames) noexcept {
+  if (!taken.load()) return false;
+  if (saved.escapes) return writeAll(saved.output, frames);
+  return showFramesThroughConsole(saved.output, frames, saved.origin, saved.colours);
 }
 
 void restoreConsole() noexcept {
@@ -103,10 +116,15 @@ void restoreConsole() noexcept {
   if (saved.cursor.dwSize != 0) SetConsoleCursorInfo(saved.output, &saved.cursor);
   if (GetConsoleOutputCP() != saved.codePage) SetConsoleOutputCP(saved.codePage);
   SetConsoleMode(saved.output, saved.mode);
+  if (saved.input != INVALID_HANDLE_VALUE) {
+    FlushConsoleInputBuffer(saved.input);
+    SetConsoleMode(saved.input, saved.inputMode);
+  }
 }
 
 void endAtOnce(int status) noexcept {
-  TerminalPainter::emergencyRestore();
+  showOnConsole(std::string_view(saved.reset, taken.load() ? saved.resetLength : 0));
+  restoreConsole();
   ExitProcess(static_cast<UINT>(status));
 }
 

@@ -1,8 +1,9 @@
 // The console settings that the program changes while it paints: the output
-// mode (escape processing), the output code page (UTF-8), the colours and the
-// cursor. They are kept process-wide, beside the stop record, because the
-// emergency path (a second Ctrl-C, on the control handler's thread) must put
-// them back from outside the program's flow.
+// mode (escape processing), the output code page (UTF-8), the input mode
+// (echo and line editing off), the colours and the cursor. They are kept
+// process-wide, beside the stop record, because the emergency path (a second
+// Ctrl-C, on the control handler's thread, or std::terminate) must put them
+// back from outside the program's flow.
 #pragma once
 
 #include <windows.h>
@@ -12,21 +13,25 @@
 namespace tessarv::platform {
 
 // Readies the console behind `output` for the painter's frames: escape
-// processing and UTF-8 where the console has them. False, with nothing
-// changed, when `output` is not a console.
-bool takeConsole(HANDLE output);
+// processing and UTF-8 where the console has them, and the console behind
+// `input` (when it is one) without echo and line editing. `reset` is written
+// by the emergency path before the settings are put back; at most 64 bytes
+// are kept. False, with nothing changed, when `output` is not a console or a
+// console is taken already.
+bool takeConsole(HANDLE output, HANDLE input, std::string_view reset);
 
 // Shows frames on the taken console: as they are where it processes escapes,
 // otherwise through its own calls (see console_frames.h). Callable from any
-// thread; does nothing when no console is taken.
-void showOnConsole(std::string_view frames) noexcept;
+// thread. False when no console is taken or the console refused them.
+bool showOnConsole(std::string_view frames) noexcept;
 
-// Puts back what takeConsole changed; does nothing when nothing was changed
-// or it was already put back. Callable from any thread.
+// Puts back what takeConsole changed, and discards the keys typed meanwhile;
+// does nothing when nothing was changed or it was already put back. Callable
+// from any thread.
 void restoreConsole() noexcept;
 
-// The emergency path: when the console was taken, its colours and cursor are
-// reset below the picture and its settings put back; then the process ends at
+// The emergency path: when the console was taken, the reset given to
+// takeConsole is shown and the settings put back; then the process ends at
 // once with `status`.
 [[noreturn]] void endAtOnce(int status) noexcept;
 

@@ -337,4 +337,58 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
   return std::nullopt;
 }
 
+// Each component that exists is named as the folder stores it; from the first
+// one that does not, the rest is as written.
+HostStatus WindowsFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {
+  DosPath path;
+  if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
+      status != HostStatus::Ok) {
+    return status;
+  }
+  std::wstring directory;
+  std::wstring file;
+  if (const HostStatus status = paths_.resolve(path, directory, file); status != HostStatus::Ok) {
+    return status == HostStatus::NoPath && path.drive != 0 ? HostStatus::NoDrive : status;
+  }
+  const std::wstring full = file.empty() ? directory : joinHostPath(directory, file);
+  std::wstring shown;
+  std::size_t at = 0;
+  // The root ("\\?\C:\", "\\?\UNC\server\share\") stays as it is.
+  if (full.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    at = full.find(L'\\', 8);
+    if (at != std::wstring::npos) at = full.find(L'\\', at + 1);
+  } else {
+    at = full.find(L'\\', 4);
+  }
+  at = at == std::wstring::npos ? full.size() : at + 1;
+  shown = full.substr(0, at);
+  bool found = true;
+  while (at < full.size()) {
+    std::size_t end = full.find(L'\\', at);
+    if (end == std::wstring::npos) end = full.size();
+    std::wstring name = full.substr(at, end - at);
+    if (found && !name.empty()) {
+      WIN32_FIND_DATAW data{};
+      const HANDLE search = FindFirstFileW((shown + name).c_str(), &data);
+      found = search != INVALID_HANDLE_VALUE;
+      if (found) {
+        FindClose(search);
+        name = data.cFileName;
+      }
+    }
+    shown += name;
+    if (end < full.size()) shown += L'\\';
+    at = end + 1;
+  }
+  if (shown.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    shown = L"\\\\" + shown.substr(8);
+  } else if (shown.rfind(L"\\\\?\\", 0) == 0) {
+    shown = shown.substr(4);
+  }
+  const std::optional<std::string> utf8 = utf8FromWide(shown);
+  if (!utf8) return HostStatus::BadName;
+  hostPath = *utf8;
+  return HostStatus::Ok;
+}
+
 }  // namespace tessarv::platform

@@ -34,6 +34,8 @@ class WindowsFileSystem : public FileSystem {
                       std::unique_ptr<ReadableFile>& out) override;
   HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // Without the "\\?\" prefix, as the sysop would type it.
+  HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
 
   // For tests: the name indexes kept.
   const DirectoryIndexCache& indexes() const { return indexes_; }
