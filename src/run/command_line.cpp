@@ -100,7 +100,11 @@ std::string refusal(int answer, std::string_view argument, bool missingValue) {
   const OptionRow* option = optionAnswering(answer);
   if (!option) return "unknown option '-" + std::string(1, static_cast<char>(answer)) + "'";
   const std::string written = writtenName(*option, argument);
-  if (missingValue) return "option '" + written + "' needs a value (" + option->valueName + ")";
+  // Some getopt_long implementations (MinGW's) answer a value given to an
+  // option that takes none as if one were missing: the row tells which.
+  if (missingValue && option->valueName) {
+    return "option '" + written + "' needs a value (" + option->valueName + ")";
+  }
   return "option '" + written + "' takes no value";
 }
 

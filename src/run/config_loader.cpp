@@ -132,8 +132,13 @@ void warnMissing(core::Run& run) {
   if (code == core::FileErrorCode::FileNotFound &&
       run.files().hostPathOf(kConfigName, hostPath) == platform::HostStatus::Ok) {
     // Started in the wrong directory, most likely: say which one it was.
-    const std::size_t slash = hostPath.rfind('/');
-    hostPath.erase(slash == 0 ? 1 : slash);
+    // The file's own name never holds a separator of either host; a root
+    // ("/", "C:\") keeps its own.
+    const std::size_t slash = hostPath.find_last_of("/\\");
+    if (slash != std::string::npos) {
+      const bool root = slash == 0 || (slash == 2 && hostPath[1] == ':');
+      hostPath.erase(root ? slash + 1 : slash);
+    }
     run.warnings.warn(std::string(kConfigName) + " not found in " + hostPath +
                       " (the current directory): " + kNothingScanned +
                       "; start tessarv in the board's directory or name it with -C");

@@ -33,6 +33,19 @@ same() {
   [ -f "$1" ] && [ -f "$2" ] && [ "$(masked "$1" | cksum)" = "$(masked "$2" | cksum)" ]
 }
 
+# Standard error names host paths, each host's own way ("/work/x/board/d",
+# "Z:\work\x\board\d" under Wine), and Windows ends its lines with CR LF:
+# both are told as the board's own path from the copy's folder on, with "/".
+hostless() {
+  windows_root="Z:$(printf '%s' "$2" | tr / '\\')"
+  sed -E -e 's/\r$//' -e "s|$(printf '%s' "$windows_root" | sed 's/[\\.]/\\&/g')|COPY|g" \
+    -e "s|$2|COPY|g" -e ':a' -e 's|(COPY[^ )]*)\\|\1/|' -e 'ta' "$1" | masked /dev/stdin
+}
+
+same_err() {
+  [ "$(hostless "$1" "$3" | cksum)" = "$(hostless "$2" "$4" | cksum)" ]
+}
+
 # compare NAME BOARD_DIR RUN_SUBDIR [NAME=VALUE...]: runs each program in its
 # own copy of BOARD_DIR (times kept), in RUN_SUBDIR, with the variables given.
 compare() {
@@ -52,7 +65,11 @@ compare() {
     case $file in
       *.out | *.err) left="$work/$name.linux/$sub/../$file" right="$work/$name.windows/$sub/../$file" ;;
     esac
-    if ! same "$left" "$right"; then
+    case $file in
+      *.err) same_err "$left" "$right" "$work/$name.linux" "$work/$name.windows" && continue ;;
+      *) same "$left" "$right" && continue ;;
+    esac
+    if true; then
       echo "$name: $file differs between Linux and Windows"
       diff "$left" "$right" | head -20 || true
       result=failed
