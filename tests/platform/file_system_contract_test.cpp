@@ -3,6 +3,7 @@
 // temporary folder mapped as drive C.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -279,6 +280,40 @@ TEST_F(FileSystemContract, OneFileHasOneIdentity) {
   ASSERT_EQ(fs->openRead("C:\\B.TXT", ShareMode::Compatible, other), HostStatus::Ok);
   EXPECT_EQ(first->id(), again->id());
   EXPECT_FALSE(first->id() == other->id());
+}
+
+}  // namespace
+}  // namespace tessarv::platform
+
+namespace tessarv::platform {
+namespace {
+
+// The host path told to the sysop: what exists in its stored case, the rest as
+// written, the host's own separators, whatever the drive letter's case.
+TEST_F(FileSystemContract, HostPathsNameWhatExistsInItsOwnCase) {
+  dir.write("files/Area1/readme.txt", "readme");
+  struct Case {
+    std::string path;
+    std::string tail;  // with "/" for the host's separator
+  } cases[] = {
+      {"C:\\FILES\\AREA1\\README.TXT", "/files/Area1/readme.txt"},
+      {"c:/files/area1/MISSING/X.TXT", "/files/Area1/MISSING/X.TXT"},
+      {"C:\\NOAREA\\FILES\\README.TXT", "/NOAREA/FILES/README.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string hostPath;
+    ASSERT_EQ(fs->hostPathOf(c.path, hostPath), HostStatus::Ok);
+    std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+    ASSERT_GE(hostPath.size(), c.tail.size());
+    EXPECT_EQ(hostPath.substr(hostPath.size() - c.tail.size()), c.tail);
+    EXPECT_NE(hostPath.find(std::filesystem::path(dir.path()).filename().string()),
+              std::string::npos);
+  }
+  std::string hostPath;
+  EXPECT_EQ(fs->hostPathOf("Q:README.TXT", hostPath), HostStatus::NoDrive);
+  EXPECT_EQ(fs->hostPathOf("Q:\\README.TXT", hostPath), HostStatus::NoDrive);
+  EXPECT_EQ(fs->hostPathOf("", hostPath), HostStatus::EmptyName);
 }
 
 }  // namespace
