@@ -10,23 +10,25 @@
 
 int main() {
   using namespace tessarv;
-  // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the lists are
-  // closed with whole lines and the terminal is left sane.
+  // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the
+  // earlier lists stay and the terminal is left sane.
   platform::installInterruptHandlers();
   platform::PosixFileSystem files(platform::PosixFileSystem::driveMapFromEnvironment());
+  // Before the screen: a second run changes nothing, not even the terminal.
+  const run::RunLockResult lock = run::takeRunLock(files);
+  if (lock.refused) {
+    std::fprintf(stderr, "%s\n", lock.message.c_str());
+    return 1;
+  }
   platform::SystemClock clock;
   platform::TextScreen screen;
   platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 
-  run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen});
+  run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen}, lock.lock.get());
 
   painter.finish();
-  if (outcome.endedBy != core::FileErrorCode::None) {
-    std::fprintf(stderr, "%s\n", run::endMessage(outcome.endedBy).c_str());
-  } else if (outcome.interruptedBy != platform::StopKind::None) {
-    std::fprintf(stderr, "%s\n", run::interruptMessage(outcome.interruptedBy).c_str());
-  }
+  for (const std::string& line : outcome.messages) std::fprintf(stderr, "%s\n", line.c_str());
   return outcome.exitStatus;
 }

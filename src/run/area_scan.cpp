@@ -123,7 +123,8 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
   }
 }
 
-void scanArea(core::Run& run) {
+// False when the area is "not available".
+bool scanArea(core::Run& run) {
   auto& screen = run.screen();
   const std::string& description = run.area.description;
   std::string filesBbs = run.area.directory + "FILES.BBS";
@@ -134,7 +135,7 @@ void scanArea(core::Run& run) {
     toColumn(screen, 43);
     screen.write("not available");
     screen.endLine();
-    return;
+    return false;
   }
   run.channels.openRead(core::Channel::Probe, filesBbs);
   screen.setColors(kYellow, kBlue);
@@ -146,7 +147,7 @@ void scanArea(core::Run& run) {
   gatherTotals(run);
   if (run.allTotals.byteCount == 0) {
     screen.endLine();
-    return;
+    return true;
   }
 
   run.channels.close(core::Channel::Probe);
@@ -169,6 +170,7 @@ void scanArea(core::Run& run) {
   screen.setBackground(kBlue);
   screen.endLine();
   listing::writeAreaEnd(run);
+  return true;
 }
 
 }  // namespace
@@ -195,17 +197,23 @@ void scanAreas(core::Run& run) {
   run.channels.openRead(core::Channel::AllHeaderOrControl, controlFile);
 
   std::string controlLine;
+  int named = 0;
+  int read = 0;
   while (moreLines(run, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);
-    scanArea(run);
+    ++named;
+    if (scanArea(run)) ++read;
     run.allBlockWritten = false;
     run.newBlockWritten = false;
     run.channels.close(core::Channel::Probe);
   }
+  // Areas named and none readable (an unmounted disk, a drive unmapped in
+  // cron's environment) would give lists of no area at all.
+  run.noAreaRead = named > 0 && read == 0;
   listing::closeLists(run);
 }
 

@@ -1,7 +1,9 @@
 // The order of one whole run, from the error policy to the end.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/run_state.h"
 #include "platform/interrupt_signal.h"
@@ -9,28 +11,37 @@
 namespace tessarv::run {
 
 struct RunOutcome {
-  // 0: both lists written and closed with their footers; 1: the run ended
-  // normally without that; otherwise the code of the failure that ended it.
+  // 0: both lists written and put in place with their footers; 1: the run
+  // ended normally without that; otherwise the code of the failure that ended
+  // it, or the status of the stop request (see stopExitStatus).
   int exitStatus = 1;
   core::FileErrorCode endedBy = core::FileErrorCode::None;
-  // The stop request that ended the run (see stopExitStatus), or None.
+  // The stop request that ended the run, or None.
   platform::StopKind interruptedBy = platform::StopKind::None;
+  // The lines for standard error, in order, each without its line end.
+  std::vector<std::string> messages;
 };
 
-RunOutcome runProgram(core::Host host);
+// The run lock, taken before anything else of the run, even the screen.
+struct RunLockResult {
+  std::unique_ptr<platform::RunLock> lock;  // empty where it cannot be made
+  // Another run holds it: the program says so (message) and ends with
+  // status 1, having changed nothing.
+  bool refused = false;
+  std::string message;
+};
+RunLockResult takeRunLock(platform::FileSystem& files);
+
+// The whole run. `lock`, when held, lets the run remove the temporary files
+// that runs stopped outright left.
+RunOutcome runProgram(core::Host host, const platform::RunLock* lock);
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);
-
-// The one line for standard error after a failure ended the run.
-std::string endMessage(core::FileErrorCode code);
 
 // The exit status of a run that a stop request ended, as a shell reports a
 // program killed by the signal: 130 for Ctrl-C, 143 for a termination
 // request, 129 for a hang-up.
 int stopExitStatus(platform::StopKind kind);
-
-// The one line for standard error after a stop request ended the run.
-std::string interruptMessage(platform::StopKind kind);
 
 }  // namespace tessarv::run

@@ -275,7 +275,7 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n40000\r\n.\r\n");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 6);
-  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6)\n");
+  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6); the earlier lists were kept\n");
 }
 
 TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {

@@ -1,18 +1,17 @@
 // Whole runs over a small real board with one file operation made to fail, at
 // every operation index in turn, for failures that are skipped and failures
-// that end the run. The outcome of every run is checked against the lists of
-// the run without a fault:
+// that end the run, and with a stop signal at every operation. The outcome of
+// every run is checked against the lists of the run without a fault:
 // - a skipped failure leaves exactly what skipping that step leaves: a list
 //   whose creation was refused keeps its earlier content, a header file that
 //   could not be opened is not copied, an area whose FILES.BBS could not be
 //   opened for the first pass is missing from both lists whole, one whose
 //   second pass could not open it keeps its header blocks and its end line,
 //   a template that could not be opened gives ten blank block lines;
-// - a failure that ends the run gives its code as the exit status, and each
-//   list holds exactly the records the host took before the failure: whole
-//   CR LF lines, a prefix of the fault-free list, no footer in the list that
-//   failed (unless the fault was its last close), or its earlier content when
-//   nothing was written to it.
+// - a failure that ends the run, or a stop signal, gives its exit status and
+//   leaves both lists byte for byte as they were before the run, with no
+//   temporary file beside them; only a failure once the first list has taken
+//   its name leaves that list new, and says so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,6 +48,7 @@ constexpr std::size_t kFooterLines = 5;
 const char* const kAreaFiles[] = {"A1\\FILES.BBS", "A2\\FILES.BBS", "A3\\FILES.BBS"};
 
 struct RunResult {
+  bool refused = false;  // the run lock was held by another run
   RunOutcome outcome;
   std::optional<std::string> all;  // ALLFILES.LST, when present
   std::optional<std::string> news;
@@ -130,13 +130,35 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
       if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
       return operation == FileOperation::OpenWrite ? core::FileErrorCode::TooManyFiles
-                                                    : core::FileErrorCode::FileNotFound;
+                                                   : core::FileErrorCode::FileNotFound;
     case FileOperation::Read:
       return core::FileErrorCode::DeviceIoError;
+    case FileOperation::Commit:
+      if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
+      [[fallthrough]];
     default:
       return status == HostStatus::NoSpace ? core::FileErrorCode::DiskFull
-                                            : core::FileErrorCode::DeviceIoError;
+                                           : core::FileErrorCode::DeviceIoError;
   }
+}
+
+const std::string kKept = "; the earlier lists were kept";
+
+// Hidden files the run left beside the lists, its own lock file aside.
+std::vector<std::string> leftovers(const testing::TempDir& board) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(board.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
+  }
+  return names;
+}
+
+bool hasMessage(const RunOutcome& outcome, const std::string& part) {
+  for (const std::string& line : outcome.messages) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
 }
 
 class RunFaults : public ::testing::Test {
@@ -193,7 +215,10 @@ class RunFaults : public ::testing::Test {
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});
     platform::TextScreen screen;
     RunResult result;
-    result.outcome = runProgram(core::Host{files, clock, screen});
+    const RunLockResult lock = takeRunLock(files);
+    result.refused = lock.refused;
+    if (!lock.refused)
+      result.outcome = runProgram(core::Host{files, clock, screen}, lock.lock.get());
     std::filesystem::current_path(home);
     result.operations = files.operations();
     if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
@@ -259,22 +284,10 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
   return {0, joinRecords(all.lines()), joinRecords(news.lines())};
 }
 
-// The records the host took for one list before the failure.
-std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
-                                        const std::string& path) {
-  std::optional<std::string> taken;
-  for (const OperationRecord& op : log) {
-    if (op.failed) break;
-    if (op.operation == FileOperation::Append && op.path == path) {
-      taken = taken.value_or("") + op.record;
-    }
-  }
-  return taken;
-}
-
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
+  ASSERT_TRUE(clean.outcome.messages.empty());
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -283,12 +296,11 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   ASSERT_EQ(allModel.areas[0].block.size(), kTemplateLines);
   ASSERT_EQ(newModel.areas[0].block.size(), kTemplateLines);
   ASSERT_TRUE(newModel.areas[1].block.empty()) << "the second area has no new file";
-  const std::string allFooter = allModel.footer.back() + "\r\n";
+  ASSERT_EQ(clean.operations.front().operation, FileOperation::LockRun);
 
-  const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound,
-                                 HostStatus::IsDirectory, HostStatus::IoError,
-                                 HostStatus::NoSpace};
-  int faults = 0, skipped = 0, ended = 0;
+  const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound, HostStatus::IsDirectory,
+                                 HostStatus::IoError, HostStatus::NoSpace};
+  int faults = 0, skipped = 0, ended = 0, halfway = 0;
   for (const HostStatus status : statuses) {
     for (int n = 1;; ++n) {
       const RunResult r = runWithFault(n, status);
@@ -297,10 +309,21 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       const auto failed = static_cast<std::size_t>(n - 1);
       const OperationRecord& op = r.operations[failed];
       ASSERT_TRUE(op.failed);
-      const core::FileErrorCode code = codeFor(op.operation, status);
       const std::string where = "fault " + std::to_string(n) + " (" + op.path + ", operation " +
                                 std::to_string(static_cast<int>(op.operation)) + ", status " +
                                 std::to_string(static_cast<int>(status)) + ")";
+      EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+      if (op.operation == FileOperation::LockRun) {
+        // Another run holds the lock: nothing happens. Any other failure:
+        // the run goes on without the lock.
+        const bool refused = status == HostStatus::Locked;
+        EXPECT_EQ(r.refused, refused) << where;
+        EXPECT_EQ(r.all, refused ? kOldAll : *clean.all) << where;
+        EXPECT_EQ(r.news, refused ? kOldNew : *clean.news) << where;
+        EXPECT_EQ(r.operations.size(), refused ? 1 : clean.operations.size()) << where;
+        continue;
+      }
+      const core::FileErrorCode code = codeFor(op.operation, status);
       if (core::isSkipCode(code)) {
         ++skipped;
         ASSERT_TRUE(testing::isOpen(op.operation)) << where;
@@ -314,25 +337,26 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       ++ended;
       EXPECT_EQ(r.outcome.endedBy, code) << where;
       EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
-      const bool lastClose = op.operation == FileOperation::Close;
-      for (const auto& [path, content, earlier, complete] :
-           {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
-            std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
-        const std::optional<std::string> taken = takenRecords(r.operations, path);
-        ASSERT_TRUE(content) << where;
-        EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
-        if (!taken) continue;
-        EXPECT_EQ(complete.compare(0, content->size(), *content), 0)
-            << where << ": " << path << " is no prefix of the fault-free list";
-        // The list that failed never has its footer; the other one has it
-        // only when its last line was taken before the failure.
-        if (!lastClose && op.path == path) {
-          EXPECT_LT(content->size(), complete.size()) << where << ": " << path << " has a footer";
-        }
-      }
-      if (lastClose && op.path == "NEWFILES.LST") {
-        // Closed first at the end: ALLFILES.LST still got its footer.
-        EXPECT_TRUE(r.all->ends_with(allFooter)) << where;
+      ASSERT_FALSE(r.outcome.messages.empty()) << where;
+      const std::string& last = r.outcome.messages.back();
+      if (op.operation == FileOperation::Commit && op.path == "NEWFILES.LST") {
+        // Between the two renames: ALLFILES.LST is new, and the sysop is told.
+        ++halfway;
+        EXPECT_EQ(r.all, clean.all) << where;
+        EXPECT_EQ(r.news, kOldNew) << where;
+        EXPECT_TRUE(hasMessage(r.outcome, "ALLFILES.LST is the new list, but NEWFILES.LST"))
+            << where;
+        EXPECT_TRUE(last.ends_with("; the earlier NEWFILES.LST was kept")) << where << ": " << last;
+      } else if (op.operation == FileOperation::SyncDirectory) {
+        // After both renames: both lists are new.
+        EXPECT_EQ(r.all, clean.all) << where;
+        EXPECT_EQ(r.news, clean.news) << where;
+        EXPECT_TRUE(hasMessage(r.outcome, "both lists are new")) << where;
+        EXPECT_FALSE(last.ends_with(kKept)) << where;
+      } else {
+        EXPECT_EQ(r.all, kOldAll) << where;
+        EXPECT_EQ(r.news, kOldNew) << where;
+        EXPECT_TRUE(last.ends_with(kKept)) << where << ": " << last;
       }
     }
   }
@@ -341,7 +365,30 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   EXPECT_EQ(faults, static_cast<int>(std::size(statuses) * clean.operations.size()));
   EXPECT_GT(skipped, 30);
   EXPECT_GT(ended, 300);
+  EXPECT_EQ(halfway, static_cast<int>(std::size(statuses)));
   std::printf("faults injected: %d, skipped: %d, run-ending: %d\n", faults, skipped, ended);
+}
+
+// Areas named and not one readable (an unmounted disk) would give lists of no
+// area: the earlier lists stay and the run ends with 1. A control file that
+// names no area still gives lists of no area.
+TEST_F(RunFaults, NoAreaReadableKeepsTheEarlierLists) {
+  board.write("FLSEARCH.CTL", "NOPE x Missing_Area\r\nGONE x Gone_Too\r\n");
+  testing::FakeClock clock;
+  const RunResult none = runWith(clock, [](auto&) {});
+  EXPECT_EQ(none.outcome.exitStatus, 1);
+  EXPECT_EQ(none.all, kOldAll);
+  EXPECT_EQ(none.news, kOldNew);
+  EXPECT_EQ(none.outcome.messages,
+            std::vector<std::string>{"tessarv: not one file area could be read" + kKept});
+  EXPECT_EQ(leftovers(board), std::vector<std::string>{});
+
+  board.write("FLSEARCH.CTL", "\r\n");
+  const RunResult empty = runWith(clock, [](auto&) {});
+  EXPECT_EQ(empty.outcome.exitStatus, 0);
+  ASSERT_TRUE(empty.all && empty.news);
+  EXPECT_TRUE(modelOf(*empty.all, kAllHeaderLines).areas.empty());
+  EXPECT_TRUE(modelOf(*empty.news, kNewHeaderLines).areas.empty());
 }
 
 // The stop-signal handlers of the program, installed afresh for each run
@@ -362,18 +409,20 @@ class InterruptHandlers {
 };
 
 // A stop signal arriving at every operation index in turn: the run stops at
-// the next file operation, closes the lists with exactly the records they
-// took, and answers 128 plus the signal's number. Only a signal that comes after the
-// last footer line was handed over finds nothing left to stop.
+// the next file operation and answers 128 plus the signal's number, and both
+// lists are as they were before the run. Only a signal that comes once the
+// last list is being put on the disk finds nothing left to stop: from there
+// on the run goes through both renames.
 TEST_F(RunFaults, StopSignalAtEveryOperation) {
   InterruptHandlers handlers;
   testing::FakeClock cleanClock;
   const RunResult clean = runWith(cleanClock, [](auto&) {});
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  std::size_t lastAppend = 0;
+  std::size_t lastSync = 0;
   for (std::size_t i = 0; i < clean.operations.size(); ++i) {
-    if (clean.operations[i].operation == FileOperation::Append) lastAppend = i + 1;
+    if (clean.operations[i].operation == FileOperation::Sync) lastSync = i + 1;
   }
+  ASSERT_GT(lastSync, 0u);
   int stopped = 0;
   for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
     handlers.arm();
@@ -388,7 +437,8 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     });
     const std::string where = "signal " + std::to_string(signal) + " at operation " +
                               std::to_string(n) + " (" + clean.operations[n - 1].path + ")";
-    if (n >= lastAppend) {
+    EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+    if (n >= lastSync) {
       EXPECT_EQ(r.outcome.exitStatus, 0) << where;
       EXPECT_EQ(r.all, clean.all) << where;
       EXPECT_EQ(r.news, clean.news) << where;
@@ -398,26 +448,18 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     EXPECT_EQ(r.outcome.exitStatus, 128 + signal) << where;
     EXPECT_EQ(r.outcome.interruptedBy, kind) << where;
     EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None) << where;
-    // Promptly: after the signal only the step under way finishes its reads,
-    // and the lists are closed.
+    // Promptly: after the signal only the step under way finishes its reads.
     for (std::size_t i = n; i < r.operations.size(); ++i) {
       const OperationRecord& later = r.operations[i];
-      const bool finishingRead =
-          later.operation == FileOperation::Read && later.path == r.operations[n - 1].path;
-      EXPECT_TRUE(finishingRead || later.operation == FileOperation::Close)
+      EXPECT_TRUE(later.operation == FileOperation::Read && later.path == r.operations[n - 1].path)
           << where << ": operation " << i + 1 << " on " << later.path;
     }
-    for (const auto& [path, content, earlier, complete] :
-         {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
-          std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
-      const std::optional<std::string> taken = takenRecords(r.operations, path);
-      ASSERT_TRUE(content) << where;
-      EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
-      if (taken) {
-        EXPECT_EQ(complete.compare(0, content->size(), *content), 0) << where;
-      }
-    }
-    EXPECT_LT(r.news->size(), clean.news->size()) << where << ": NEWFILES.LST has its footer";
+    EXPECT_EQ(r.all, kOldAll) << where;
+    EXPECT_EQ(r.news, kOldNew) << where;
+    ASSERT_FALSE(r.outcome.messages.empty()) << where;
+    EXPECT_EQ(r.outcome.messages.back(),
+              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept)
+        << where;
   }
   EXPECT_GT(stopped, 100);
 }

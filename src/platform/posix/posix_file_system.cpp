@@ -35,7 +35,7 @@ bool isDirectory(const std::string& path) {
 
 FileId fileIdOf(const struct stat& status) {
   return FileId{static_cast<std::uint64_t>(status.st_dev),
-                static_cast<std::uint64_t>(status.st_ino)};
+                static_cast<std::uint64_t>(status.st_ino), {}};
 }
 
 DirectoryStamp stampOf(const struct stat& status) {
@@ -214,12 +214,22 @@ class PosixWritableFile final : public WritableFile {
     return HostStatus::Ok;
   }
 
-  HostStatus flush() override {
+  // Interim: every list is written in place until the replacement lands.
+  HostStatus sync() override {
     if (fd_ < 0 || failure_ != HostStatus::Ok) return refusal();
     return writeOut();
   }
+  HostStatus commit() override { return close(); }
+  HostStatus syncDirectory() override { return HostStatus::Ok; }
+  bool discard() override {
+    buffer_.clear();
+    recordEnds_.clear();
+    if (fd_ >= 0) close();
+    return !replaced_;
+  }
+  bool writtenInPlace() const override { return true; }
 
-  HostStatus close() override {
+  HostStatus close() {
     if (fd_ < 0) return failure_;
     HostStatus status = failure_ == HostStatus::Ok ? writeOut() : failure_;
     releaseReservation();
@@ -277,9 +287,7 @@ class PosixWritableFile final : public WritableFile {
     reserved_ = 0;
   }
 
-  HostStatus refusal() const {
-    return failure_ != HostStatus::Ok ? failure_ : HostStatus::IoError;
-  }
+  HostStatus refusal() const { return failure_ != HostStatus::Ok ? failure_ : HostStatus::IoError; }
 
   // Writes the buffer at the end of what is in the file. When the disk takes
   // only part of it, the file is cut back to the end of the last record that
@@ -375,7 +383,7 @@ HostStatus statusFromErrno(int error, HostRequest request) {
     case EWOULDBLOCK:
       return request == HostRequest::Lock       ? HostStatus::Locked
              : request == HostRequest::Transfer ? HostStatus::IoError
-                                                 : HostStatus::Other;
+                                                : HostStatus::Other;
     case EMFILE:
     case ENFILE:
       return HostStatus::NoHandles;
@@ -728,6 +736,12 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info));
   return HostStatus::Ok;
 }
+
+HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>&) {
+  return HostStatus::Other;
+}
+
+void PosixFileSystem::removeLeftovers(std::string_view) {}
 
 // Finds only ordinary files (a symbolic link counts as what it leads to);
 // names beginning with "." count as hidden and are never found. A wildcard

@@ -104,6 +104,8 @@ class PosixFileSystem : public FileSystem {
   HostStatus openRead(std::string_view dosPath, ShareMode share,
                       std::unique_ptr<ReadableFile>& out) override;
   HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
+  HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
+  void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
 
   // At most this many directories are held open for lookups.

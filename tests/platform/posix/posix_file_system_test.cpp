@@ -228,7 +228,7 @@ TEST_F(PosixFileSystemTest, OpenFilesHoldTheirLocksAgainstOtherProgramsUntilClos
     std::unique_ptr<WritableFile> writer;
     ASSERT_EQ(fs.openWrite("C:FILE.TXT", writer), HostStatus::Ok);
     EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Shared));
-    ASSERT_EQ(writer->close(), HostStatus::Ok);
+    ASSERT_EQ(writer->commit(), HostStatus::Ok);
   }
   EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Exclusive));
 }
@@ -261,17 +261,17 @@ TEST_F(PosixFileSystemTest, WritingReplacesTheEarlierContentAtTheFirstWriteOut) 
   EXPECT_EQ(dir.read("allfiles.lst"), "an earlier and longer list\r\n");
   ASSERT_EQ(file->append("new\r\n"), HostStatus::Ok);
   EXPECT_EQ(dir.read("allfiles.lst"), "an earlier and longer list\r\n");
-  ASSERT_EQ(file->flush(), HostStatus::Ok);
+  ASSERT_EQ(file->sync(), HostStatus::Ok);
   EXPECT_EQ(dir.read("allfiles.lst"), "new\r\n");
   ASSERT_EQ(file->append("more\r\n"), HostStatus::Ok);
-  ASSERT_EQ(file->close(), HostStatus::Ok);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
   EXPECT_EQ(dir.read("allfiles.lst"), "new\r\nmore\r\n");
 }
 
 TEST_F(PosixFileSystemTest, WritingCreatesAMissingFileByItsDosSpelling) {
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(fs.openWrite("C:NEWFILES.LST", file), HostStatus::Ok);
-  ASSERT_EQ(file->close(), HostStatus::Ok);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
   struct stat status;
   ASSERT_EQ(::stat((dir / "NEWFILES.LST").c_str(), &status), 0);
   EXPECT_EQ(status.st_size, 0);
@@ -322,10 +322,10 @@ TEST_F(PosixFileSystemTest, ADiskThatTakesPartOfAWriteLeavesOnlyWholeRecords) {
           statuses.push_back(
               static_cast<char>(file->append("record0" + std::to_string(i) + "\r\n")));
         }
-        statuses.push_back(static_cast<char>(file->flush()));
+        statuses.push_back(static_cast<char>(file->sync()));
         statuses.push_back(static_cast<char>(file->append("later\r\n")));
-        statuses.push_back(static_cast<char>(file->flush()));
-        statuses.push_back(static_cast<char>(file->close()));
+        statuses.push_back(static_cast<char>(file->sync()));
+        statuses.push_back(static_cast<char>(file->commit()));
       }
     }
     (void)!::write(results[1], statuses.data(), statuses.size());
@@ -341,11 +341,10 @@ TEST_F(PosixFileSystemTest, ADiskThatTakesPartOfAWriteLeavesOnlyWholeRecords) {
   got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
 
   const auto s = [](HostStatus status) { return static_cast<char>(status); };
-  const std::vector<char> expected = {s(HostStatus::Ok),      s(HostStatus::Ok),
-                                      s(HostStatus::Ok),      s(HostStatus::Ok),
-                                      s(HostStatus::Ok),      s(HostStatus::Ok),
-                                      s(HostStatus::NoSpace), s(HostStatus::NoSpace),
-                                      s(HostStatus::NoSpace), s(HostStatus::NoSpace)};
+  const std::vector<char> expected = {
+      s(HostStatus::Ok),      s(HostStatus::Ok),     s(HostStatus::Ok),      s(HostStatus::Ok),
+      s(HostStatus::Ok),      s(HostStatus::Ok),     s(HostStatus::NoSpace), s(HostStatus::NoSpace),
+      s(HostStatus::NoSpace), s(HostStatus::NoSpace)};
   EXPECT_EQ(got, expected);
   // 25 bytes went in: two whole records of ten, the third cut away.
   EXPECT_EQ(dir.read("out.lst"), "record01\r\nrecord02\r\n");
