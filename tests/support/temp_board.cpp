@@ -80,12 +80,25 @@ void TempDir::setAge(const std::string& relative, int days) const {
 }
 
 ProgramResult runProgramIn(const std::string& directory,
-                           const std::vector<std::string>& environment) {
-  return StartedProgram(directory, environment).finish();
+                           const std::vector<std::string>& environment,
+                           const std::vector<std::string>& launcher) {
+  return StartedProgram(directory, environment, launcher).finish();
+}
+
+void writeBigBoard(const TempDir& board, int entries) {
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
+  board.write("FLSEARCH.CTL", "AREA x Big_Area\r\n");
+  std::string filesBbs;
+  for (int i = 0; i < entries; ++i) {
+    filesBbs += "ONE.ZIP [1] Entry " + std::to_string(i) + "\r\n";
+  }
+  board.write("AREA/FILES.BBS", filesBbs);
+  board.write("AREA/one.zip", "12345");
 }
 
 StartedProgram::StartedProgram(const std::string& directory,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment,
+                               const std::vector<std::string>& launcher) {
   std::string outPath = scratch_ / "out", errPath = scratch_ / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -101,12 +114,16 @@ StartedProgram::StartedProgram(const std::string& directory,
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string binary = TESSARV_BINARY;
-  char* argv[] = {binary.data(), nullptr};
+  std::vector<std::string> command = launcher;
+  command.push_back(TESSARV_BINARY);
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const std::string& binary = command.front();
   std::string oldDir = fs::current_path().string();
   // posix_spawn has no portable chdir action, so the child inherits ours.
   fs::current_path(directory);
-  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv, envp.data());
+  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), envp.data());
   fs::current_path(oldDir);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + binary);

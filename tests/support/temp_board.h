@@ -41,13 +41,17 @@ struct ProgramResult {
 
 // Runs the built program in `directory` with output not a terminal.
 // `environment` entries ("NAME=value") are added to the current environment.
+// `launcher`, when given, is a command that runs the program (its path is
+// added as the last argument), such as setpriv with other user ids.
 ProgramResult runProgramIn(const std::string& directory,
-                           const std::vector<std::string>& environment = {});
+                           const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& launcher = {});
 
 // The built program started as by runProgramIn and not yet waited for.
 class StartedProgram {
  public:
-  StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {});
+  StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {},
+                 const std::vector<std::string>& launcher = {});
   ~StartedProgram();  // waits for it, when finish() was not called
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
@@ -60,6 +64,10 @@ class StartedProgram {
   TempDir scratch_;
   pid_t pid_ = -1;
 };
+
+// A board of one area whose FILES.BBS lists `entries` entries of one file,
+// "ONE.ZIP [1] Entry N", for runs that take a while.
+void writeBigBoard(const TempDir& board, int entries);
 
 // CP437 text as the UTF-8 that the program prints for its final screen.
 std::string cp437ToUtf8(const std::string& bytes);
