@@ -4,7 +4,7 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build test asan-test demo install bench fuzz format clean
+.PHONY: all build test asan-test demo install deb bench fuzz format clean
 
 all: build
 
@@ -25,6 +25,10 @@ demo: build
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+# The Debian package, built from a copy of the tracked files in build/deb/.
+deb:
+	sh packaging/build-deb.sh
 
 bench: build
 	sh bench/run.sh

@@ -17,7 +17,6 @@
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
 #include "screen/title_screen.h"
-#include "support/no_files.h"
 
 using namespace tessarv;
 
@@ -35,30 +34,30 @@ int main(int argc, char** argv) {
     }
   }
 
-  testing::NoFiles files;
   platform::SystemClock clock;
   platform::TextScreen screen;
   const platform::PainterOptions options = platform::detectPainterOptions(STDOUT_FILENO);
   std::unique_ptr<platform::TerminalPainter> painter;
   if (withPainter) painter = std::make_unique<platform::TerminalPainter>(screen, clock, options);
-  core::Run run{core::Host{files, clock, screen}};
+  core::ListConfig config;
+  config.areaHeaderTemplate = "<Default>";
+  core::RunCounters counters;
 
-  screen::prepareScreen(run);
-  run.config.areaHeaderTemplate = "<Default>";
-  screen::showTitleScreen(run);
-  screen::writeColumnLabels(run);
+  screen::prepareScreen(screen);
+  screen::showTitleScreen(screen, config);
+  screen::writeColumnLabels(screen);
   // The fixed screen is set-up, not part of what is measured.
   if (painter) painter->flush();
 
   const double start = clock.monotonicSeconds();
   for (long i = 1; i <= iterations; ++i) {
-    run.counters.listedAll = static_cast<float>(i);
-    run.counters.listedNew = static_cast<float>(i / 3);
-    run.counters.missingFiles = static_cast<float>(i / 7);
-    screen::refreshCounters(run);
+    counters.listedAll = static_cast<float>(i);
+    counters.listedNew = static_cast<float>(i / 3);
+    counters.missingFiles = static_cast<float>(i / 7);
+    screen::refreshCounters(screen, counters);
   }
   const double loopEnd = clock.monotonicSeconds();
-  screen::finishScreen(run);
+  screen::finishScreen(screen);
   if (painter) painter->finish();
   const double end = clock.monotonicSeconds();
 

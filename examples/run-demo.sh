@@ -1,11 +1,16 @@
 #!/bin/sh
 # Runs the program on a copy of the sample board inside the build folder, so
 # the repository stays clean. File dates are set relative to today, so that
-# NEWFILES.LST always has something in it.
+# NEWFILES.LST always has something in it. A folder without a tessarv of its
+# own (the installed examples) runs the tessarv on the PATH.
 set -eu
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$build"
 bin=$(cd "$build" && pwd)/tessarv
+if [ ! -x "$bin" ]; then
+  bin=$(command -v tessarv) || { echo "run-demo.sh: no tessarv in $build nor on the PATH" >&2; exit 1; }
+fi
 demo=$(cd "$build" && pwd)/demo
 
 rm -rf "$demo"

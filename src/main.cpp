@@ -1,5 +1,6 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
+#include <new>
 
 #include "platform/interrupt_signal.h"
 #include "platform/posix/posix_file_system.h"
@@ -8,7 +9,7 @@
 #include "platform/text_screen.h"
 #include "run/program_run.h"
 
-int main() {
+int main() try {
   using namespace tessarv;
   // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the
   // earlier lists stay and the terminal is left sane.
@@ -31,4 +32,9 @@ int main() {
   painter.finish();
   for (const std::string& line : outcome.messages) std::fprintf(stderr, "%s\n", line.c_str());
   return outcome.exitStatus;
+} catch (const std::bad_alloc&) {
+  // Memory ran out outside the run, before it or while its end was reported:
+  // the same end as inside it, told without taking memory.
+  std::fputs("tessarv: run ended: out of memory (error 7)\n", stderr);
+  return static_cast<int>(tessarv::core::FileErrorCode::OutOfMemory);
 }

@@ -27,6 +27,8 @@ std::string_view errorMeaning(FileErrorCode code) {
       return "illegal function call";
     case FileErrorCode::Overflow:
       return "overflow";
+    case FileErrorCode::OutOfMemory:
+      return "out of memory";
     case FileErrorCode::BadFileNameOrNumber:
       return "bad file name or number";
     case FileErrorCode::FileNotFound:

@@ -11,6 +11,7 @@ enum class FileErrorCode : std::int16_t {
   // Codes that end the run.
   IllegalFunctionCall = 5,
   Overflow = 6,
+  OutOfMemory = 7,
   BadFileMode = 54,
   DeviceIoError = 57,
   DiskFull = 61,

@@ -7,8 +7,9 @@
 
 namespace tessarv::core {
 
-// True when `name` can be opened for reading at this moment. Uses channel 1
-// and closes it again; a refusal leaves its code as the last error code.
+// True when `name` can be opened for reading at this moment. Uses
+// Channel::Probe and closes it again; a refusal leaves its code as the last
+// error code.
 bool fileExists(Run& run, std::string_view name);
 
 }  // namespace tessarv::core

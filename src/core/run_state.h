@@ -42,12 +42,17 @@ struct FileFacts {
   }
 };
 
+// The counts are single precision on purpose, as are RunCounters: from 2^24
+// (16,777,216) on, adding 1 leaves the value as it is, so a count stops there.
+// The lists and the screen have always shown these counts so.
 struct AreaTotals {
   float fileCount = 0;
   float downloadCount = 0;
   std::int64_t byteCount = 0;
 };
 
+// Single precision on purpose: each counter stops counting at 2^24 (see
+// AreaTotals).
 struct RunCounters {
   float listedAll = 0;
   float listedNew = 0;

@@ -4,25 +4,6 @@
 
 namespace tessarv::core {
 
-std::string leftPart(ErrorPolicy& policy, std::string_view text, long count) {
-  if (count < 0) {
-    policy.handleFileError(FileErrorCode::IllegalFunctionCall);
-    return {};
-  }
-  return std::string(text.substr(0, static_cast<std::size_t>(count)));
-}
-
-std::string middlePart(ErrorPolicy& policy, std::string_view text, long start, long count) {
-  if (start < 1) {
-    policy.handleFileError(FileErrorCode::IllegalFunctionCall);
-    return {};
-  }
-  std::size_t from = static_cast<std::size_t>(start - 1);
-  if (from >= text.size()) return {};
-  if (count < 0) return std::string(text.substr(from));
-  return std::string(text.substr(from, static_cast<std::size_t>(count)));
-}
-
 void layOver(ErrorPolicy& policy, std::string& target, long k, std::string_view text) {
   if (k < 1 || static_cast<std::size_t>(k) > target.size()) {
     policy.handleFileError(FileErrorCode::IllegalFunctionCall);

@@ -11,13 +11,6 @@
 
 namespace tessarv::core {
 
-// The first `count` characters (the whole text when shorter).
-// Fails with code 5 for a negative count.
-std::string leftPart(ErrorPolicy& policy, std::string_view text, long count);
-// `count` characters from position `start` (1-based); empty when `start` lies
-// beyond the end. Fails with code 5 for start < 1 or a negative count.
-std::string middlePart(ErrorPolicy& policy, std::string_view text, long start, long count = -1);
-
 // Lays `text` over `target` from position `k`: characters replace those of
 // the target one for one, the target keeps its length, characters past its end
 // are dropped. Fails with code 5 for k < 1 or k beyond the target's last

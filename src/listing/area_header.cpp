@@ -138,6 +138,9 @@ void writeAreaHeaderBlock(core::Run& run, ListKind list) {
   }
 
   written = true;
+  // The one place the totals are zeroed: a list that gets no block in an area
+  // (one that the scan leaves after its first pass) keeps its totals for the
+  // next area's block. Intended; the lists have always counted so.
   areaTotals = core::AreaTotals{};
 }
 

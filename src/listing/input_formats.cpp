@@ -3,7 +3,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include "core/text_ops.h"
 #include "util/number_text.h"
 #include "util/plain_text.h"
 

@@ -1,7 +1,6 @@
 #include "listing/list_files.h"
 
 #include "core/file_probe.h"
-#include "core/text_ops.h"
 #include "listing/file_dates.h"
 #include "util/plain_text.h"
 

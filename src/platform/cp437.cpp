@@ -48,7 +48,7 @@ char32_t cp437ToUnicode(std::uint8_t byte) {
 }
 
 void appendCp437AsUtf8(std::string& out, std::uint8_t byte) {
-  const char32_t code = kGlyphs[byte];
+  const char32_t code = cp437ToUnicode(byte);
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {

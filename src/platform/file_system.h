@@ -1,6 +1,7 @@
 // The host's files as the program sees them: DOS path texts in, whole files
 // and directory facts out. This is the only door to the host's disk; the
-// POSIX implementation lives in posix_file_system.cpp, test doubles in tests/.
+// host's implementation lives in its folder (platform/posix/), test doubles in
+// tests/support/.
 #pragma once
 
 #include <cstddef>

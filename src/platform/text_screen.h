@@ -78,7 +78,7 @@ class TextScreen {
   // The console bell.
   void beep();
 
-  // Row text (characters only), for tests and the plain-text dump.
+  // The characters of one row, without their attributes.
   std::string rowText(int row) const;
 
  private:

@@ -19,8 +19,9 @@ void drawWindow(TextScreen& screen, int topRow, int leftColumn, int rows, int co
                 int foreground, int background, int borderStyle, int& shadowStyle,
                 std::string_view caption, int captionPosition);
 
-// Mode 1: returns once more than `seconds` have passed on the monotonic clock,
-// or at once when a stop signal has come (see interrupt_signal.h).
+// Returns once more than `seconds` have passed on the monotonic clock, or at
+// once when a stop signal has come (see interrupt_signal.h). Only mode 1
+// exists; the parameter stays because the toolkit's operation takes it.
 void timedWait(Clock& clock, float seconds, int mode);
 
 }  // namespace tessarv::platform

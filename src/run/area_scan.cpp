@@ -1,7 +1,6 @@
 #include "run/area_scan.h"
 
 #include "core/file_probe.h"
-#include "core/text_ops.h"
 #include "listing/area_header.h"
 #include "listing/file_dates.h"
 #include "listing/file_lookup.h"
@@ -19,7 +18,7 @@ constexpr int kBlue = 1;
 
 // What one area's second pass carries from line to line.
 struct PassState {
-  float entryCount = 0;
+  float entryCount = 0;  // single precision like the run counters: stops at 2^24
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
@@ -117,7 +116,7 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
       handleOtherLine(run, line, pass);
     }
     int row = screen.cursorRow();
-    screen::refreshCounters(run);
+    screen::refreshCounters(screen, run.counters);
     screen.moveCursor(row, 1);
     run.facts.clear();
   }
@@ -145,6 +144,10 @@ bool scanArea(core::Run& run) {
   screen.write("Gathering Stats...");
 
   gatherTotals(run);
+  // An area with nothing above 0 bytes ends here, before any block is
+  // written, so its NEWFILES totals (new files of 0 bytes) are not zeroed:
+  // they carry into the next area's NEWFILES block. Intended; the lists have
+  // always counted so.
   if (run.allTotals.byteCount == 0) {
     screen.endLine();
     return true;

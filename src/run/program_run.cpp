@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/interruption.h"
 #include "listing/list_files.h"
@@ -109,19 +110,24 @@ RunOutcome runProgram(core::Host host, const platform::RunLock* lock) {
   core::Run run(host);
   RunOutcome outcome;
   try {
-    screen::prepareScreen(run);
-    run.todayDate = shortDateOf(run.clock().now());
-    if (lock != nullptr) listing::removeLeftovers(run);
-    loadConfig(run);
-    core::stopIfInterrupted();
-    screen::showTitleScreen(run);
-    if (!run.configMissing) {
-      screen::writeColumnLabels(run);
-      run::scanAreas(run);
+    try {
+      screen::prepareScreen(run.screen());
+      run.todayDate = shortDateOf(run.clock().now());
+      if (lock != nullptr) listing::removeLeftovers(run);
+      loadConfig(run);
+      core::stopIfInterrupted();
+      screen::showTitleScreen(run.screen(), run.config);
+      if (!run.configMissing) {
+        screen::writeColumnLabels(run.screen());
+        run::scanAreas(run);
+      }
+      screen::finishScreen(run.screen());
+      // The end: everything still open is closed.
+      run.channels.closeAll();
+    } catch (const std::bad_alloc&) {
+      // Exhausted memory ends the run like any other run-ending code.
+      run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    screen::finishScreen(run);
-    // The end: everything still open is closed.
-    run.channels.closeAll();
     if (run.noAreaRead) {
       endEarly(run, outcome, std::string(kProgram) + "not one file area could be read");
       outcome.exitStatus = 1;

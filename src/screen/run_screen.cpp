@@ -2,16 +2,14 @@
 
 namespace tessarv::screen {
 
-void prepareScreen(core::Run& run) {
-  platform::TextScreen& screen = run.screen();
+void prepareScreen(platform::TextScreen& screen) {
   screen.setColors(0, 1);
   screen.clearWindow();
   screen.moveCursor(1, 1);
   screen.setCursorVisible(false);
 }
 
-void writeColumnLabels(core::Run& run) {
-  platform::TextScreen& screen = run.screen();
+void writeColumnLabels(platform::TextScreen& screen) {
   screen.setColors(10, 1);
   screen.moveCursor(9, 5);
   screen.write("Processing");
@@ -21,8 +19,7 @@ void writeColumnLabels(core::Run& run) {
   screen.write("Line #");
 }
 
-void finishScreen(core::Run& run) {
-  platform::TextScreen& screen = run.screen();
+void finishScreen(platform::TextScreen& screen) {
   screen.setWindow(1, 25);
   screen.moveCursor(25, 1);
 }

@@ -18,13 +18,12 @@ void writeCounter(platform::TextScreen& screen, int row, int column, float value
 
 }  // namespace
 
-void refreshCounters(core::Run& run) {
-  platform::TextScreen& screen = run.screen();
+void refreshCounters(platform::TextScreen& screen, const core::RunCounters& counters) {
   screen.setWindow(21, 25);
   screen.setColors(15, 3);
-  writeCounter(screen, 22, 19, run.counters.listedAll);
-  writeCounter(screen, 23, 19, run.counters.listedNew);
-  writeCounter(screen, 23, 57, run.counters.missingFiles);
+  writeCounter(screen, 22, 19, counters.listedAll);
+  writeCounter(screen, 23, 19, counters.listedNew);
+  writeCounter(screen, 23, 57, counters.missingFiles);
   screen.setWindow(10, 19);
 }
 

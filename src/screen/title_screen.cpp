@@ -25,8 +25,7 @@ std::string counterText(float value) {
 
 }  // namespace
 
-void showTitleScreen(core::Run& run) {
-  platform::TextScreen& screen = run.screen();
+void showTitleScreen(platform::TextScreen& screen, const core::ListConfig& config) {
   screen.moveCursor(1, 1);
 
   int shadowStyle = 2;
@@ -69,7 +68,7 @@ void showTitleScreen(core::Run& run) {
   screen.moveCursor(22, 40);
   screen.write("Sub Header Used :");
   screen.moveCursor(22, 58);
-  screen.write(run.config.areaHeaderTemplate);
+  screen.write(config.areaHeaderTemplate);
 
   screen.moveCursor(23, 40);
   screen.write("BBS Files Del   :");

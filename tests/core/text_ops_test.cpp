@@ -5,14 +5,6 @@
 namespace tessarv::core {
 namespace {
 
-TEST(TextOps, Parts) {
-  ErrorPolicy policy;
-  EXPECT_EQ(leftPart(policy, "abc", 5), "abc");
-  EXPECT_EQ(leftPart(policy, "abc", 0), "");
-  EXPECT_EQ(middlePart(policy, "abcdef", 2, 3), "bcd");
-  EXPECT_EQ(middlePart(policy, "abc", 9), "");
-}
-
 TEST(TextOps, InvalidArgumentsEndTheRunWithCode5) {
   ErrorPolicy policy;
   auto code = [](auto&& f) {
@@ -23,8 +15,6 @@ TEST(TextOps, InvalidArgumentsEndTheRunWithCode5) {
     }
     return FileErrorCode::None;
   };
-  EXPECT_EQ(code([&] { leftPart(policy, "abc", -1); }), FileErrorCode::IllegalFunctionCall);
-  EXPECT_EQ(code([&] { middlePart(policy, "abc", 0); }), FileErrorCode::IllegalFunctionCall);
   std::string target = "abc";
   EXPECT_EQ(code([&] { layOver(policy, target, 0, "x"); }), FileErrorCode::IllegalFunctionCall);
   EXPECT_EQ(code([&] { layOver(policy, target, 4, "x"); }), FileErrorCode::IllegalFunctionCall);

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/text_ops.h"
 #include "listing/input_formats.h"
 #include "support/temp_board.h"
 

@@ -1,14 +1,17 @@
 // The built program against real faults of the host: files held by another
 // program, read-only lists, directories where files belong, areas that are
-// all unavailable, and a disk that fills up while the lists are written. A
-// fault that ends the run leaves the earlier lists as they were.
+// all unavailable, a disk that fills up while the lists are written, and
+// memory that runs out. A fault that ends the run leaves the earlier lists as
+// they were.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -248,6 +251,42 @@ TEST(HostFaults, ADiskFillingUpKeepsTheEarlierLists) {
   EXPECT_EQ(temporaries(disk.dir().path()), std::vector<std::string>{});
   // The room the dropped lists took is free again.
   EXPECT_EQ(freeBytes(disk.dir().path()), freeBefore);
+}
+
+// Built with AddressSanitizer, the program aborts where an allocation fails
+// instead of throwing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Memory running out ends the run as a run-ending code does: its line on
+// standard error, code 7 as the exit status, the earlier lists kept.
+TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer aborts where memory runs out";
+  TempDir board;
+  writeBoard(board);
+  board.write("ALLFILES.LST", kEarlier);
+  // A line of 16 MiB in the second area, in an address space of 32 MiB.
+  board.write("A2/FILES.BBS", "TWO.ZIP " + std::string(16 << 20, 'x') + "\r\n");
+  TempDir scratch;
+  const std::string command = "cd '" + board.path() + "' && ulimit -v 32768 && exec '" +
+                              TESSARV_BINARY + "' </dev/null >'" + scratch / "out" + "' 2>'" +
+                              scratch / "err" + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+  EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)" + kKept);
+  EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
+  EXPECT_FALSE(board.exists("NEWFILES.LST"));
+  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -284,6 +284,36 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
   return {0, joinRecords(all.lines()), joinRecords(news.lines())};
 }
 
+// After a run that a failure ended at `op`: both lists as they were before
+// the run, unless the failure came once ALLFILES.LST had taken its name.
+// True for a failure between the two renames.
+bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
+                                const OperationRecord& op, const std::string& where) {
+  EXPECT_FALSE(r.outcome.messages.empty()) << where;
+  if (r.outcome.messages.empty()) return false;
+  const std::string& last = r.outcome.messages.back();
+  if (op.operation == FileOperation::Commit && op.path == "NEWFILES.LST") {
+    // Between the two renames: ALLFILES.LST is new, and the sysop is told.
+    EXPECT_EQ(r.all, clean.all) << where;
+    EXPECT_EQ(r.news, kOldNew) << where;
+    EXPECT_TRUE(hasMessage(r.outcome, "ALLFILES.LST is the new list, but NEWFILES.LST")) << where;
+    EXPECT_TRUE(last.ends_with("; the earlier NEWFILES.LST was kept")) << where << ": " << last;
+    return true;
+  }
+  if (op.operation == FileOperation::SyncDirectory) {
+    // After both renames: both lists are new.
+    EXPECT_EQ(r.all, clean.all) << where;
+    EXPECT_EQ(r.news, clean.news) << where;
+    EXPECT_TRUE(hasMessage(r.outcome, "both lists are new")) << where;
+    EXPECT_FALSE(last.ends_with(kKept)) << where;
+    return false;
+  }
+  EXPECT_EQ(r.all, kOldAll) << where;
+  EXPECT_EQ(r.news, kOldNew) << where;
+  EXPECT_TRUE(last.ends_with(kKept)) << where << ": " << last;
+  return false;
+}
+
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
@@ -337,27 +367,7 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       ++ended;
       EXPECT_EQ(r.outcome.endedBy, code) << where;
       EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
-      ASSERT_FALSE(r.outcome.messages.empty()) << where;
-      const std::string& last = r.outcome.messages.back();
-      if (op.operation == FileOperation::Commit && op.path == "NEWFILES.LST") {
-        // Between the two renames: ALLFILES.LST is new, and the sysop is told.
-        ++halfway;
-        EXPECT_EQ(r.all, clean.all) << where;
-        EXPECT_EQ(r.news, kOldNew) << where;
-        EXPECT_TRUE(hasMessage(r.outcome, "ALLFILES.LST is the new list, but NEWFILES.LST"))
-            << where;
-        EXPECT_TRUE(last.ends_with("; the earlier NEWFILES.LST was kept")) << where << ": " << last;
-      } else if (op.operation == FileOperation::SyncDirectory) {
-        // After both renames: both lists are new.
-        EXPECT_EQ(r.all, clean.all) << where;
-        EXPECT_EQ(r.news, clean.news) << where;
-        EXPECT_TRUE(hasMessage(r.outcome, "both lists are new")) << where;
-        EXPECT_FALSE(last.ends_with(kKept)) << where;
-      } else {
-        EXPECT_EQ(r.all, kOldAll) << where;
-        EXPECT_EQ(r.news, kOldNew) << where;
-        EXPECT_TRUE(last.ends_with(kKept)) << where << ": " << last;
-      }
+      if (expectListsAfterAnEarlyEnd(r, clean, op, where)) ++halfway;
     }
   }
   // Enough of both kinds to mean something: every open refused in turn, and
@@ -462,6 +472,32 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
         << where;
   }
   EXPECT_GT(stopped, 100);
+}
+
+// Memory running out under any operation of the run ends it as a run-ending
+// code does: at once, with code 7, and the lists as after any other such end.
+TEST_F(RunFaults, OutOfMemoryAtEveryOperation) {
+  const RunResult clean = runWithFault(0, HostStatus::Ok);
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  // The first operation, the run lock, comes before the run.
+  for (std::size_t n = 2; n <= clean.operations.size(); ++n) {
+    testing::FakeClock clock;
+    const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
+      files.runOutOfMemoryAt(static_cast<int>(n));
+    });
+    const OperationRecord& op = r.operations[n - 1];
+    const std::string where =
+        "out of memory at operation " + std::to_string(n) + " (" + op.path + ")";
+    EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::OutOfMemory) << where;
+    EXPECT_EQ(r.outcome.exitStatus, 7) << where;
+    // Only a list already in place has its directory synced on the way out.
+    for (std::size_t i = n; i < r.operations.size(); ++i) {
+      EXPECT_EQ(r.operations[i].operation, FileOperation::SyncDirectory)
+          << where << ": operation " << i + 1 << " on " << r.operations[i].path;
+    }
+    expectListsAfterAnEarlyEnd(r, clean, op, where);
+    EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+  }
 }
 
 // The ten-second wait of the missing-configuration report ends at the first

@@ -13,40 +13,39 @@
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
 #include "screen/title_screen.h"
-#include "support/no_files.h"
 
 using namespace tessarv;
 
 int main(int argc, char** argv) {
   const bool missingConfig = argc > 1 && std::strcmp(argv[1], "--missing-config") == 0;
 
-  testing::NoFiles files;
   platform::SystemClock clock;
   platform::TextScreen screen;
   platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions(STDOUT_FILENO));
   clock.setBeforeSleep([&painter] { painter.flush(); });
-  core::Run run{core::Host{files, clock, screen}};
+  core::ListConfig config;
 
-  screen::prepareScreen(run);
+  screen::prepareScreen(screen);
   if (missingConfig) {
-    screen::reportMissingConfig(run.screen(), run.clock());
-    screen::showTitleScreen(run);
+    screen::reportMissingConfig(screen, clock);
+    screen::showTitleScreen(screen, config);
   } else {
-    run.config.areaHeaderTemplate = "<Default>";
-    screen::showTitleScreen(run);
-    screen::writeColumnLabels(run);
+    config.areaHeaderTemplate = "<Default>";
+    screen::showTitleScreen(screen, config);
+    screen::writeColumnLabels(screen);
     screen.setWindow(10, 19);
     screen.setColors(14, 1);
     screen.moveCursor(10, 5);
     screen.write("Demo Area");
     screen.moveCursor(10, 45);
     screen.write(" 3 ");
-    run.counters.listedAll = 12;
-    run.counters.listedNew = 3;
-    run.counters.missingFiles = 1;
-    screen::refreshCounters(run);
+    core::RunCounters counters;
+    counters.listedAll = 12;
+    counters.listedNew = 3;
+    counters.missingFiles = 1;
+    screen::refreshCounters(screen, counters);
   }
-  screen::finishScreen(run);
+  screen::finishScreen(screen);
   painter.finish();
   return 0;
 }

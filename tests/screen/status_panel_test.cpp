@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "screen/run_screen.h"
-#include "screen/screen_test_run.h"
 #include "screen/title_screen.h"
 
 namespace tessarv::screen {
@@ -14,25 +13,26 @@ using Cell = platform::TextScreen::Cell;
 class StatusPanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    prepareScreen(t.run);
-    t.run.config.areaHeaderTemplate = "<Default>";
-    showTitleScreen(t.run);
+    prepareScreen(screen);
+    core::ListConfig config;
+    config.areaHeaderTemplate = "<Default>";
+    showTitleScreen(screen, config);
   }
-  testing::ScreenTestRun t;
-  platform::TextScreen& screen = t.screen;
+  platform::TextScreen screen;
+  core::RunCounters counters;
 };
 
 TEST_F(StatusPanelTest, WritesTheThreeCountersInTheirPlaces) {
   const std::string row22 = screen.rowText(22);
   const std::string row23 = screen.rowText(23);
   const std::string row25 = screen.rowText(25);
-  t.run.counters.listedAll = 12;
-  t.run.counters.listedNew = 3;
-  t.run.counters.missingFiles = 45;
+  counters.listedAll = 12;
+  counters.listedNew = 3;
+  counters.missingFiles = 45;
   screen.setWindow(10, 19);
   screen.setColors(14, 1);
   screen.moveCursor(14, 50);
-  refreshCounters(t.run);
+  refreshCounters(screen, counters);
 
   std::string want22 = row22;
   want22.replace(18, 4, " 12 ");
@@ -57,8 +57,8 @@ TEST_F(StatusPanelTest, WritesTheThreeCountersInTheirPlaces) {
 
 TEST_F(StatusPanelTest, TouchesNothingOutsideTheCounterCells) {
   platform::TextScreen before = screen;
-  t.run.counters.listedAll = 7;
-  refreshCounters(t.run);
+  counters.listedAll = 7;
+  refreshCounters(screen, counters);
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const bool counterCell = (row == 22 && column >= 19 && column <= 21) ||

@@ -7,7 +7,7 @@
 
 #include "screen/missing_config_report.h"
 #include "screen/run_screen.h"
-#include "screen/screen_test_run.h"
+#include "support/fake_clock.h"
 
 namespace tessarv::screen {
 namespace {
@@ -102,14 +102,14 @@ void paintPanel(Paper& paper, std::string_view templateName) {
 
 class TitleScreenTest : public ::testing::Test {
  protected:
-  testing::ScreenTestRun t;
-  platform::TextScreen& screen = t.screen;
+  platform::TextScreen screen;
+  core::ListConfig config;
 };
 
 TEST_F(TitleScreenTest, DrawsTitleWindowShadowCaptionAndPanel) {
-  prepareScreen(t.run);
-  t.run.config.areaHeaderTemplate = "<Default>";
-  showTitleScreen(t.run);
+  prepareScreen(screen);
+  config.areaHeaderTemplate = "<Default>";
+  showTitleScreen(screen, config);
 
   Paper paper = preparedPaper();
   paintTitleWindow(paper);
@@ -126,11 +126,12 @@ TEST_F(TitleScreenTest, DrawsTitleWindowShadowCaptionAndPanel) {
 }
 
 TEST_F(TitleScreenTest, DrawsOverTheMissingConfigurationWindow) {
-  prepareScreen(t.run);
-  screen::reportMissingConfig(t.run.screen(), t.run.clock());
-  ASSERT_TRUE(t.run.config.areaHeaderTemplate.empty());
+  prepareScreen(screen);
+  testing::FakeClock clock;
+  screen::reportMissingConfig(screen, clock);
+  ASSERT_TRUE(config.areaHeaderTemplate.empty());
 
-  showTitleScreen(t.run);
+  showTitleScreen(screen, config);
 
   Paper paper = preparedPaper();
   constexpr std::uint8_t kError = 78;
@@ -156,19 +157,19 @@ TEST_F(TitleScreenTest, DrawsOverTheMissingConfigurationWindow) {
 }
 
 TEST_F(TitleScreenTest, TemplateNameThatFillsTheRoomStaysOnItsRow) {
-  prepareScreen(t.run);
+  prepareScreen(screen);
   const std::string name(23, 'N');
-  t.run.config.areaHeaderTemplate = name;
-  showTitleScreen(t.run);
+  config.areaHeaderTemplate = name;
+  showTitleScreen(screen, config);
   EXPECT_EQ(screen.rowText(22).substr(57), name);
   EXPECT_EQ(screen.rowText(23).substr(0, 21), " Total New Files : 0 ");
 }
 
 TEST_F(TitleScreenTest, LongTemplateNameMovesToTheNextRowUnderTheLaterLabel) {
-  prepareScreen(t.run);
+  prepareScreen(screen);
   const std::string name = "TEMPLATE.TXT_WITH_A_LONG_TAIL";  // 29 characters
-  t.run.config.areaHeaderTemplate = name;
-  showTitleScreen(t.run);
+  config.areaHeaderTemplate = name;
+  showTitleScreen(screen, config);
 
   Paper paper = preparedPaper();
   paintTitleWindow(paper);

@@ -1,6 +1,7 @@
 #include "support/fault_injecting_file_system.h"
 
 #include <csignal>
+#include <new>
 
 namespace tessarv::testing {
 
@@ -79,8 +80,9 @@ bool isOpen(FileOperation operation) {
 bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_view path,
                                           std::string_view record) {
   log_.push_back(OperationRecord{operation, std::string(path), std::string(record), false});
-  log_.back().failed = operationCount() == failAt_;
+  log_.back().failed = operationCount() == failAt_ || operationCount() == outOfMemoryAt_;
   if (operationCount() == interruptAt_) std::raise(interruptSignal_);
+  if (operationCount() == outOfMemoryAt_) throw std::bad_alloc();
   return log_.back().failed;
 }
 

@@ -14,7 +14,8 @@
 // failed append passes none of its record, a failed sync or commit leaves the
 // real list as it was (so discarding it afterwards gives the earlier list
 // back). As with a real disk, a list's failure sticks: every later append and
-// sync of that list answers it again.
+// sync of that list answers it again. An operation that runs out of memory
+// does not reach the real file system either.
 #pragma once
 
 #include <memory>
@@ -64,6 +65,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
     interruptSignal_ = signal;
   }
 
+  // Operation `index` (counting from 1) throws std::bad_alloc instead of
+  // being carried out, as when memory runs out under it; 0 for none.
+  void runOutOfMemoryAt(int index) { outOfMemoryAt_ = index; }
+
   // Every counted operation so far, the failed one included.
   const std::vector<OperationRecord>& operations() const { return log_; }
   int operationCount() const { return static_cast<int>(log_.size()); }
@@ -78,7 +83,8 @@ class FaultInjectingFileSystem : public platform::FileSystem {
     return real_.findFirst(dosPath);
   }
 
-  // Counts one operation; true when it is the one to fail.
+  // Counts one operation; true when it is the one to fail. Throws
+  // std::bad_alloc when it is the one to run out of memory.
   bool countFails(FileOperation operation, std::string_view path, std::string_view record = {});
   platform::HostStatus failureStatus() const { return failWith_; }
 
@@ -87,6 +93,7 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   int failAt_ = 0;
   int interruptAt_ = 0;
   int interruptSignal_ = 0;
+  int outOfMemoryAt_ = 0;
   platform::HostStatus failWith_ = platform::HostStatus::Ok;
   std::vector<OperationRecord> log_;
 };

@@ -43,57 +43,33 @@
 // unlocked.
 #pragma once
 
-#include <sys/stat.h>
+#include <sys/types.h>
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <ctime>
-#include <map>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform/directory_index.h"
+#include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/posix/directory_index_cache.h"
+#include "platform/posix/held_directories.h"
+#include "platform/posix/host_path_resolver.h"
+#include "platform/posix/system_clock.h"
 
 namespace tessarv::platform {
 
-// Host directory of each mapped drive letter ('A' to 'Z').
-using DriveMap = std::map<char, std::string>;
-
-// What the host was asked to do when it refused; the same error number means
-// different things for different requests.
-enum class HostRequest {
-  Lookup,     // finding or examining an entry
-  OpenRead,   // opening an existing file for reading
-  OpenWrite,  // opening an existing file for writing
-  Create,     // creating a file
-  Lock,       // taking a lock
-  Transfer,   // reading, writing or cutting an open file
-};
-
-// What tells whether a directory has changed: its identity and its time
-// stamps. The change time moves also when the directory itself is renamed,
-// removed or has its permissions changed.
-struct DirectoryStamp {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  timespec modified{};
-  timespec changed{};
-};
-
-// The one translation of the host's error numbers.
-HostStatus statusFromErrno(int error, HostRequest request);
-
-// The DOS date word of a host time, by the local calendar, clamped to the
-// word's range 1 January 1980 to 31 December 2107.
-std::uint16_t dateWordFromTime(std::time_t time);
-
 class PosixFileSystem : public FileSystem {
  public:
-  // Letters are taken in either case; empty directories leave a drive unmapped.
+  // Letters are taken in either case; empty directories leave a drive
+  // unmapped. The held directories' checks are timed by `clock`, by the
+  // host's monotonic clock when none is given.
   explicit PosixFileSystem(const DriveMap& drives = {});
-  ~PosixFileSystem() override;
+  PosixFileSystem(const DriveMap& drives, Clock& clock);
+  ~PosixFileSystem() override = default;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
@@ -108,61 +84,26 @@ class PosixFileSystem : public FileSystem {
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
 
-  // At most this many directories are held open for lookups.
-  static constexpr std::size_t kHeldDirectories = 8;
-  // A held directory and those above it are checked in full at least this
-  // often.
-  static constexpr double kCheckSeconds = 1.0;
-
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.
   const DirectoryIndexCache& indexes() const { return indexes_; }
   std::size_t heldDirectories() const { return held_.size(); }
-  std::uint64_t walks() const { return walks_; }
+  std::uint64_t walks() const { return paths_.walks(); }
 
  private:
-  struct StampedPath {
-    std::string path;
-    DirectoryStamp stamp;
-  };
-  struct HeldDirectory {
-    std::string key;  // the DOS path's start and directory components
-    std::string hostPath;
-    int fd = -1;
-    DirectoryStamp stamp;            // of the directory when it was resolved
-    struct stat current {};          // of the directory at its latest check
-    std::vector<StampedPath> above;  // the start directory and each one on the way
-    double checkedAt = 0;            // monotonic seconds; negative: check at next use
-    std::uint64_t lastUse = 0;
-  };
-
   // Parses and walks the path of a file to open and finds its entry; a
   // missing entry in an existing directory sets `reachedEntry` and gives
   // NotFound, with `directory` ready for creating it.
   HostStatus resolveForOpen(std::string_view dosPath, DosPath& path, std::string& directory,
                             std::string& name, bool& reachedEntry);
-  HostStatus walkDirectories(const DosPath& path, std::string& directory,
-                             std::vector<StampedPath>* stamps = nullptr);
-  HostStatus findEntry(const std::string& directory, const std::string& component,
-                       std::string& hostName);
-  HeldDirectory* findHeld(const std::string& key, bool& checkedNow);
-  bool unchanged(HeldDirectory& held);
-  bool findInHeld(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found);
-  HeldDirectory* hold(const std::string& key, const std::string& directory,
-                      std::vector<StampedPath>& stamps);
-  void dropHeld(HeldDirectory* held);
-  void releaseHeldDirectories();
-  void checkAtNextUse(const DosPath& path);
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
 
-  std::array<std::string, 26> drives_;
+  SystemClock ownClock_;  // used only when no clock is given
   DirectoryIndexCache indexes_;
-  std::vector<HeldDirectory> held_;
-  std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
-  std::uint64_t heldUseClock_ = 0;
+  HostPathResolver paths_;
+  HeldDirectories held_;
   DosPath lookupPath_;
   std::string lookupKey_;
-  std::uint64_t walks_ = 0;
 };
 
 }  // namespace tessarv::platform

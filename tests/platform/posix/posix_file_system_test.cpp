@@ -1,6 +1,5 @@
 #include "platform/posix/posix_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -12,58 +11,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <limits>
 #include <string>
 #include <vector>
 
+#include "support/file_reads.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
 
 namespace tessarv::platform {
 namespace {
 
+using tessarv::testing::dateWord;
+using tessarv::testing::directoryOrder;
 using tessarv::testing::ForeignLock;
 using tessarv::testing::foreignProgramCanLock;
 using tessarv::testing::LockKind;
+using tessarv::testing::statusText;
 using tessarv::testing::TempDir;
-
-std::time_t localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  return std::mktime(&tm);
-}
-
-std::uint16_t dateWord(int year, int month, int day) {
-  return static_cast<std::uint16_t>(day | (month << 5) | ((year - 1980) << 9));
-}
-
-std::string statusText(HostStatus status) {
-  return "<status " + std::to_string(static_cast<int>(status)) + ">";
-}
 
 class PosixFileSystemTest : public ::testing::Test {
  protected:
-  // The whole content of the file, or the refusal.
   std::string readAll(std::string_view path, ShareMode share = ShareMode::Compatible) {
-    std::unique_ptr<ReadableFile> file;
-    const HostStatus status = fs.openRead(path, share, file);
-    if (status != HostStatus::Ok) return statusText(status);
-    std::string content;
-    char buffer[7];  // small, so that reading takes several calls
-    std::size_t got = 0;
-    do {
-      const HostStatus read = file->read(buffer, sizeof buffer, got);
-      if (read != HostStatus::Ok) return statusText(read);
-      content.append(buffer, got);
-    } while (got > 0);
-    return content;
+    return tessarv::testing::readAll(fs, path, share);
   }
 
   HostStatus openRead(std::string_view path, ShareMode share = ShareMode::Compatible) {
@@ -419,14 +388,6 @@ TEST_F(PosixFileSystemTest, FindFirstPrefersAnExactTwin) {
   EXPECT_EQ(fs.findFirst("C:a.txt")->size, 2);
 }
 
-std::vector<std::string> directoryOrder(const std::string& path) {
-  std::vector<std::string> names;
-  DIR* d = ::opendir(path.c_str());
-  while (const dirent* entry = ::readdir(d)) names.emplace_back(entry->d_name);
-  ::closedir(d);
-  return names;
-}
-
 TEST_F(PosixFileSystemTest, AWildcardFindsTheFirstMatchingOrdinaryFileInDirectoryOrder) {
   dir.makeDirectory("wild");
   dir.write("wild/longname-file.txt", "long name, never matched");
@@ -467,201 +428,6 @@ TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
   EXPECT_FALSE(fs.findFirst("C:\\AREA\\ONE.TXT"));
   EXPECT_EQ(fs.findFirst("C:\\AREA\\UNO.TXT")->size, 1);
   EXPECT_EQ(fs.findFirst("C:\\AREA\\UNO.*")->size, 1);
-}
-
-// Directories whose time stamps are old enough to be trusted, so that
-// lookups hold the area directory open and answer from its name index.
-class HeldDirectoryTest : public PosixFileSystemTest {
- protected:
-  void SetUp() override {
-    dir.makeDirectory("files/area");
-    dir.write("files/area/one.zip", "1");
-    dir.write("files/area/files.bbs", "");
-    settle(1);
-  }
-  // Dates every directory on the way, each time on a new day, so that the
-  // time stamps are trusted and differ from any taken before.
-  void settle(int day) {
-    for (const char* directory : {"files/area", "files", "."}) {
-      if (dir.exists(directory)) dir.setDate(directory, 2000, 1, day);
-    }
-  }
-  std::int64_t sizeOf(const std::string& path) {
-    const std::optional<FoundFile> found = fs.findFirst(path);
-    return found ? found->size : -1;
-  }
-};
-
-TEST_F(HeldDirectoryTest, LookupsInAHeldDirectoryWalkNoPath) {
-  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  EXPECT_EQ(fs.heldDirectories(), 1u);
-  const std::uint64_t walks = fs.walks();
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  EXPECT_EQ(sizeOf("c:files/area/one.zip"), 1);  // another spelling: held on its own
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\MISSING.ZIP"), -1);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  EXPECT_EQ(fs.walks(), walks + 1);
-  EXPECT_EQ(fs.heldDirectories(), 2u);
-}
-
-// The held path must answer exactly as a walk does: exact twins first, then
-// the first spelling in directory order; wildcards by directory order.
-TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
-  dir.write("files/area/Data.txt", "22");
-  dir.write("files/area/DATA.TXT", "333");
-  dir.write("files/area/data.txt", "4444");
-  dir.write("files/area/notes", "55555");
-  dir.write("files/area/.hidden", "666666");
-  dir.makeDirectory("files/area/sub.zip");
-  settle(2);
-  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  ASSERT_EQ(fs.heldDirectories(), 1u);
-  for (const char* name : {"DATA.TXT", "data.txt", "Data.txt", "dAtA.TxT", "NOTES.", "ONE.ZIP",
-                           ".HIDDEN", "SUB.ZIP", "FILES.BBS", "NONE.TXT"}) {
-    const std::string path = std::string("C:\\FILES\\AREA\\") + name;
-    SCOPED_TRACE(path);
-    const std::string content = readAll(path);
-    const bool readable = content.find("<status") == std::string::npos && name[0] != '.';
-    EXPECT_EQ(sizeOf(path), readable ? static_cast<std::int64_t>(content.size()) : -1);
-  }
-  std::int64_t firstText = -1;
-  for (const std::string& name : directoryOrder(dir / "files/area")) {
-    if (name == "Data.txt" || name == "DATA.TXT" || name == "data.txt") {
-      firstText = static_cast<std::int64_t>(dir.read("files/area/" + name).size());
-      break;
-    }
-  }
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\*.TXT"), firstText);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\SUB.*"), -1);
-  EXPECT_EQ(fs.heldDirectories(), 1u);
-}
-
-TEST_F(HeldDirectoryTest, SeesFilesAppearChangeAndDisappearAtOnce) {
-  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  dir.write("files/area/two.zip", "22");
-  settle(2);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 2);
-  dir.write("files/area/two.zip", "2222");
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 4);
-  ASSERT_EQ(std::rename((dir / "files/area/one.zip").c_str(), (dir / "files/area/uno.zip").c_str()),
-            0);
-  settle(3);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), -1);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\UNO.ZIP"), 1);
-  ASSERT_EQ(std::remove((dir / "files/area/two.zip").c_str()), 0);
-  settle(4);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), -1);
-  EXPECT_EQ(fs.heldDirectories(), 1u);
-}
-
-// Opening a file in the directory (as each pass over FILES.BBS begins) makes
-// the next lookup check the directory and all above it in full.
-TEST_F(HeldDirectoryTest, OpeningAFileThereMakesTheNextLookupCheckTheWholePath) {
-  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  // The area is replaced by another directory of the same name.
-  ASSERT_EQ(std::rename((dir / "files/area").c_str(), (dir / "files/old").c_str()), 0);
-  dir.write("files/area/one.zip", "12345");
-  dir.write("files/area/files.bbs", "");
-  dir.setDate("files/old", 2000, 1, 2);
-  settle(2);
-  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 5);
-
-  // An exact twin appears beside the name found ignoring case.
-  dir.write("files/area/ONE.ZIP", "123");
-  settle(3);
-  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 3);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\one.zip"), 5);
-}
-
-TEST_F(HeldDirectoryTest, ADirectoryChangedTooRecentlyIsNotHeld) {
-  dir.write("files/area/two.zip", "22");  // stamps the area with the present time
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 2);
-  EXPECT_EQ(fs.heldDirectories(), 0u);
-}
-
-// Held directories must never cost the program a descriptor it needs: none
-// is held close to the limit, and an open that meets the limit lets the held
-// ones go.
-TEST_F(HeldDirectoryTest, HeldDirectoriesNeverTakeADescriptorAnOpenNeeds) {
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-  // Every call made under the tight limit is made once before, so that a
-  // sanitizer's first look at a type needs no descriptor of its own.
-  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
-  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
-  ASSERT_EQ(fs.heldDirectories(), 1u);
-  const int lowestFree = ::dup(0);
-  ASSERT_GE(lowestFree, 0);
-  ::close(lowestFree);
-  rlimit tight = saved;
-  tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no descriptor left
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const HostStatus opened = openRead("C:\\FILES\\AREA\\FILES.BBS");
-  const std::size_t heldAfterOpen = fs.heldDirectories();
-  tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 8;  // a few left: not enough to hold one
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-  const std::int64_t size = sizeOf("C:\\FILES\\AREA\\ONE.ZIP");
-  const std::size_t heldAfterLookup = fs.heldDirectories();
-  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-  EXPECT_EQ(opened, HostStatus::Ok);
-  EXPECT_EQ(heldAfterOpen, 0u);
-  EXPECT_EQ(size, 1);
-  EXPECT_EQ(heldAfterLookup, 0u);
-}
-
-TEST(DateWordTest, ClampsToTheRangeOfTheWord) {
-  const std::vector<std::pair<std::time_t, std::uint16_t>> cases = {
-      {localTime(1993, 2, 15), 0x1A4F},
-      {localTime(2000, 1, 1), dateWord(2000, 1, 1)},
-      {localTime(1980, 1, 1, 0, 0, 0), dateWord(1980, 1, 1)},
-      {localTime(1979, 12, 31, 23, 59, 59), dateWord(1980, 1, 1)},
-      {0, dateWord(1980, 1, 1)},
-      {localTime(2107, 12, 31, 23, 59, 59), dateWord(2107, 12, 31)},
-      {localTime(2108, 1, 1, 0, 0, 0), dateWord(2107, 12, 31)},
-      {std::numeric_limits<std::time_t>::max(), dateWord(2107, 12, 31)},
-      {std::numeric_limits<std::time_t>::min(), dateWord(1980, 1, 1)},
-  };
-  for (const auto& [time, word] : cases) {
-    SCOPED_TRACE(time);
-    EXPECT_EQ(dateWordFromTime(time), word);
-  }
-}
-
-struct ErrnoCase {
-  int error;
-  HostRequest request;
-  HostStatus expected;
-};
-
-TEST(StatusFromErrnoTest, TranslatesHostErrorsByRequest) {
-  const std::vector<ErrnoCase> cases = {
-      {ENOENT, HostRequest::OpenRead, HostStatus::NotFound},
-      {ENOENT, HostRequest::Create, HostStatus::NoPath},
-      {ENOTDIR, HostRequest::Lookup, HostStatus::NoPath},
-      {EISDIR, HostRequest::OpenWrite, HostStatus::IsDirectory},
-      {ENXIO, HostRequest::OpenWrite, HostStatus::IsDirectory},
-      {EACCES, HostRequest::OpenRead, HostStatus::AccessDenied},
-      {EACCES, HostRequest::OpenWrite, HostStatus::ReadOnly},
-      {EACCES, HostRequest::Create, HostStatus::ReadOnly},
-      {EROFS, HostRequest::Create, HostStatus::ReadOnly},
-      {EWOULDBLOCK, HostRequest::Lock, HostStatus::Locked},
-      {ETXTBSY, HostRequest::OpenWrite, HostStatus::Locked},
-      {EMFILE, HostRequest::OpenRead, HostStatus::NoHandles},
-      {ENFILE, HostRequest::Create, HostStatus::NoHandles},
-      {ENOSPC, HostRequest::Create, HostStatus::NoSpace},
-      {ENOSPC, HostRequest::Transfer, HostStatus::NoSpace},
-      {EDQUOT, HostRequest::Transfer, HostStatus::NoSpace},
-      {EIO, HostRequest::Transfer, HostStatus::IoError},
-      {EBADF, HostRequest::Transfer, HostStatus::IoError},
-      {ELOOP, HostRequest::OpenRead, HostStatus::Other},
-  };
-  for (const ErrnoCase& c : cases) {
-    SCOPED_TRACE(c.error);
-    EXPECT_EQ(statusFromErrno(c.error, c.request), c.expected);
-  }
 }
 
 }  // namespace

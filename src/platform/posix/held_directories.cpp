@@ -1,0 +1,166 @@
+#include "platform/posix/held_directories.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/posix/descriptor.h"
+#include "platform/posix/file_facts.h"
+
+namespace tessarv::platform {
+namespace {
+
+// Descriptors the program may need are never spent on held directories: one
+// is held only while this many more remain below the limit.
+constexpr rlim_t kSpareDescriptors = 64;
+
+bool descriptorToSpare(int fd) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY ||
+         static_cast<rlim_t>(fd) + kSpareDescriptors < limit.rlim_cur;
+}
+
+}  // namespace
+
+HeldDirectories::HeldDirectories(DirectoryIndexCache& indexes, Clock& clock)
+    : indexes_(indexes), clock_(clock) {}
+
+HeldDirectories::~HeldDirectories() {
+  releaseAll();
+}
+
+void HeldDirectories::makeKey(const DosPath& path, std::string& key) {
+  key.assign(1, path.drive != 0 ? path.drive : path.fromRoot ? '/' : '.');
+  const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    key += '\\';
+    key += path.components[i];
+  }
+}
+
+HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
+  checkedNow = false;
+  HeldDirectory* held = nullptr;
+  if (lastHeld_ < held_.size() && held_[lastHeld_].key == key) {
+    held = &held_[lastHeld_];  // lookups come area by area
+  } else {
+    const auto it = std::find_if(held_.begin(), held_.end(),
+                                 [&](const HeldDirectory& h) { return h.key == key; });
+    if (it == held_.end()) return nullptr;
+    held = &*it;
+    lastHeld_ = static_cast<std::size_t>(it - held_.begin());
+  }
+  const double now = clock_.monotonicSeconds();
+  if (held->checkedAt < 0 || now - held->checkedAt > kCheckSeconds) {
+    if (!unchanged(*held)) {
+      drop(held);
+      return nullptr;
+    }
+    for (const StampedPath& above : held->above) {
+      struct stat status;
+      if (::stat(above.path.c_str(), &status) != 0 || !sameStamp(stampOf(status), above.stamp)) {
+        drop(held);
+        return nullptr;
+      }
+    }
+    held->checkedAt = now;
+    checkedNow = true;
+  }
+  held->lastUse = ++useClock_;
+  return held;
+}
+
+bool HeldDirectories::unchanged(HeldDirectory& held) {
+  return ::fstat(held.fd, &held.current) == 0 && held.current.st_nlink > 0 &&
+         sameStamp(stampOf(held.current), held.stamp);
+}
+
+bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
+                             std::optional<FoundFile>& found) {
+  found.reset();
+  const DirectoryIndex* index = indexes_.find(held.fd, held.current);
+  if (index == nullptr) return false;
+  if (!hasWildcard(last)) {
+    // The directory is as it was when its index was read, so the index knows
+    // whether an entry has the exact name; only where several names share
+    // one spelling does the host have to be asked.
+    bool twins = false;
+    const char* name = index->findFolded(foldCase(last), &twins);
+    if (name == nullptr) return true;
+    struct stat exact;
+    if (twins && last != name &&
+        ::fstatat(held.fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
+      name = last.c_str();
+    }
+    found = factsOf(held.fd, {}, name);
+    return true;
+  }
+  const NameFields pattern = patternFieldsOf(last);
+  for (std::size_t i = 0; i < index->size() && !found; ++i) {
+    const std::string_view name = index->name(i);
+    const std::optional<NameFields> fields = nameFieldsOf(name);
+    if (fields && fieldsMatch(pattern, *fields)) found = factsOf(held.fd, {}, name.data());
+  }
+  return true;
+}
+
+HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& directory,
+                                     std::vector<StampedPath>& stamps) {
+  if (stamps.empty()) return nullptr;
+  const auto same = std::find_if(held_.begin(), held_.end(),
+                                 [&](const HeldDirectory& held) { return held.key == key; });
+  if (same != held_.end()) drop(&*same);
+  const timespec now = calendarNow();
+  for (const StampedPath& stamped : stamps) {
+    if (!modifiedLongEnoughAgo(stamped.stamp.modified, now)) return nullptr;
+  }
+  const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  HeldDirectory held;
+  held.fd = fd;
+  // The directory opened must be the one the walk stamped, unchanged since.
+  if (!descriptorToSpare(fd) || ::fstat(fd, &held.current) != 0 ||
+      !sameStamp(stampOf(held.current), stamps.back().stamp)) {
+    ::close(fd);
+    return nullptr;
+  }
+  held.key = key;
+  held.hostPath = directory;
+  held.stamp = stamps.back().stamp;
+  stamps.pop_back();
+  held.above = std::move(stamps);
+  held.checkedAt = clock_.monotonicSeconds();
+  held.lastUse = ++useClock_;
+  if (held_.size() >= kMaxHeld) {
+    drop(&*std::min_element(
+        held_.begin(), held_.end(),
+        [](const HeldDirectory& a, const HeldDirectory& b) { return a.lastUse < b.lastUse; }));
+  }
+  held_.push_back(std::move(held));
+  return &held_.back();
+}
+
+void HeldDirectories::drop(HeldDirectory* held) {
+  ::close(held->fd);
+  held_.erase(held_.begin() + (held - held_.data()));
+}
+
+void HeldDirectories::releaseAll() {
+  for (HeldDirectory& held : held_) ::close(held.fd);
+  held_.clear();
+}
+
+void HeldDirectories::checkAtNextUse(const DosPath& path) {
+  if (held_.empty()) return;
+  std::string key;
+  makeKey(path, key);
+  for (HeldDirectory& held : held_) {
+    if (held.key == key) held.checkedAt = -1;
+  }
+}
+
+}  // namespace tessarv::platform

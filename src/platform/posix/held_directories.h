@@ -1,0 +1,93 @@
+// The host directories that lookups keep open, a few at a time, so that a
+// lookup in the same directory costs one status call, for the file, instead
+// of a walk from the start. A held directory and every one above it are
+// checked in full at the next use after a file in it was opened and at least
+// once a second (kCheckSeconds, on the given clock); a lookup that finds
+// nothing checks the directory itself first (unchanged).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/dos_path.h"
+#include "platform/file_system.h"
+#include "platform/posix/directory_index_cache.h"
+#include "platform/posix/directory_stamp.h"
+#include "platform/posix/host_path_resolver.h"
+
+namespace tessarv::platform {
+
+struct HeldDirectory {
+  std::string key;  // the DOS path's start and directory components
+  std::string hostPath;
+  int fd = -1;
+  DirectoryStamp stamp;            // of the directory when it was resolved
+  struct stat current {};          // of the directory at its latest check
+  std::vector<StampedPath> above;  // the start directory and each one on the way
+  double checkedAt = 0;            // monotonic seconds; negative: check at next use
+  std::uint64_t lastUse = 0;
+};
+
+class HeldDirectories {
+ public:
+  // At most this many directories are held open.
+  static constexpr std::size_t kMaxHeld = 8;
+  // A held directory and those above it are checked in full at least this
+  // often.
+  static constexpr double kCheckSeconds = 1.0;
+
+  // Names are looked up through `indexes`; the checks are timed by `clock`.
+  HeldDirectories(DirectoryIndexCache& indexes, Clock& clock);
+  ~HeldDirectories();
+  HeldDirectories(const HeldDirectories&) = delete;
+  HeldDirectories& operator=(const HeldDirectories&) = delete;
+
+  // Held directories are looked up by the DOS path's start (a drive letter,
+  // the root or the current directory) and the components of its directory
+  // part.
+  static void makeKey(const DosPath& path, std::string& key);
+
+  // The held directory for `key`, or nullptr. When its latest full check is
+  // due, the directory and those above it are checked now, `checkedNow` is
+  // set, and a directory that changed is dropped.
+  HeldDirectory* find(const std::string& key, bool& checkedNow);
+
+  // True when the held directory is still where and as it was when resolved:
+  // same identity, not removed, same time stamps. Its status is kept.
+  bool unchanged(HeldDirectory& held);
+
+  // Looks the last component up in a held directory through its name index.
+  // False when the directory cannot be indexed.
+  bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found);
+
+  // Holds the directory that a walk just resolved, when every stamp taken on
+  // the way can be trusted; returns it, or nullptr when it is not held.
+  HeldDirectory* hold(const std::string& key, const std::string& directory,
+                      std::vector<StampedPath>& stamps);
+
+  void drop(HeldDirectory* held);
+  // Closes every held directory.
+  void releaseAll();
+
+  // Opening a file in a held directory starts a new stretch of lookups there
+  // (a pass over its FILES.BBS): the next lookup checks it in full.
+  void checkAtNextUse(const DosPath& path);
+
+  std::size_t size() const { return held_.size(); }
+  bool empty() const { return held_.empty(); }
+
+ private:
+  DirectoryIndexCache& indexes_;
+  Clock& clock_;
+  std::vector<HeldDirectory> held_;
+  std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
+  std::uint64_t useClock_ = 0;
+};
+
+}  // namespace tessarv::platform

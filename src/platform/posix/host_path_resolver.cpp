@@ -1,0 +1,91 @@
+#include "platform/posix/host_path_resolver.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/posix/status_from_errno.h"
+
+namespace tessarv::platform {
+
+std::string joinPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat status;
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+HostPathResolver::HostPathResolver(const DriveMap& drives, DirectoryIndexCache& indexes)
+    : indexes_(indexes) {
+  for (const auto& [letter, directory] : drives) {
+    const char upper =
+        (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
+    if (upper >= 'A' && upper <= 'Z' && !directory.empty()) drives_[upper - 'A'] = directory;
+  }
+}
+
+HostStatus HostPathResolver::walkDirectories(const DosPath& path, std::string& directory,
+                                             std::vector<StampedPath>* stamps) {
+  ++walks_;
+  if (path.drive != 0) {
+    directory = drives_[path.drive - 'A'];
+    if (directory.empty()) return path.fromRoot ? HostStatus::NoPath : HostStatus::NoDrive;
+  } else {
+    directory = path.fromRoot ? "/" : ".";
+  }
+  if (stamps != nullptr) {
+    stamps->clear();
+    struct stat start;
+    if (::stat(directory.c_str(), &start) == 0) {
+      stamps->push_back(StampedPath{directory, stampOf(start)});
+    } else {
+      stamps = nullptr;
+    }
+  }
+  const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name;
+    const HostStatus status = findEntry(directory, path.components[i], name);
+    if (status == HostStatus::NotFound) return HostStatus::NoPath;
+    if (status != HostStatus::Ok) return status;
+    directory = joinPath(directory, name);
+    struct stat info;
+    if (::stat(directory.c_str(), &info) != 0) {
+      const HostStatus failure = statusFromErrno(errno, HostRequest::Lookup);
+      return failure == HostStatus::NotFound ? HostStatus::NoPath : failure;
+    }
+    if (!S_ISDIR(info.st_mode)) return HostStatus::NoPath;
+    if (stamps != nullptr) stamps->push_back(StampedPath{directory, stampOf(info)});
+  }
+  if (count == 0 && path.endsAtDirectory && !isDirectory(directory)) return HostStatus::NoPath;
+  return HostStatus::Ok;
+}
+
+// The exact test needs no index, so it stays right even when an index is out
+// of date.
+HostStatus HostPathResolver::findEntry(const std::string& directory, const std::string& component,
+                                       std::string& hostName) {
+  if (component == "." || component == "..") {
+    hostName = component;
+    return HostStatus::Ok;
+  }
+  struct stat info;
+  if (::lstat(joinPath(directory, component).c_str(), &info) == 0) {
+    hostName = component;
+    return HostStatus::Ok;
+  }
+  const int error = errno;
+  if (error != ENOENT) return statusFromErrno(error, HostRequest::Lookup);
+  const DirectoryIndex* index = hasAsciiLetter(component) ? indexes_.find(directory) : nullptr;
+  const char* found = index != nullptr ? index->findFolded(foldCase(component)) : nullptr;
+  if (found == nullptr) return isDirectory(directory) ? HostStatus::NotFound : HostStatus::NoPath;
+  hostName = found;
+  return HostStatus::Ok;
+}
+
+}  // namespace tessarv::platform

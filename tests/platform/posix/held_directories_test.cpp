@@ -1,0 +1,192 @@
+#include "platform/posix/held_directories.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/posix/posix_file_system.h"
+#include "support/fake_clock.h"
+#include "support/file_reads.h"
+#include "support/temp_board.h"
+
+namespace tessarv::platform {
+namespace {
+
+using tessarv::testing::directoryOrder;
+using tessarv::testing::FakeClock;
+using tessarv::testing::TempDir;
+
+// Directories whose time stamps are old enough to be trusted, so that
+// lookups hold the area directory open and answer from its name index.
+class HeldDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.makeDirectory("files/area");
+    dir.write("files/area/one.zip", "1");
+    dir.write("files/area/files.bbs", "");
+    settle(1);
+  }
+  // Dates every directory on the way, each time on a new day, so that the
+  // time stamps are trusted and differ from any taken before.
+  void settle(int day) {
+    for (const char* directory : {"files/area", "files", "."}) {
+      if (dir.exists(directory)) dir.setDate(directory, 2000, 1, day);
+    }
+  }
+  std::int64_t sizeOf(const std::string& path) {
+    const std::optional<FoundFile> found = fs.findFirst(path);
+    return found ? found->size : -1;
+  }
+  std::string readAll(std::string_view path) { return tessarv::testing::readAll(fs, path); }
+  HostStatus openRead(std::string_view path) {
+    std::unique_ptr<ReadableFile> file;
+    return fs.openRead(path, ShareMode::Compatible, file);
+  }
+
+  TempDir dir;
+  FakeClock clock;
+  PosixFileSystem fs{DriveMap{{'C', dir.path()}}, clock};
+};
+
+TEST_F(HeldDirectoryTest, LookupsInAHeldDirectoryWalkNoPath) {
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+  const std::uint64_t walks = fs.walks();
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(sizeOf("c:files/area/one.zip"), 1);  // another spelling: held on its own
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\MISSING.ZIP"), -1);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(fs.walks(), walks + 1);
+  EXPECT_EQ(fs.heldDirectories(), 2u);
+}
+
+// The held path must answer exactly as a walk does: exact twins first, then
+// the first spelling in directory order; wildcards by directory order.
+TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
+  dir.write("files/area/Data.txt", "22");
+  dir.write("files/area/DATA.TXT", "333");
+  dir.write("files/area/data.txt", "4444");
+  dir.write("files/area/notes", "55555");
+  dir.write("files/area/.hidden", "666666");
+  dir.makeDirectory("files/area/sub.zip");
+  settle(2);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  ASSERT_EQ(fs.heldDirectories(), 1u);
+  for (const char* name : {"DATA.TXT", "data.txt", "Data.txt", "dAtA.TxT", "NOTES.", "ONE.ZIP",
+                           ".HIDDEN", "SUB.ZIP", "FILES.BBS", "NONE.TXT"}) {
+    const std::string path = std::string("C:\\FILES\\AREA\\") + name;
+    SCOPED_TRACE(path);
+    const std::string content = readAll(path);
+    const bool readable = content.find("<status") == std::string::npos && name[0] != '.';
+    EXPECT_EQ(sizeOf(path), readable ? static_cast<std::int64_t>(content.size()) : -1);
+  }
+  std::int64_t firstText = -1;
+  for (const std::string& name : directoryOrder(dir / "files/area")) {
+    if (name == "Data.txt" || name == "DATA.TXT" || name == "data.txt") {
+      firstText = static_cast<std::int64_t>(dir.read("files/area/" + name).size());
+      break;
+    }
+  }
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\*.TXT"), firstText);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\SUB.*"), -1);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+TEST_F(HeldDirectoryTest, SeesFilesAppearChangeAndDisappearAtOnce) {
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  dir.write("files/area/two.zip", "22");
+  settle(2);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 2);
+  dir.write("files/area/two.zip", "2222");
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 4);
+  ASSERT_EQ(std::rename((dir / "files/area/one.zip").c_str(), (dir / "files/area/uno.zip").c_str()),
+            0);
+  settle(3);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), -1);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\UNO.ZIP"), 1);
+  ASSERT_EQ(std::remove((dir / "files/area/two.zip").c_str()), 0);
+  settle(4);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), -1);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+// Opening a file in the directory (as each pass over FILES.BBS begins) makes
+// the next lookup check the directory and all above it in full.
+TEST_F(HeldDirectoryTest, OpeningAFileThereMakesTheNextLookupCheckTheWholePath) {
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  // The area is replaced by another directory of the same name.
+  ASSERT_EQ(std::rename((dir / "files/area").c_str(), (dir / "files/old").c_str()), 0);
+  dir.write("files/area/one.zip", "12345");
+  dir.write("files/area/files.bbs", "");
+  dir.setDate("files/old", 2000, 1, 2);
+  settle(2);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 5);
+
+  // An exact twin appears beside the name found ignoring case.
+  dir.write("files/area/ONE.ZIP", "123");
+  settle(3);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 3);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\one.zip"), 5);
+}
+
+// A change that leaves every name found still there (here an exact twin
+// beside a name found ignoring case) is seen at the next full check, which
+// comes once a second.
+TEST_F(HeldDirectoryTest, TheWholePathIsCheckedOnceASecond) {
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  dir.write("files/area/ONE.ZIP", "123");
+  settle(2);
+  clock.advance(HeldDirectories::kCheckSeconds);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  clock.advance(0.01);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 3);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+TEST_F(HeldDirectoryTest, ADirectoryChangedTooRecentlyIsNotHeld) {
+  dir.write("files/area/two.zip", "22");  // stamps the area with the present time
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 2);
+  EXPECT_EQ(fs.heldDirectories(), 0u);
+}
+
+// Held directories must never cost the program a descriptor it needs: none
+// is held close to the limit, and an open that meets the limit lets the held
+// ones go.
+TEST_F(HeldDirectoryTest, HeldDirectoriesNeverTakeADescriptorAnOpenNeeds) {
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  // Every call made under the tight limit is made once before, so that a
+  // sanitizer's first look at a type needs no descriptor of its own.
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  ASSERT_EQ(fs.heldDirectories(), 1u);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no descriptor left
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const HostStatus opened = openRead("C:\\FILES\\AREA\\FILES.BBS");
+  const std::size_t heldAfterOpen = fs.heldDirectories();
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 8;  // a few left: not enough to hold one
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const std::int64_t size = sizeOf("C:\\FILES\\AREA\\ONE.ZIP");
+  const std::size_t heldAfterLookup = fs.heldDirectories();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(opened, HostStatus::Ok);
+  EXPECT_EQ(heldAfterOpen, 0u);
+  EXPECT_EQ(size, 1);
+  EXPECT_EQ(heldAfterLookup, 0u);
+}
+
+}  // namespace
+}  // namespace tessarv::platform
