@@ -7,13 +7,16 @@
 
 namespace tessarv::platform {
 
-// Closes the descriptor unless it is handed on.
+// Owns a descriptor (or none, -1): closes it unless it is handed on. Moving
+// hands it on, so that it is closed once, by its last owner.
 class Descriptor {
  public:
-  explicit Descriptor(int fd) : fd_(fd) {}
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
   ~Descriptor();
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+  Descriptor& operator=(Descriptor&& other) noexcept;
   int get() const { return fd_; }
   int release();
 

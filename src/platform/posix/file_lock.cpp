@@ -8,8 +8,8 @@
 
 namespace tessarv::platform {
 
-HostStatus lockFile(int fd, int operation) {
-  while (::flock(fd, operation | LOCK_NB) != 0) {
+HostStatus lockFile(SystemCalls& calls, int fd, int operation) {
+  while (calls.flock(fd, operation | LOCK_NB) != 0) {
     const int error = errno;
     if (error == EINTR) continue;
     if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "platform/posix/system_calls.h"
 
 namespace tessarv::platform {
 
@@ -9,6 +10,6 @@ namespace tessarv::platform {
 // lock held by another program refuses it (Locked). A file system that keeps
 // no locks (or refuses an exclusive lock on a file open for reading, as NFS
 // does) lets the file open unlocked rather than not at all.
-HostStatus lockFile(int fd, int operation);
+HostStatus lockFile(SystemCalls& calls, int fd, int operation);
 
 }  // namespace tessarv::platform

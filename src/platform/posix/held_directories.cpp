@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -27,7 +26,10 @@ bool descriptorToSpare(int fd) {
 }  // namespace
 
 HeldDirectories::HeldDirectories(DirectoryIndexCache& indexes, Clock& clock)
-    : indexes_(indexes), clock_(clock) {}
+    : indexes_(indexes), clock_(clock) {
+  // Room for every one at once, so that keeping one never moves the others.
+  held_.reserve(kMaxHeld);
+}
 
 HeldDirectories::~HeldDirectories() {
   releaseAll();
@@ -75,14 +77,14 @@ HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
 }
 
 bool HeldDirectories::unchanged(HeldDirectory& held) {
-  return ::fstat(held.fd, &held.current) == 0 && held.current.st_nlink > 0 &&
+  return ::fstat(held.fd.get(), &held.current) == 0 && held.current.st_nlink > 0 &&
          sameStamp(stampOf(held.current), held.stamp);
 }
 
 bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
                              std::optional<FoundFile>& found) {
   found.reset();
-  const DirectoryIndex* index = indexes_.find(held.fd, held.current);
+  const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
   if (index == nullptr) return false;
   if (!hasWildcard(last)) {
     // The directory is as it was when its index was read, so the index knows
@@ -93,17 +95,17 @@ bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
     if (name == nullptr) return true;
     struct stat exact;
     if (twins && last != name &&
-        ::fstatat(held.fd, last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
+        ::fstatat(held.fd.get(), last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
       name = last.c_str();
     }
-    found = factsOf(held.fd, {}, name);
+    found = factsOf(held.fd.get(), {}, name);
     return true;
   }
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size() && !found; ++i) {
     const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (fields && fieldsMatch(pattern, *fields)) found = factsOf(held.fd, {}, name.data());
+    if (fields && fieldsMatch(pattern, *fields)) found = factsOf(held.fd.get(), {}, name.data());
   }
   return true;
 }
@@ -118,14 +120,12 @@ HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& 
   for (const StampedPath& stamped : stamps) {
     if (!modifiedLongEnoughAgo(stamped.stamp.modified, now)) return nullptr;
   }
-  const int fd = openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
   HeldDirectory held;
-  held.fd = fd;
+  held.fd = Descriptor(openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  const int fd = held.fd.get();
   // The directory opened must be the one the walk stamped, unchanged since.
-  if (!descriptorToSpare(fd) || ::fstat(fd, &held.current) != 0 ||
+  if (fd < 0 || !descriptorToSpare(fd) || ::fstat(fd, &held.current) != 0 ||
       !sameStamp(stampOf(held.current), stamps.back().stamp)) {
-    ::close(fd);
     return nullptr;
   }
   held.key = key;
@@ -145,12 +145,10 @@ HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& 
 }
 
 void HeldDirectories::drop(HeldDirectory* held) {
-  ::close(held->fd);
   held_.erase(held_.begin() + (held - held_.data()));
 }
 
 void HeldDirectories::releaseAll() {
-  for (HeldDirectory& held : held_) ::close(held.fd);
   held_.clear();
 }
 

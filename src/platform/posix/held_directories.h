@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/directory_stamp.h"
 #include "platform/posix/host_path_resolver.h"
@@ -26,7 +27,7 @@ namespace tessarv::platform {
 struct HeldDirectory {
   std::string key;  // the DOS path's start and directory components
   std::string hostPath;
-  int fd = -1;
+  Descriptor fd;
   DirectoryStamp stamp;            // of the directory when it was resolved
   struct stat current {};          // of the directory at its latest check
   std::vector<StampedPath> above;  // the start directory and each one on the way

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,8 +20,8 @@ namespace tessarv::platform {
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives) : PosixFileSystem(drives, ownClock_) {}
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock)
-    : paths_(drives, indexes_), held_(indexes_, clock) {}
+PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls)
+    : calls_(calls), paths_(drives, indexes_), held_(indexes_, clock) {}
 
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;
@@ -75,11 +76,11 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
       openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
+  if (calls_.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
   clearNonBlocking(fd.get());
   if (const HostStatus status =
-          lockFile(fd.get(), share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH);
+          lockFile(calls_, fd.get(), share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH);
       status != HostStatus::Ok) {
     return status;
   }
@@ -123,18 +124,27 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   // Still nothing: a symbolic link that leads nowhere.
   if (opened < 0) return HostStatus::Other;
   Descriptor fd(opened);
+  // A file this open created goes again when a later step fails, so that a
+  // failed open leaves the directory as it was; but a lock refused means that
+  // another program holds the file by now, and it is left to that program.
+  const auto refuse = [&](HostStatus status) {
+    if (created && status != HostStatus::Locked) (void)::unlink(hostPath.c_str());
+    return status;
+  };
 
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
-  if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
+  if (calls_.fstat(fd.get(), &info) != 0) {
+    return refuse(statusFromErrno(errno, HostRequest::Lookup));
+  }
+  if (!S_ISREG(info.st_mode)) return refuse(HostStatus::IsDirectory);
   // Like the DOS read-only attribute, a file that no one may write is refused
   // even to a user whom the host would let write it.
   if (!created && (info.st_mode & 0222) == 0) return HostStatus::ReadOnly;
   clearNonBlocking(fd.get());
-  if (const HostStatus status = lockFile(fd.get(), LOCK_EX); status != HostStatus::Ok) {
-    return status;
+  if (const HostStatus status = lockFile(calls_, fd.get(), LOCK_EX); status != HostStatus::Ok) {
+    return refuse(status);
   }
-  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info));
+  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info), calls_);
   return HostStatus::Ok;
 }
 

@@ -58,6 +58,7 @@
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
+#include "platform/posix/system_calls.h"
 #include "platform/posix/system_clock.h"
 
 namespace tessarv::platform {
@@ -66,9 +67,10 @@ class PosixFileSystem : public FileSystem {
  public:
   // Letters are taken in either case; empty directories leave a drive
   // unmapped. The held directories' checks are timed by `clock`, by the
-  // host's monotonic clock when none is given.
+  // host's monotonic clock when none is given; tests may replace the system
+  // calls that are hard to make fail.
   explicit PosixFileSystem(const DriveMap& drives = {});
-  PosixFileSystem(const DriveMap& drives, Clock& clock);
+  PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls = SystemCalls::host());
   ~PosixFileSystem() override = default;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -99,6 +101,7 @@ class PosixFileSystem : public FileSystem {
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
 
   SystemClock ownClock_;  // used only when no clock is given
+  SystemCalls& calls_;
   DirectoryIndexCache indexes_;
   HostPathResolver paths_;
   HeldDirectories held_;

@@ -11,7 +11,8 @@
 
 namespace tessarv::platform {
 
-PosixWritableFile::PosixWritableFile(int fd, FileId id) : fd_(fd), id_(id) {
+PosixWritableFile::PosixWritableFile(int fd, FileId id, SystemCalls& calls)
+    : fd_(fd), id_(id), calls_(calls) {
   buffer_.reserve(kWriteBufferSize);
 }
 
@@ -70,12 +71,10 @@ HostStatus PosixWritableFile::reserve(std::uint64_t bytes) {
   const std::uint64_t base = replaced_ ? 0 : oldSize_;
   for (const std::uint64_t want :
        {std::max<std::uint64_t>(bytes - reserved_, kWriteBufferSize), bytes - reserved_}) {
-    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(base + reserved_),
-                    static_cast<off_t>(want)) == 0) {
+    if (allocate(FALLOC_FL_KEEP_SIZE, base + reserved_, want) == 0) {
       reserved_ += want;
       return HostStatus::Ok;
     }
-    if (errno == EINTR) continue;
     if (errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
       // A file system that cannot reserve: writing out finds a full disk
       // itself, and the cut-back keeps the file's lines whole.
@@ -86,14 +85,23 @@ HostStatus PosixWritableFile::reserve(std::uint64_t bytes) {
   return HostStatus::NoSpace;
 }
 
+// fallocate(2) on the file, tried again when a signal interrupts it, so that
+// an interruption is never taken for a full disk.
+int PosixWritableFile::allocate(int mode, std::uint64_t offset, std::uint64_t length) {
+  int result;
+  do {
+    result = calls_.fallocate(fd_, mode, static_cast<off_t>(offset), static_cast<off_t>(length));
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 // Gives back the room taken past the end of the file.
 void PosixWritableFile::releaseReservation() {
   if (reserved_ == 0) return;
   const std::uint64_t end = replaced_ ? fileSize_ : oldSize_;
   const std::uint64_t reservedEnd = (replaced_ ? 0 : oldSize_) + reserved_;
   if (reservedEnd > end) {
-    (void)::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(end),
-                      static_cast<off_t>(reservedEnd - end));
+    (void)allocate(FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, end, reservedEnd - end);
   }
   reserved_ = 0;
 }
@@ -114,8 +122,7 @@ HostStatus PosixWritableFile::writeOut() {
     replaced_ = true;
     // Cutting freed the room taken past the old end; take it again at the
     // start, where the new content goes (it was just freed, so it fits).
-    if (reserved_ != 0 &&
-        ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(reserved_)) != 0) {
+    if (reserved_ != 0 && allocate(FALLOC_FL_KEEP_SIZE, 0, reserved_) != 0) {
       reserved_ = 0;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/posix/system_calls.h"
 
 namespace tessarv::platform {
 
@@ -18,8 +19,9 @@ class PosixWritableFile final : public WritableFile {
   // Output is written out in pieces of about this size.
   static constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
-  // Takes over the open descriptor `fd`.
-  PosixWritableFile(int fd, FileId id);
+  // Takes over the open descriptor `fd`; room on the disk is reserved through
+  // `calls`.
+  PosixWritableFile(int fd, FileId id, SystemCalls& calls);
   // Writes out what is buffered, as close does.
   ~PosixWritableFile() override;
   PosixWritableFile(const PosixWritableFile&) = delete;
@@ -32,6 +34,7 @@ class PosixWritableFile final : public WritableFile {
 
  private:
   HostStatus reserve(std::uint64_t bytes);
+  int allocate(int mode, std::uint64_t offset, std::uint64_t length);
   void releaseReservation();
   HostStatus refusal() const;
   HostStatus writeOut();
@@ -39,6 +42,7 @@ class PosixWritableFile final : public WritableFile {
 
   int fd_;
   FileId id_;
+  SystemCalls& calls_;
   std::string buffer_;
   std::vector<std::size_t> recordEnds_;  // end of each buffered record in buffer_
   std::uint64_t fileSize_ = 0;           // bytes of whole records in the file

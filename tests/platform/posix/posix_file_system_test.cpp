@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/system_calls.h"
+#include "platform/posix/system_clock.h"
 #include "support/file_reads.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
@@ -246,6 +248,60 @@ TEST_F(PosixFileSystemTest, WritingCreatesAMissingFileByItsDosSpelling) {
   EXPECT_EQ(status.st_size, 0);
   EXPECT_EQ(openWrite("C:\\NODIR\\NEWFILES.LST"), HostStatus::NoPath);
   EXPECT_EQ(openWrite("D:NEWFILES.LST"), HostStatus::NoDrive);
+}
+
+// Refuses the status or the lock of every file opened, with one error number.
+class RefusingOpenSteps : public SystemCalls {
+ public:
+  RefusingOpenSteps(int statusError, int lockError)
+      : statusError_(statusError), lockError_(lockError) {}
+  int fstat(int fd, struct stat* status) override {
+    if (statusError_ == 0) return SystemCalls::fstat(fd, status);
+    errno = statusError_;
+    return -1;
+  }
+  int flock(int fd, int operation) override {
+    if (lockError_ == 0) return SystemCalls::flock(fd, operation);
+    errno = lockError_;
+    return -1;
+  }
+
+ private:
+  int statusError_;
+  int lockError_;
+};
+
+struct OpenStepCase {
+  int statusError;
+  int lockError;
+  HostStatus expected;
+  bool newFileKept;
+};
+
+// An open for writing that fails after it created the file takes the file
+// away again; an earlier file is never touched. A lock refused because
+// another program holds the file leaves the file to that program.
+TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesNoNewFileBehind) {
+  const std::vector<OpenStepCase> cases = {
+      {EIO, 0, HostStatus::IoError, false},
+      {0, ENOMEM, HostStatus::Other, false},
+      {0, EWOULDBLOCK, HostStatus::Locked, true},
+  };
+  dir.write("earlier.lst", "keep");
+  SystemClock clock;
+  for (const OpenStepCase& c : cases) {
+    SCOPED_TRACE(c.statusError * 1000 + c.lockError);
+    RefusingOpenSteps calls(c.statusError, c.lockError);
+    PosixFileSystem refusing(DriveMap{{'C', dir.path()}}, clock, calls);
+    std::unique_ptr<WritableFile> file;
+    EXPECT_EQ(refusing.openWrite("C:NEW.LST", file), c.expected);
+    EXPECT_EQ(dir.exists("NEW.LST"), c.newFileKept);
+    EXPECT_EQ(refusing.openWrite("C:EARLIER.LST", file), c.expected);
+    EXPECT_EQ(dir.read("earlier.lst"), "keep");
+    if (dir.exists("NEW.LST")) {
+      ASSERT_EQ(std::remove((dir / "NEW.LST").c_str()), 0);
+    }
+  }
 }
 
 TEST_F(PosixFileSystemTest, BuffersLargeOutputAndWritesItAllOut) {

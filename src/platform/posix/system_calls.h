@@ -1,0 +1,25 @@
+// The system calls whose failures tests must be able to make happen, where
+// the real condition is hard to make (an interrupted reservation of disk
+// room, a status or a lock refused on a file just created). The program uses the host's own calls
+// (host()); a test derives from this class and overrides what it needs. Each call is the host's
+// call as it stands: -1 with errno set on failure, nothing retried.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace tessarv::platform {
+
+class SystemCalls {
+ public:
+  virtual ~SystemCalls() = default;
+
+  virtual int fallocate(int fd, int mode, off_t offset, off_t length);
+  virtual int fstat(int fd, struct stat* status);
+  virtual int flock(int fd, int operation);
+
+  // The host's calls. Stateless, so one serves every file system.
+  static SystemCalls& host();
+};
+
+}  // namespace tessarv::platform

@@ -1,0 +1,70 @@
+#include "platform/posix/posix_writable_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/posix/posix_file_system.h"
+#include "platform/posix/system_calls.h"
+#include "platform/posix/system_clock.h"
+#include "support/temp_board.h"
+
+namespace tessarv::platform {
+namespace {
+
+using tessarv::testing::TempDir;
+
+// Refuses the next reservations of room with the given error numbers, then
+// lets the host's calls through.
+class RefusingReservations : public SystemCalls {
+ public:
+  explicit RefusingReservations(std::vector<int> errors) : errors_(std::move(errors)) {}
+  int fallocate(int fd, int mode, off_t offset, off_t length) override {
+    if ((mode & FALLOC_FL_PUNCH_HOLE) == 0 && next_ < errors_.size()) {
+      errno = errors_[next_++];
+      return -1;
+    }
+    return SystemCalls::fallocate(fd, mode, offset, length);
+  }
+
+ private:
+  std::vector<int> errors_;
+  std::size_t next_ = 0;
+};
+
+struct ReservationCase {
+  std::vector<int> errors;  // of the first reservations, in order
+  HostStatus expected;
+};
+
+// A signal that interrupts the reservation is no full disk: the same room is
+// asked for again.
+TEST(PosixWritableFileTest, AnInterruptedReservationIsTriedAgain) {
+  const std::vector<ReservationCase> cases = {
+      {{EINTR}, HostStatus::Ok},
+      {{EINTR, EINTR}, HostStatus::Ok},
+      {{ENOSPC, EINTR}, HostStatus::Ok},  // the chunk does not fit, the line does
+      {{ENOSPC, ENOSPC}, HostStatus::NoSpace},
+      {{EINTR, ENOSPC, ENOSPC}, HostStatus::NoSpace},
+  };
+  for (const ReservationCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.errors));
+    TempDir dir;
+    SystemClock clock;
+    RefusingReservations calls(c.errors);
+    PosixFileSystem fs(DriveMap{{'C', dir.path()}}, clock, calls);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(fs.openWrite("C:OUT.LST", file), HostStatus::Ok);
+    EXPECT_EQ(file->append("line\r\n"), c.expected);
+    EXPECT_EQ(file->close(), c.expected);
+    EXPECT_EQ(dir.read("OUT.LST"), c.expected == HostStatus::Ok ? "line\r\n" : "");
+  }
+}
+
+}  // namespace
+}  // namespace tessarv::platform
