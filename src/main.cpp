@@ -1,16 +1,53 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "platform/interrupt_signal.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
+#include "platform/working_directory.h"
+#include "run/command_line.h"
 #include "run/program_run.h"
 
-int main() try {
+namespace {
+
+constexpr int kUsageErrorStatus = 2;
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "tessarv: %s\n%s", reason.c_str(), tessarv::run::usageText().c_str());
+  return kUsageErrorStatus;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) try {
   using namespace tessarv;
+  const run::CommandLine line = run::parseCommandLine(argc, argv);
+  switch (line.action) {
+    case run::CommandLine::Action::ShowHelp:
+      std::fputs(run::usageText().c_str(), stdout);
+      return 0;
+    case run::CommandLine::Action::ShowVersion:
+      std::fputs(run::versionText().c_str(), stdout);
+      return 0;
+    case run::CommandLine::Action::UsageError:
+      return usageError(line.error);
+    case run::CommandLine::Action::Run:
+      break;
+  }
+  // Before the drive map is read, so that relative drive folders are taken
+  // from the directory entered.
+  for (const std::string& directory : line.directories) {
+    std::string reason;
+    if (!platform::enterDirectory(directory, reason)) {
+      return usageError("cannot enter directory '" + directory + "': " + reason);
+    }
+  }
+
   // Ctrl-C, SIGTERM and SIGHUP stop the run at its next safe point, so the
   // earlier lists stay and the terminal is left sane.
   platform::installInterruptHandlers();
@@ -18,19 +55,24 @@ int main() try {
   // Before the screen: a second run changes nothing, not even the terminal.
   const run::RunLockResult lock = run::takeRunLock(files);
   if (lock.refused) {
-    std::fprintf(stderr, "%s\n", lock.message.c_str());
+    std::fputs(lock.report.c_str(), stderr);
     return 1;
   }
   platform::SystemClock clock;
   platform::TextScreen screen;
-  platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions());
-  // Nothing changes on the screen during a wait, so paint before sleeping.
-  clock.setBeforeSleep([&] { painter.flush(); });
+  // Quiet: the screen is still drawn, into memory only, and never shown.
+  std::optional<platform::TerminalPainter> painter;
+  if (!line.options.quiet) {
+    painter.emplace(screen, clock, platform::detectPainterOptions());
+    // Nothing changes on the screen during a wait, so paint before sleeping.
+    clock.setBeforeSleep([&] { painter->flush(); });
+  }
 
-  run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen}, lock.lock.get());
+  run::RunOutcome outcome =
+      run::runProgram(core::Host{files, clock, screen}, line.options, lock.lock.get());
 
-  painter.finish();
-  for (const std::string& line : outcome.messages) std::fprintf(stderr, "%s\n", line.c_str());
+  if (painter) painter->finish();
+  std::fputs(outcome.report.c_str(), stderr);
   return outcome.exitStatus;
 } catch (const std::bad_alloc&) {
   // Memory ran out outside the run, before it or while its end was reported:

@@ -68,6 +68,10 @@ struct Channels::Slot {
   bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
   std::string record;      // the line being written, reused from line to line
   bool committed = false;  // the list is under its name
+  // The file as the board names it, and the lines read from it; both kept
+  // after closing, for naming where a failure was met.
+  std::string name;
+  long linesRead = 0;
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -77,8 +81,8 @@ Channels::~Channels() {
   closeAllQuietly();
 }
 
-bool Channels::fail(FileErrorCode code) {
-  policy_.handleFileError(code);
+bool Channels::fail(FileErrorCode code, std::string_view name, long line) {
+  policy_.handleFileError(code, name, line);
   return false;
 }
 
@@ -117,17 +121,19 @@ bool Channels::isOpenForWriting(Channel channel) const {
 bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
   s.position = 0;
   s.dataEnded = false;
+  s.name.assign(name);
+  s.linesRead = 0;
   return true;
 }
 
@@ -142,12 +148,12 @@ bool Channels::openProbe(Channel channel, std::string_view name) {
 bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
-    return fail(FileErrorCode::BadFileNameOrNumber);
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
   }
-  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen);
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles));
+  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles), name);
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
@@ -155,12 +161,14 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
     if (id == writer->id()) {
       // Nothing was written, so the file keeps its content.
       writer->discard();
-      return fail(FileErrorCode::FileAlreadyOpen);
+      return fail(FileErrorCode::FileAlreadyOpen, name);
     }
   }
   Slot& s = slot(channel);
   s.writer = std::move(writer);
   s.committed = false;
+  s.name.assign(name);
+  s.linesRead = 0;
   fates_[index(channel)] = ListFate::Pending;
   return true;
 }
@@ -178,7 +186,7 @@ bool Channels::fillBuffer(Slot& s) {
     s.buffer.resize(old + got);
     if (status != HostStatus::Ok) {
       s.dataEnded = true;
-      policy_.handleFileError(FileErrorCode::DeviceIoError);
+      policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
       return false;
     }
     if (got == 0) {
@@ -211,8 +219,8 @@ bool Channels::readLine(Channel channel, std::string& line) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile);
-  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile);
+  if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
+  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
 
   // Built in the caller's variable, which keeps its storage from line to line.
   std::string& text = line;
@@ -241,7 +249,15 @@ bool Channels::readLine(Channel channel, std::string& line) {
       text += '\r';
     }
   }
+  ++s.linesRead;
+  lastRead_ = channel;
   return true;
+}
+
+FilePlace Channels::lastReadPlace() const {
+  if (!valid(lastRead_)) return {};
+  const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(lastRead_) - 1)];
+  return FilePlace{p->name, p->linesRead};
 }
 
 bool Channels::atEnd(Channel channel) {
@@ -249,7 +265,7 @@ bool Channels::atEnd(Channel channel) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (s.writer) return fail(FileErrorCode::BadFileMode);
+  if (s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   return peekByte(s) < 0;
 }
 
@@ -258,12 +274,12 @@ bool Channels::writeLine(Channel channel, std::string_view text) {
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
-  if (!s.writer) return fail(FileErrorCode::BadFileMode);
+  if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   std::string& record = s.record;
   record.assign(text);
   record.append("\r\n");
   HostStatus status = s.writer->append(record);
-  if (status != HostStatus::Ok) return fail(writeOutCode(status));
+  if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
 }
 
@@ -275,7 +291,7 @@ Channels::Slot* Channels::findWriter(Channel channel) {
   }
   Slot& s = slot(channel);
   if (!s.writer) {
-    fail(FileErrorCode::BadFileMode);
+    fail(FileErrorCode::BadFileMode, s.name);
     return nullptr;
   }
   return &s;
@@ -286,7 +302,7 @@ bool Channels::sync(Channel channel) {
   Slot* s = findWriter(channel);
   if (!s) return false;
   HostStatus status = s->writer->sync();
-  if (status != HostStatus::Ok) return fail(writeOutCode(status));
+  if (status != HostStatus::Ok) return fail(writeOutCode(status), s->name);
   return true;
 }
 
@@ -295,7 +311,7 @@ bool Channels::commit(Channel channel) {
   if (!s) return false;
   if (s->committed) return true;
   HostStatus status = s->writer->commit();
-  if (status != HostStatus::Ok) return fail(commitCode(status));
+  if (status != HostStatus::Ok) return fail(commitCode(status), s->name);
   s->committed = true;
   fates_[index(channel)] = ListFate::Replaced;
   return true;
@@ -312,7 +328,7 @@ void Channels::release(Channel channel, bool quietly) {
   if (p->committed) {
     HostStatus status = writer->syncDirectory();
     writer.reset();
-    if (status != HostStatus::Ok && !quietly) fail(writeOutCode(status));
+    if (status != HostStatus::Ok && !quietly) fail(writeOutCode(status), p->name);
     return;
   }
   fates_[index(channel)] = writer->discard() ? ListFate::Kept : ListFate::Cut;

@@ -101,6 +101,10 @@ class Channels {
   bool writtenInPlace(Channel channel) const;
   ListFate fate(Channel channel) const;
 
+  // The latest line read, on any channel: its file as opened and its number
+  // (1 for the first line). Empty before the first line is read.
+  FilePlace lastReadPlace() const;
+
  private:
   struct Slot;
   static bool valid(Channel channel);
@@ -108,7 +112,7 @@ class Channels {
   Slot& slot(Channel channel);
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
-  bool fail(FileErrorCode code);
+  bool fail(FileErrorCode code, std::string_view name = {}, long line = 0);
   bool fillBuffer(Slot& s);
   int peekByte(Slot& s);
   Slot* findWriter(Channel channel);
@@ -118,6 +122,7 @@ class Channels {
   ErrorPolicy& policy_;
   std::array<std::unique_ptr<Slot>, kCount> slots_;
   std::array<ListFate, kCount> fates_{};
+  Channel lastRead_ = Channel{};  // no channel until a line is read
 };
 
 }  // namespace tessarv::core

@@ -2,9 +2,9 @@
 
 namespace tessarv::core {
 
-void ErrorPolicy::handleFileError(FileErrorCode code) {
+void ErrorPolicy::handleFileError(FileErrorCode code, std::string_view file, long line) {
   lastErrorCode_ = code;
-  if (!isSkipCode(code)) throw RunEnded{code};
+  if (!isSkipCode(code)) throw RunEnded{code, FilePlace{std::string(file), line}};
 }
 
 }  // namespace tessarv::core

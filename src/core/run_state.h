@@ -8,6 +8,7 @@
 
 #include "core/channels.h"
 #include "core/error_policy.h"
+#include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/text_screen.h"
@@ -59,6 +60,13 @@ struct RunCounters {
   float missingFiles = 0;
 };
 
+// What the command line asks of the run.
+struct RunOptions {
+  // No screen output at all; the report on standard error stays, without its
+  // notices.
+  bool quiet = false;
+};
+
 // The services a run takes from its host.
 struct Host {
   platform::FileSystem& files;
@@ -67,13 +75,16 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h) : host(h), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 
   Host host;
+  RunOptions options;
   ErrorPolicy policy;
   Channels channels;
+  // What standard error receives after the screen.
+  Warnings warnings;
 
   ListConfig config;
   bool configMissing = true;
@@ -92,9 +103,6 @@ struct Run {
   // Set by the scan when the control file named areas and not one of them
   // could be read: the lists would hold no area, so the earlier ones stay.
   bool noAreaRead = false;
-  // What the run has to tell the sysop besides the screen, in order: the
-  // texts of warnings, without the program's name.
-  std::vector<std::string> warnings;
 
   platform::TextScreen& screen() { return host.screen; }
   platform::Clock& clock() { return host.clock; }

@@ -91,9 +91,9 @@ void openList(core::Run& run, ListKind list, const std::string& headerFile,
   const core::Channel channel = listChannel(list);
   run.channels.openWrite(channel, listFileName(list));
   if (run.channels.writtenInPlace(channel)) {
-    run.warnings.push_back(std::string(listFileName(list)) +
-                           " is written in place, not replaced whole: its directory cannot "
-                           "take a new file");
+    run.warnings.warn(std::string(listFileName(list)) +
+                      " is written in place, not replaced whole: its directory cannot "
+                      "take a new file");
   }
   copyHeader(run, headerFile, headerChannel, channel);
   writeBanner(run, channel);

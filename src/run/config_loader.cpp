@@ -40,7 +40,8 @@ void setBrackets(core::Run& run, const std::string& style) {
 void loadConfig(core::Run& run) {
   run.configMissing = true;
   if (!core::fileExists(run, kConfigName)) {
-    screen::reportMissingConfig(run.screen(), run.clock());
+    // The report's beep and wait exist only to show its window.
+    if (!run.options.quiet) screen::reportMissingConfig(run.screen(), run.clock());
     return;
   }
   run.configMissing = false;

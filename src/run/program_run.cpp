@@ -14,62 +14,48 @@ namespace tessarv::run {
 
 namespace {
 
-// Every line the program writes to standard error is made here.
-constexpr const char* kProgram = "tessarv: ";
-
-std::string endMessage(core::FileErrorCode code) {
-  return std::string(kProgram) + "run ended: " + std::string(core::errorMeaning(code)) +
-         " (error " + std::to_string(static_cast<int>(code)) + ")";
-}
-
-std::string interruptMessage(platform::StopKind kind) {
-  return std::string(kProgram) + "run interrupted (" + platform::stopName(kind) + ")";
-}
-
-std::string warning(const std::string& text) {
-  return std::string(kProgram) + "warning: " + text;
-}
-
 bool keptEarlier(core::ListFate fate) {
   return fate == core::ListFate::None || fate == core::ListFate::Kept;
 }
 
 // What a run that ended early says of the lists: the earlier lists it kept.
-// A list written in place and ended part-way, or one already put in place,
-// is not among them.
-std::string keptSuffix(const core::Run& run) {
+// A list written in place and given up part-way, or one already put in
+// place, is not among them.
+void noteKeptLists(core::Run& run) {
   const bool all = keptEarlier(run.channels.fate(core::Channel::AllFiles));
   const bool news = keptEarlier(run.channels.fate(core::Channel::NewFiles));
-  if (all && news) return "; the earlier lists were kept";
-  if (all || news) {
-    return std::string("; the earlier ") +
-           listing::listFileName(all ? listing::ListKind::allFiles : listing::ListKind::newFiles) +
-           " was kept";
+  if (all && news) {
+    run.warnings.addToEnding("the earlier lists were kept");
+  } else if (all || news) {
+    run.warnings.addToEnding(
+        std::string("the earlier ") +
+        listing::listFileName(all ? listing::ListKind::allFiles : listing::ListKind::newFiles) +
+        " was kept");
   }
-  return "";
 }
 
-// After an early end, the failures that came once the lists began to take
-// their names.
-void warnOfHalfReplacedLists(const core::Run& run, std::vector<std::string>& messages) {
+// A run that ended once the lists had begun to take their names.
+void warnOfHalfReplacedLists(core::Run& run) {
   const core::ListFate all = run.channels.fate(core::Channel::AllFiles);
   const core::ListFate news = run.channels.fate(core::Channel::NewFiles);
   if (all == core::ListFate::Replaced && news == core::ListFate::Kept) {
-    messages.push_back(warning(
+    run.warnings.warn(
         "ALLFILES.LST is the new list, but NEWFILES.LST could not be replaced and is still the "
-        "earlier one"));
+        "earlier one");
   } else if (all == core::ListFate::Replaced && news == core::ListFate::Replaced) {
-    messages.push_back(
-        warning("both lists are new, but their directory could not be synced: a power cut "
-                "may still bring the earlier lists back"));
+    run.warnings.warn(
+        "both lists are new, but their directory could not be synced: a power cut may still "
+        "bring the earlier lists back");
   }
 }
 
-void endEarly(core::Run& run, RunOutcome& outcome, std::string line) {
+// The end of a run that did not put its lists in place: every list not yet
+// in place is given up, and the last line says why and what was kept.
+void endEarly(core::Run& run, std::string why) {
   run.channels.closeAllQuietly();
-  for (const std::string& text : run.warnings) outcome.messages.push_back(warning(text));
-  warnOfHalfReplacedLists(run, outcome.messages);
-  outcome.messages.push_back(line + keptSuffix(run));
+  warnOfHalfReplacedLists(run);
+  run.warnings.setEnding(std::move(why));
+  noteKeptLists(run);
 }
 
 }  // namespace
@@ -81,6 +67,16 @@ core::ShortDate shortDateOf(const platform::LocalDateTime& now) {
                 now.year % 10000);
   std::string full(text);
   return full.substr(0, 6) + full.substr(8, 2);
+}
+
+std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
+  std::string text = "run ended: " + std::string(core::errorMeaning(code)) + " (error " +
+                     std::to_string(static_cast<int>(code)) + ")";
+  if (!place.file.empty()) {
+    text += " in " + place.file;
+    if (place.line > 0) text += ", line " + std::to_string(place.line);
+  }
+  return text;
 }
 
 int stopExitStatus(platform::StopKind kind) {
@@ -97,17 +93,23 @@ int stopExitStatus(platform::StopKind kind) {
   return 1;
 }
 
+std::string interruptMessage(platform::StopKind kind) {
+  return "run interrupted (" + platform::stopName(kind) + ")";
+}
+
 RunLockResult takeRunLock(platform::FileSystem& files) {
   RunLockResult result;
   if (files.lockRun(result.lock) == platform::HostStatus::Locked) {
     result.refused = true;
-    result.message = std::string(kProgram) + "a run is already writing the lists in this directory";
+    core::Warnings report;
+    report.setEnding("a run is already writing the lists in this directory");
+    result.report = report.report(false);
   }
   return result;
 }
 
-RunOutcome runProgram(core::Host host, const platform::RunLock* lock) {
-  core::Run run(host);
+RunOutcome runProgram(core::Host host, core::RunOptions options, const platform::RunLock* lock) {
+  core::Run run(host, options);
   RunOutcome outcome;
   try {
     try {
@@ -129,21 +131,26 @@ RunOutcome runProgram(core::Host host, const platform::RunLock* lock) {
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
     if (run.noAreaRead) {
-      endEarly(run, outcome, std::string(kProgram) + "not one file area could be read");
+      endEarly(run, "not one file area could be read");
       outcome.exitStatus = 1;
-      return outcome;
+    } else {
+      outcome.exitStatus = run.listsComplete ? 0 : 1;
     }
-    for (const std::string& text : run.warnings) outcome.messages.push_back(warning(text));
-    outcome.exitStatus = run.listsComplete ? 0 : 1;
   } catch (const core::RunEnded& ended) {
+    // A text operation names no file: it failed on the line read last.
+    // Memory can run out anywhere, in the middle of a line too: no place.
+    const bool textFailure =
+        ended.place.file.empty() && ended.code != core::FileErrorCode::OutOfMemory;
+    const core::FilePlace place = textFailure ? run.channels.lastReadPlace() : ended.place;
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
-    endEarly(run, outcome, endMessage(ended.code));
+    endEarly(run, endMessage(ended.code, place));
   } catch (const core::RunInterrupted& interrupted) {
     outcome.interruptedBy = interrupted.kind;
     outcome.exitStatus = stopExitStatus(interrupted.kind);
-    endEarly(run, outcome, interruptMessage(interrupted.kind));
+    endEarly(run, interruptMessage(interrupted.kind));
   }
+  outcome.report = run.warnings.report(run.options.quiet);
   return outcome;
 }
 

@@ -275,14 +275,19 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n40000\r\n.\r\n");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 6);
-  EXPECT_EQ(result.err, "tessarv: run ended: overflow (error 6); the earlier lists were kept\n");
+  EXPECT_EQ(result.err,
+            "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5; the earlier lists were "
+            "kept\n");
 }
 
 TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {
   board.makeDirectory("TESSARV.CFG");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_NE(result.err.find("error 75"), std::string::npos);
+  EXPECT_EQ(
+      result.err,
+      "tessarv: run ended: path/file access error (error 75) in TESSARV.CFG; the earlier lists "
+      "were kept\n");
 }
 
 TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {

@@ -30,7 +30,9 @@ using testing::TempDir;
 
 const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
 const std::string kKept = "; the earlier lists were kept\n";
-const std::string kAccessError = "tessarv: run ended: path/file access error (error 75)" + kKept;
+std::string accessError(const std::string& file) {
+  return "tessarv: run ended: path/file access error (error 75) in " + file + kKept;
+}
 const std::string kEarlier = "earlier list\r\n";
 
 void writeBoard(const TempDir& board) {
@@ -70,7 +72,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          chmod((b / "ALLFILES.LST").c_str(), 0444);
          return nullptr;
        },
-       75, kAccessError, "Processing Directory:",
+       75, accessError("ALLFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
@@ -81,7 +83,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          b.write("NEWFILES.LST", kEarlier);
          return nullptr;
        },
-       75, kAccessError, "Processing Directory:",
+       75, accessError("ALLFILES.LST"), "Processing Directory:",
        [](const TempDir& b) { EXPECT_EQ(b.read("NEWFILES.LST"), kEarlier); }},
       // Once cut ALLFILES.LST to its banner: now neither list changes.
       {"NEWFILES.LST read-only",
@@ -91,7 +93,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          chmod((b / "NEWFILES.LST").c_str(), 0444);
          return nullptr;
        },
-       75, kAccessError, "Processing Directory:",
+       75, accessError("NEWFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), "earlier ALLFILES\r\n");
          EXPECT_EQ(b.read("NEWFILES.LST"), kEarlier);
@@ -103,7 +105,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          b.write("ALLFILES.LST", kEarlier);
          return nullptr;
        },
-       75, kAccessError, "First Area",
+       75, accessError("A2\\FILES.BBS"), "First Area",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
@@ -245,7 +247,9 @@ TEST(HostFaults, ADiskFillingUpKeepsTheEarlierLists) {
   ASSERT_GT(roomy.read("ALLFILES.LST").size() + roomy.read("NEWFILES.LST").size(), 64u * 1024)
       << "the lists would fit the small disk";
   EXPECT_EQ(full.exitStatus, 61);
-  EXPECT_EQ(full.err, "tessarv: run ended: disk full (error 61)" + kKept);
+  EXPECT_TRUE(full.err == "tessarv: run ended: disk full (error 61) in ALLFILES.LST" + kKept ||
+              full.err == "tessarv: run ended: disk full (error 61) in NEWFILES.LST" + kKept)
+      << full.err;
   EXPECT_EQ(disk.dir().read("ALLFILES.LST"), "earlier ALLFILES\r\n");
   EXPECT_EQ(disk.dir().read("NEWFILES.LST"), "earlier NEWFILES\r\n");
   EXPECT_EQ(temporaries(disk.dir().path()), std::vector<std::string>{});

@@ -34,7 +34,7 @@ class ScanScreen : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(oldDir); }
 
-  run::RunOutcome run() { return run::runProgram(core::Host{files, clock, screen}, nullptr); }
+  run::RunOutcome run() { return run::runProgram(core::Host{files, clock, screen}); }
 
   std::string text(int row, int column, int length) {
     return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),

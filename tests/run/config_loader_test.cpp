@@ -43,12 +43,12 @@ class LoadConfigTest : public ::testing::Test {
   }
 
   // A run that has not loaded anything yet, on a blank screen.
-  void freshRun() {
+  void freshRun(core::RunOptions options = {}) {
     run_.reset();
     screen_ = std::make_unique<platform::TextScreen>();
     bells_.bells = 0;
     screen_->setObserver(&bells_);
-    run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_});
+    run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_}, options);
   }
 
   void writeConfig(const std::string& bytes) const { dir_.write("TESSARV.CFG", bytes); }
@@ -324,6 +324,14 @@ TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {
   EXPECT_EQ(screen().cursorColumn(), 1);
   EXPECT_EQ(screen().foreground(), 15);
   EXPECT_EQ(screen().background(), 0);
+}
+
+TEST_F(LoadConfigTest, QuietRunNeitherBeepsNorWaitsForAMissingFile) {
+  freshRun(core::RunOptions{.quiet = true});
+  loadConfig(run());
+  EXPECT_TRUE(run().configMissing);
+  EXPECT_EQ(bells_.bells, 0);
+  EXPECT_EQ(clock_.totalSlept(), 0.0);
 }
 
 TEST_F(LoadConfigTest, ConfigHeldByAnotherProgramIsReportedMissing) {

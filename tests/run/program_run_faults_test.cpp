@@ -155,10 +155,16 @@ std::vector<std::string> leftovers(const testing::TempDir& board) {
 }
 
 bool hasMessage(const RunOutcome& outcome, const std::string& part) {
-  for (const std::string& line : outcome.messages) {
-    if (line.find(part) != std::string::npos) return true;
-  }
-  return false;
+  return outcome.report.find(part) != std::string::npos;
+}
+
+// The last line of the report on standard error, without its newline.
+std::string lastLine(const RunOutcome& outcome) {
+  const std::string& report = outcome.report;
+  if (report.empty()) return {};
+  const std::size_t start = report.rfind('\n', report.size() - 2);
+  return report.substr(start == std::string::npos ? 0 : start + 1,
+                       report.size() - (start == std::string::npos ? 0 : start + 1) - 1);
 }
 
 class RunFaults : public ::testing::Test {
@@ -217,8 +223,9 @@ class RunFaults : public ::testing::Test {
     RunResult result;
     const RunLockResult lock = takeRunLock(files);
     result.refused = lock.refused;
-    if (!lock.refused)
-      result.outcome = runProgram(core::Host{files, clock, screen}, lock.lock.get());
+    if (!lock.refused) {
+      result.outcome = runProgram(core::Host{files, clock, screen}, {}, lock.lock.get());
+    }
     std::filesystem::current_path(home);
     result.operations = files.operations();
     if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
@@ -289,9 +296,7 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
 // True for a failure between the two renames.
 bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
                                 const OperationRecord& op, const std::string& where) {
-  EXPECT_FALSE(r.outcome.messages.empty()) << where;
-  if (r.outcome.messages.empty()) return false;
-  const std::string& last = r.outcome.messages.back();
+  const std::string last = lastLine(r.outcome);
   if (op.operation == FileOperation::Commit && op.path == "NEWFILES.LST") {
     // Between the two renames: ALLFILES.LST is new, and the sysop is told.
     EXPECT_EQ(r.all, clean.all) << where;
@@ -317,7 +322,7 @@ bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  ASSERT_TRUE(clean.outcome.messages.empty());
+  ASSERT_EQ(clean.outcome.report, "");
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -367,6 +372,23 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       ++ended;
       EXPECT_EQ(r.outcome.endedBy, code) << where;
       EXPECT_EQ(r.outcome.exitStatus, static_cast<int>(code)) << where;
+      // The last line on standard error names the file, and the line of it
+      // that was being read.
+      const std::string ending = "tessarv: run ended: " + std::string(core::errorMeaning(code)) +
+                                 " (error " + std::to_string(static_cast<int>(code)) + ") in " +
+                                 op.path;
+      const std::string endLine = lastLine(r.outcome);
+      if (op.operation == FileOperation::Read) {
+        const std::string prefix = ending + ", line ";
+        const std::string rest = endLine.substr(std::min(prefix.size(), endLine.size()));
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        EXPECT_TRUE(endLine.starts_with(prefix) && digits != 0 && digits != std::string::npos &&
+                    rest.front() != '0' && rest[digits] == ';')
+            << where << ": " << endLine;
+      } else {
+        EXPECT_TRUE(endLine == ending || endLine.starts_with(ending + ";"))
+            << where << ": " << endLine;
+      }
       if (expectListsAfterAnEarlyEnd(r, clean, op, where)) ++halfway;
     }
   }
@@ -389,8 +411,7 @@ TEST_F(RunFaults, NoAreaReadableKeepsTheEarlierLists) {
   EXPECT_EQ(none.outcome.exitStatus, 1);
   EXPECT_EQ(none.all, kOldAll);
   EXPECT_EQ(none.news, kOldNew);
-  EXPECT_EQ(none.outcome.messages,
-            std::vector<std::string>{"tessarv: not one file area could be read" + kKept});
+  EXPECT_EQ(none.outcome.report, "tessarv: not one file area could be read" + kKept + "\n");
   EXPECT_EQ(leftovers(board), std::vector<std::string>{});
 
   board.write("FLSEARCH.CTL", "\r\n");
@@ -466,9 +487,8 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     }
     EXPECT_EQ(r.all, kOldAll) << where;
     EXPECT_EQ(r.news, kOldNew) << where;
-    ASSERT_FALSE(r.outcome.messages.empty()) << where;
-    EXPECT_EQ(r.outcome.messages.back(),
-              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept)
+    EXPECT_EQ(r.outcome.report,
+              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept + "\n")
         << where;
   }
   EXPECT_GT(stopped, 100);

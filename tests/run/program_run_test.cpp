@@ -32,7 +32,7 @@ class ProgramRun : public ::testing::Test {
   RunOutcome run() {
     const RunLockResult lock = takeRunLock(files);
     EXPECT_FALSE(lock.refused);
-    return runProgram(core::Host{files, clock, screen}, lock.lock.get());
+    return runProgram(core::Host{files, clock, screen}, {}, lock.lock.get());
   }
 };
 
@@ -40,7 +40,7 @@ TEST_F(ProgramRun, ASecondRunIsRefusedAndAnUnwritableDirectoryRunsWithoutTheLock
   files.setRunLockedElsewhere(true);
   const RunLockResult refused = takeRunLock(files);
   EXPECT_TRUE(refused.refused);
-  EXPECT_EQ(refused.message, "tessarv: a run is already writing the lists in this directory");
+  EXPECT_EQ(refused.report, "tessarv: a run is already writing the lists in this directory\n");
   files.setRunLockedElsewhere(false);
 
   const RunLockResult held = takeRunLock(files);
@@ -60,7 +60,7 @@ TEST_F(ProgramRun, LeftoversOfKilledRunsAreRemovedOnlyUnderTheLock) {
   const std::string leftNew = testing::MemoryFileSystem::temporaryPath("NEWFILES.LST", 78);
   files.addFile(leftAll, "half a list");
   files.addFile(leftNew, "half another");
-  const RunOutcome unlocked = runProgram(core::Host{files, clock, screen}, nullptr);
+  const RunOutcome unlocked = runProgram(core::Host{files, clock, screen});
   EXPECT_EQ(unlocked.exitStatus, 0);
   EXPECT_TRUE(files.exists(leftAll) && files.exists(leftNew));
 
@@ -83,19 +83,19 @@ TEST_F(ProgramRun, ListsWrittenInPlaceAreNamedInWarnings) {
   const RunOutcome whole = run();
   EXPECT_EQ(whole.exitStatus, 0);
   const std::string warning =
-      " is written in place, not replaced whole: its directory cannot take a new file";
-  EXPECT_EQ(whole.messages, (Lines{"tessarv: warning: ALLFILES.LST" + warning,
-                                   "tessarv: warning: NEWFILES.LST" + warning}));
+      " is written in place, not replaced whole: its directory cannot take a new file\n";
+  EXPECT_EQ(whole.report, "tessarv: warning: ALLFILES.LST" + warning +
+                              "tessarv: warning: NEWFILES.LST" + warning);
   EXPECT_TRUE(files.content("ALLFILES.LST").find("ONE.ZIP") != std::string::npos);
 
   files.addFile("NEWFILES.LST", "EARLIER NEWFILES\r\n");
   files.setSpaceLeft(3 * 81 + 10);  // the ALLFILES banner, not the NEWFILES one
   const RunOutcome full = run();
   EXPECT_EQ(full.exitStatus, 61);
-  EXPECT_EQ(
-      full.messages,
-      (Lines{"tessarv: warning: ALLFILES.LST" + warning, "tessarv: warning: NEWFILES.LST" + warning,
-             "tessarv: run ended: disk full (error 61); the earlier NEWFILES.LST was kept"}));
+  EXPECT_EQ(full.report, "tessarv: warning: ALLFILES.LST" + warning +
+                             "tessarv: warning: NEWFILES.LST" + warning +
+                             "tessarv: run ended: disk full (error 61) in NEWFILES.LST; the "
+                             "earlier NEWFILES.LST was kept\n");
   EXPECT_EQ(files.content("NEWFILES.LST"), "EARLIER NEWFILES\r\n");
   EXPECT_EQ(files.content("ALLFILES.LST").size(), 3 * 81u);
 }

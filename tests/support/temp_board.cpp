@@ -81,8 +81,9 @@ void TempDir::setAge(const std::string& relative, int days) const {
 
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment,
+                           const std::vector<std::string>& arguments,
                            const std::vector<std::string>& launcher) {
-  return StartedProgram(directory, environment, launcher).finish();
+  return StartedProgram(directory, environment, arguments, launcher).finish();
 }
 
 void writeBigBoard(const TempDir& board, int entries) {
@@ -98,6 +99,7 @@ void writeBigBoard(const TempDir& board, int entries) {
 
 StartedProgram::StartedProgram(const std::string& directory,
                                const std::vector<std::string>& environment,
+                               const std::vector<std::string>& arguments,
                                const std::vector<std::string>& launcher) {
   std::string outPath = scratch_ / "out", errPath = scratch_ / "err";
   posix_spawn_file_actions_t actions;
@@ -116,6 +118,7 @@ StartedProgram::StartedProgram(const std::string& directory,
 
   std::vector<std::string> command = launcher;
   command.push_back(TESSARV_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

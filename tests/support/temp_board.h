@@ -40,17 +40,20 @@ struct ProgramResult {
 };
 
 // Runs the built program in `directory` with output not a terminal.
-// `environment` entries ("NAME=value") are added to the current environment.
-// `launcher`, when given, is a command that runs the program (its path is
-// added as the last argument), such as setpriv with other user ids.
+// `environment` entries ("NAME=value") are added to the current environment;
+// `arguments` follow the program's name. `launcher`, when given, is a command
+// that runs the program (its path and arguments follow it), such as setpriv
+// with other user ids.
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment = {},
+                           const std::vector<std::string>& arguments = {},
                            const std::vector<std::string>& launcher = {});
 
 // The built program started as by runProgramIn and not yet waited for.
 class StartedProgram {
  public:
   StartedProgram(const std::string& directory, const std::vector<std::string>& environment = {},
+                 const std::vector<std::string>& arguments = {},
                  const std::vector<std::string>& launcher = {});
   ~StartedProgram();  // waits for it, when finish() was not called
   StartedProgram(const StartedProgram&) = delete;

@@ -44,7 +44,8 @@ void SystemClock::sleepFor(double seconds) {
   timespec remaining{};
   // A signal cuts a sleep short; sleep on for the rest, unless it asked the
   // program to stop.
-  while (nanosleep(&request, &remaining) == -1 && errno == EINTR && pendingStop() == StopKind::None) {
+  while (nanosleep(&request, &remaining) == -1 && errno == EINTR &&
+         pendingStop() == StopKind::None) {
     request = remaining;
   }
 }

@@ -1,0 +1,84 @@
+#include "run/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace tessarv::run {
+namespace {
+
+using Action = CommandLine::Action;
+
+CommandLine parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "tessarv");
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return parseCommandLine(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(CommandLine, Table) {
+  using Dirs = std::vector<std::string>;
+  struct Case {
+    std::vector<std::string> words;
+    Action action;
+    bool quiet;
+    Dirs directories;
+    std::string error;
+  } cases[] = {
+      {{}, Action::Run, false, {}, ""},
+      {{"-q"}, Action::Run, true, {}, ""},
+      {{"--quiet"}, Action::Run, true, {}, ""},
+      {{"--qu"}, Action::Run, true, {}, ""},  // an unambiguous abbreviation
+      {{"-C", "/srv/bbs"}, Action::Run, false, {"/srv/bbs"}, ""},
+      {{"-C/srv/bbs"}, Action::Run, false, {"/srv/bbs"}, ""},
+      {{"--directory=/srv/bbs"}, Action::Run, false, {"/srv/bbs"}, ""},
+      {{"--directory", "bbs", "-q"}, Action::Run, true, {"bbs"}, ""},
+      {{"-qC", "a", "-C", "b"}, Action::Run, true, {"a", "b"}, ""},
+      {{"-h"}, Action::ShowHelp, false, {}, ""},
+      {{"--help"}, Action::ShowHelp, false, {}, ""},
+      {{"-V"}, Action::ShowVersion, false, {}, ""},
+      {{"--version"}, Action::ShowVersion, false, {}, ""},
+      {{"-V", "-h"}, Action::ShowHelp, false, {}, ""},
+      {{"-h", "-V"}, Action::ShowHelp, false, {}, ""},
+      {{"-x"}, Action::UsageError, false, {}, "unknown option '-x'"},
+      {{"-qx"}, Action::UsageError, true, {}, "unknown option '-x'"},
+      {{"--quiet", "-xq"}, Action::UsageError, true, {}, "unknown option '-x'"},
+      {{"--bogus"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
+      {{"--bogus=1"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
+      {{"--quiet=yes"}, Action::UsageError, false, {}, "option '--quiet' takes no value"},
+      {{"-C"}, Action::UsageError, false, {}, "option '-C' needs a value (DIR)"},
+      {{"--directory"}, Action::UsageError, false, {}, "option '--directory' needs a value (DIR)"},
+      {{"--dir"}, Action::UsageError, false, {}, "option '--directory' needs a value (DIR)"},
+      {{"extra"}, Action::UsageError, false, {}, "unexpected argument 'extra'"},
+      {{"-q", "extra"}, Action::UsageError, true, {}, "unexpected argument 'extra'"},
+      {{"--", "-q"}, Action::UsageError, false, {}, "unexpected argument '-q'"},
+      {{"-"}, Action::UsageError, false, {}, "unexpected argument '-'"},
+      // A usage error wins over help wherever it stands.
+      {{"--help", "--bogus"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
+      {{"--help", "extra"}, Action::UsageError, false, {}, "unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.words) shown += " " + word;
+    SCOPED_TRACE("tessarv" + shown);
+    const CommandLine line = parse(c.words);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.options.quiet, c.quiet);
+    if (c.action != Action::UsageError) {
+      EXPECT_EQ(line.directories, c.directories);
+    }
+    EXPECT_EQ(line.error, c.error);
+  }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheBuilds) {
+  const std::string usage = usageText();
+  EXPECT_TRUE(usage.starts_with("Usage: tessarv [OPTION]...\n"));
+  for (const char* option : {"-C, --directory=DIR", "-q, --quiet", "-h, --help", "-V, --version"}) {
+    EXPECT_NE(usage.find(std::string("\n  ") + option + "  "), std::string::npos) << option;
+  }
+  EXPECT_EQ(versionText(), "tessarv " TESSARV_VERSION "\n");
+  EXPECT_EQ(versionText(), "tessarv 1.0.0\n");
+}
+
+}  // namespace
+}  // namespace tessarv::run
