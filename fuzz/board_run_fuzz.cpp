@@ -41,6 +41,10 @@ class BoardOnly : public platform::FileSystem {
     if (leavesBoard(path)) return std::nullopt;
     return real_.findFirst(path);
   }
+  // Names only: nothing is touched.
+  platform::HostStatus hostPathOf(std::string_view path, std::string& hostPath) override {
+    return real_.hostPathOf(path, hostPath);
+  }
 
  private:
   static bool leavesBoard(std::string_view path) {

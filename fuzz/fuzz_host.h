@@ -58,6 +58,11 @@ class ChunkedFileSystem : public platform::FileSystem {
   }
   void removeLeftovers(std::string_view) override {}
   std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
+    if (dosPath.empty()) return platform::HostStatus::EmptyName;
+    hostPath = "/fuzz/" + std::string(dosPath);
+    return platform::HostStatus::Ok;
+  }
 
  private:
   class Reader : public platform::ReadableFile {

@@ -9,17 +9,35 @@
 
 namespace {
 
+namespace core = tessarv::core;
 using tessarv::core::Channels;
 using tessarv::core::ErrorPolicy;
 using tessarv::core::FileErrorCode;
 
-// Ctrl-Z ends the data and NUL bytes are dropped; then a line ends at CR,
-// which takes an LF directly after it along; an LF stays in the text, and so
-// does a CR directly after an LF that does not itself follow a CR; a last
-// line needs no CR.
-std::vector<std::string> referenceLines(std::string data) {
-  data = data.substr(0, data.find('\x1a'));
-  data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+// Ctrl-Z ends the data and NUL bytes are dropped. Then the first CR or LF
+// decides. An LF first: the data is cut at every LF, and one CR at the end of
+// a piece goes; a last piece needs no LF. Otherwise a line ends at CR, which
+// takes an LF directly after it along; an LF stays in the text, and so does a
+// CR directly after an LF that does not itself follow a CR; a last line needs
+// no CR.
+std::vector<std::string> unixLines(const std::string& data) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < data.size()) {
+    std::size_t lf = data.find('\n', from);
+    if (lf == std::string::npos) {
+      lines.push_back(data.substr(from));
+      break;
+    }
+    std::string piece = data.substr(from, lf - from);
+    if (!piece.empty() && piece.back() == '\r') piece.pop_back();
+    lines.push_back(piece);
+    from = lf + 1;
+  }
+  return lines;
+}
+
+std::vector<std::string> dosLines(const std::string& data) {
   std::vector<std::string> lines;
   std::size_t i = 0;
   while (i < data.size()) {
@@ -37,6 +55,14 @@ std::vector<std::string> referenceLines(std::string data) {
     lines.push_back(text);
   }
   return lines;
+}
+
+std::vector<std::string> referenceLines(std::string data) {
+  data = data.substr(0, data.find('\x1a'));
+  data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
+  const std::size_t firstEnd = data.find_first_of("\r\n");
+  if (firstEnd != std::string::npos && data[firstEnd] == '\n') return unixLines(data);
+  return dosLines(data);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
 }
 
 // The bytes that end a plain run of a text line. A plain loop: find_first_of
-// would search the set of three once for every byte of the line.
+// would search the set once for every byte of the line.
 bool needsDecision(char c) {
   return c == '\r' || c == '\n';
 }
@@ -58,10 +58,18 @@ FileErrorCode commitCode(HostStatus status) {
   }
 }
 
+// How a file read ends its lines, decided by the first line-end byte met.
+enum class LineEnds {
+  Undecided,
+  Dos,   // the first is a CR: a CR ends a line, an LF right after it goes with it
+  Unix,  // the first is an LF: an LF ends a line, a CR right before it goes with it
+};
+
 }  // namespace
 
 struct Channels::Slot {
   std::unique_ptr<platform::ReadableFile> reader;
+  LineEnds lineEnds = LineEnds::Undecided;
   std::unique_ptr<platform::WritableFile> writer;
   std::string buffer;
   std::size_t position = 0;
@@ -132,6 +140,7 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
   s.buffer.clear();
   s.position = 0;
   s.dataEnded = false;
+  s.lineEnds = LineEnds::Undecided;
   s.name.assign(name);
   s.linesRead = 0;
   return true;
@@ -235,6 +244,21 @@ bool Channels::readLine(Channel channel, std::string& line) {
     if (c < 0) break;
     if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes
     ++s.position;
+    // Files written with a Unix host's own tools end their lines in LF alone;
+    // whatever came first decides for the whole file, so a file whose first
+    // line ends in CR reads exactly as on DOS.
+    if (s.lineEnds == LineEnds::Undecided) {
+      s.lineEnds = c == '\n' ? LineEnds::Unix : LineEnds::Dos;
+    }
+    if (s.lineEnds == LineEnds::Unix) {
+      if (c == '\n') break;
+      if (peekByte(s) == '\n') {
+        ++s.position;
+        break;
+      }
+      text += '\r';  // a CR not followed by an LF is text
+      continue;
+    }
     if (c == '\r') {
       if (peekByte(s) == '\n') ++s.position;
       break;

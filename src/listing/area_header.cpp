@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "core/open_failure.h"
 #include "core/text_ops.h"
 #include "util/number_text.h"
 #include "util/plain_text.h"
@@ -95,9 +96,22 @@ void fillPlaceholders(core::Run& run, std::string& line, const TotalTexts& total
   }
 }
 
+// Said once for the run, however many blocks come out blank.
+void warnNoTemplate(core::Run& run) {
+  const std::string& name = run.config.areaHeaderTemplate;
+  const std::string what = name.empty()
+                               ? "TESSARV.CFG, line 3 is empty and names no area header template"
+                               : "TESSARV.CFG, line 3: area header template " +
+                                     core::openFailureText(run, name, run.policy.lastErrorCode());
+  run.warnings.warn(what + "; every area header block is ten blank lines (<Default> gives the " +
+                    "built-in block)");
+}
+
 void writeTemplateBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
   core::Channels& channels = run.channels;
-  channels.openRead(core::Channel::Template, run.config.areaHeaderTemplate);
+  if (!channels.openRead(core::Channel::Template, run.config.areaHeaderTemplate)) {
+    warnNoTemplate(run);
+  }
   // When the open was refused and skipped, every test below answers "more
   // data" and every read leaves `line` empty: ten blank lines, as the count
   // stops the reading.

@@ -4,11 +4,12 @@
 
 namespace tessarv::listing {
 
-void lookupFile(core::Run& run, std::string_view path) {
+bool lookupFile(core::Run& run, std::string_view path) {
   std::optional<platform::FoundFile> found = run.files().findFirst(path);
-  if (!found) return;
+  if (!found) return false;
   run.facts.date = dosDateToShortDate(found->dosDate);
   run.facts.size = found->size;
+  return true;
 }
 
 }  // namespace tessarv::listing

@@ -9,8 +9,8 @@ namespace tessarv::listing {
 
 // Searches for the file named by `path` (directory and name, case ignored)
 // and, when an ordinary file is found, stores its size and date into
-// run.facts. A failed search is silent and leaves run.facts as it was, so the
-// caller resets the facts before each lookup.
-void lookupFile(core::Run& run, std::string_view path);
+// run.facts. A failed search leaves run.facts as it was, so the caller resets
+// the facts before each lookup. True when a file was found.
+bool lookupFile(core::Run& run, std::string_view path);
 
 }  // namespace tessarv::listing

@@ -1,6 +1,7 @@
 #include "listing/list_files.h"
 
 #include "core/file_probe.h"
+#include "core/open_failure.h"
 #include "listing/file_dates.h"
 #include "util/plain_text.h"
 
@@ -70,12 +71,26 @@ void writeBanner(core::Run& run, core::Channel channel) {
   run.channels.writeLine(channel, rule(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
 }
 
+// A header file named but not there: the list goes on without it.
+void warnNoHeader(core::Run& run, const std::string& headerFile, const char* configLine,
+                  const char* listName) {
+  run.warnings.warn(std::string("TESSARV.CFG, line ") + configLine + ": header file " +
+                    core::openFailureText(run, headerFile, run.policy.lastErrorCode()) + "; " +
+                    listName + " gets no header");
+}
+
 // Copies the header file, when the probe finds it, line by line into the list.
 void copyHeader(core::Run& run, const std::string& headerFile, core::Channel headerChannel,
-                core::Channel listChannel) {
-  if (!core::fileExists(run, headerFile)) return;
+                core::Channel listChannel, const char* configLine, const char* listName) {
+  // An empty name asks for no header.
+  if (!core::fileExists(run, headerFile)) {
+    if (!headerFile.empty()) warnNoHeader(run, headerFile, configLine, listName);
+    return;
+  }
   core::Channels& channels = run.channels;
-  channels.openRead(headerChannel, headerFile);
+  if (!channels.openRead(headerChannel, headerFile)) {
+    warnNoHeader(run, headerFile, configLine, listName);
+  }
   std::string line;
   // The open can still fail after the probe (another program took the file in
   // between); the copy then has nothing to read and ends at once.
@@ -87,15 +102,19 @@ void copyHeader(core::Run& run, const std::string& headerFile, core::Channel hea
 }
 
 void openList(core::Run& run, ListKind list, const std::string& headerFile,
-              core::Channel headerChannel) {
+              core::Channel headerChannel, const char* configLine) {
   const core::Channel channel = listChannel(list);
-  run.channels.openWrite(channel, listFileName(list));
-  if (run.channels.writtenInPlace(channel)) {
-    run.warnings.warn(std::string(listFileName(list)) +
+  const char* fileName = listFileName(list);
+  if (!run.channels.openWrite(channel, fileName)) {
+    // Skipped: the run goes on without this list, which keeps its content.
+    run.warnings.warn(core::openFailureText(run, fileName, run.policy.lastErrorCode()) +
+                      "; it was not replaced");
+  } else if (run.channels.writtenInPlace(channel)) {
+    run.warnings.warn(std::string(fileName) +
                       " is written in place, not replaced whole: its directory cannot "
                       "take a new file");
   }
-  copyHeader(run, headerFile, headerChannel, channel);
+  copyHeader(run, headerFile, headerChannel, channel, configLine, fileName);
   writeBanner(run, channel);
 }
 
@@ -130,8 +149,9 @@ void removeLeftovers(core::Run& run) {
 }
 
 void openLists(core::Run& run) {
-  openList(run, ListKind::allFiles, run.config.allHeaderFile, core::Channel::AllHeaderOrControl);
-  openList(run, ListKind::newFiles, run.config.newHeaderFile, core::Channel::NewHeader);
+  openList(run, ListKind::allFiles, run.config.allHeaderFile, core::Channel::AllHeaderOrControl,
+           "1");
+  openList(run, ListKind::newFiles, run.config.newHeaderFile, core::Channel::NewHeader, "2");
 }
 
 WrappedDescription wrapDescription(std::string_view description) {

@@ -161,6 +161,14 @@ class FileSystem {
   // Directories, hidden entries and special files are never found. Any failure
   // is simply "nothing found".
   virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
+
+  // Where a DOS path text leads on the host, to tell the sysop: the absolute
+  // host path, each component that exists under its host name and the rest as
+  // written, so that a missing directory shows where it was looked for.
+  // Nothing is opened, created or locked.
+  // Failures: EmptyName, BadName, NoDrive (the path's drive letter names no
+  // host directory, whether or not a separator follows it).
+  virtual HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) = 0;
 };
 
 }  // namespace tessarv::platform

@@ -1,13 +1,16 @@
 #include "run/area_scan.h"
 
 #include "core/file_probe.h"
+#include "core/open_failure.h"
 #include "listing/area_header.h"
 #include "listing/file_dates.h"
 #include "listing/file_lookup.h"
 #include "listing/input_formats.h"
 #include "listing/list_files.h"
+#include "run/area_findings.h"
 #include "screen/status_panel.h"
 #include "util/number_text.h"
+#include "util/plain_text.h"
 
 namespace tessarv::run {
 
@@ -23,6 +26,44 @@ struct PassState {
   bool lastToAll = false;
   bool lastToNew = false;
   std::string path;  // storage for the lookup path
+};
+
+// How many areas the control file names and how many could be read, and the
+// drive letters of those that could not for want of a mapping.
+struct AreaReach {
+  int named = 0;
+  int read = 0;
+  std::string unmappedDrives;
+
+  void count(core::Run& run, bool wasRead) {
+    ++named;
+    if (wasRead) {
+      ++read;
+      return;
+    }
+    const std::string& directory = run.area.directory;
+    std::string hostPath;
+    if (run.files().hostPathOf(directory, hostPath) != platform::HostStatus::NoDrive) return;
+    const std::string letter = util::upperCase(directory.substr(0, 1));
+    if (unmappedDrives.find(letter) == std::string::npos) unmappedDrives += letter;
+  }
+
+  // Not one area: most likely a control file from another machine, or drive
+  // variables that the run did not get.
+  void report(core::Run& run, const std::string& controlFile) const {
+    if (named == 0 || read > 0) return;
+    std::string text = "not one of the " + std::to_string(named) + " areas that " + controlFile +
+                       " names could be read; check its directories";
+    if (unmappedDrives.empty()) {
+      text += " and the TESSARV_DRIVE_<letter> variables";
+    } else {
+      for (std::size_t i = 0; i < unmappedDrives.size(); ++i) {
+        text += (i == 0 ? "; set " : ", ") + std::string("TESSARV_DRIVE_") + unmappedDrives[i];
+      }
+    }
+    text += " (cron does not pass the login shell's variables)";
+    run.warnings.warn(text);
+  }
 };
 
 void toColumn(platform::TextScreen& screen, int column) {
@@ -48,15 +89,22 @@ std::string_view entryPath(const core::Run& run, const std::string& name, std::s
   return path;
 }
 
-void gatherTotals(core::Run& run) {
+void gatherTotals(core::Run& run, AreaFindings& findings) {
   std::string line;
   std::string path;
+  long lineNumber = 0;
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
+    ++lineNumber;
     if (!listing::isEntryLine(line)) continue;
+    findings.entryLine(line, lineNumber);
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
-    listing::lookupFile(run, entryPath(run, name, path));
+    if (!listing::lookupFile(run, entryPath(run, name, path))) {
+      findings.notFound(name);
+    } else if (run.facts.size == 0) {
+      findings.empty(name);
+    }
     if (run.facts.size != 0) {
       addTo(run.allTotals, listing::parseDownloadCount(description, run.config), run.facts.size);
     }
@@ -122,12 +170,14 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
   }
 }
 
-// False when the area is "not available".
+// Whether the area's FILES.BBS could be read (false: "not available").
 bool scanArea(core::Run& run) {
   auto& screen = run.screen();
   const std::string& description = run.area.description;
   std::string filesBbs = run.area.directory + "FILES.BBS";
   if (!core::fileExists(run, filesBbs)) {
+    run.warnings.notice(core::openFailureText(run, filesBbs, run.policy.lastErrorCode()) +
+                        "; area \"" + description + "\" not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));
@@ -143,7 +193,9 @@ bool scanArea(core::Run& run) {
   toColumn(screen, 43);
   screen.write("Gathering Stats...");
 
-  gatherTotals(run);
+  AreaFindings findings;
+  gatherTotals(run, findings);
+  findings.report(run.warnings, filesBbs);
   // An area with nothing above 0 bytes ends here, before any block is
   // written, so its NEWFILES totals (new files of 0 bytes) are not zeroed:
   // they carry into the next area's NEWFILES block. Intended; the lists have
@@ -190,6 +242,8 @@ void scanAreas(core::Run& run) {
 
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
   if (!core::fileExists(run, controlFile)) {
+    run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
+                      "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
     screen.write(" ");
     screen.write("not available");
@@ -200,23 +254,22 @@ void scanAreas(core::Run& run) {
   run.channels.openRead(core::Channel::AllHeaderOrControl, controlFile);
 
   std::string controlLine;
-  int named = 0;
-  int read = 0;
+  AreaReach reach;
   while (moreLines(run, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);
-    ++named;
-    if (scanArea(run)) ++read;
+    reach.count(run, scanArea(run));
     run.allBlockWritten = false;
     run.newBlockWritten = false;
     run.channels.close(core::Channel::Probe);
   }
+  reach.report(run, controlFile);
   // Areas named and none readable (an unmounted disk, a drive unmapped in
   // cron's environment) would give lists of no area at all.
-  run.noAreaRead = named > 0 && read == 0;
+  run.noAreaRead = reach.named > 0 && reach.read == 0;
   listing::closeLists(run);
 }
 

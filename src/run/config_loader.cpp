@@ -1,8 +1,10 @@
 #include "run/config_loader.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/file_probe.h"
+#include "core/open_failure.h"
 #include "core/text_ops.h"
 #include "listing/input_formats.h"
 #include "screen/missing_config_report.h"
@@ -14,25 +16,130 @@ namespace tessarv::run {
 namespace {
 
 constexpr const char* kConfigName = "TESSARV.CFG";
+constexpr int kLines = 6;
+constexpr const char* kNothingScanned = "nothing was scanned and no list was written";
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// "TESSARV.CFG, line 4 " 2"": the place and the text of a line.
+std::string lineAndText(int number, const std::string& text) {
+  return std::string(kConfigName) + ", line " + std::to_string(number) + " " + quoted(text);
+}
 
 // A name line is kept only when it fits the 8.3 pattern far enough for the
 // file to be opened later; normalizeFileName trims it in place either way.
-bool isUnusableName(std::string& line) {
-  std::string name = listing::normalizeFileName(line);
-  return name == "bad" || name == "nfnf";
+// Gives the rule the line breaks, or nothing when it is usable.
+const char* unusableNameRule(std::string& line) {
+  const std::string name = listing::normalizeFileName(line);
+  if (name == "nfnf") return "it holds no \".\" and is longer than eight characters";
+  if (name == "bad") return "its first \".\" stands after the ninth character";
+  return nullptr;
 }
 
-void setBrackets(core::Run& run, const std::string& style) {
+// Reads name line `number` into `field`; an unusable name is replaced by
+// `fallback`, with a word on what the run does instead. False when the file
+// has no such line.
+bool readNameLine(core::Run& run, int number, std::string& field, const char* fallback,
+                  const char* instead) {
+  if (!run.channels.readLine(core::Channel::Probe, field)) return false;
+  const std::string written = field;
+  // "<Default>" is itself an unusable name: it asks for the fallback.
+  if (const char* rule = unusableNameRule(field); rule && field != fallback) {
+    field = fallback;
+    run.warnings.warn(lineAndText(number, written) + ": unusable as a file name (" + rule + "); " +
+                      instead);
+  }
+  return true;
+}
+
+bool setBrackets(core::Run& run, const std::string& style) {
   static constexpr const char* kStyles[][3] = {
       {"1", "<", ">"}, {"2", "[", "]"}, {"3", "(", ")"}, {"4", "{", "}"}};
   for (const auto& s : kStyles) {
     if (style == s[0]) {
       run.config.counterOpen = s[1];
       run.config.counterClose = s[2];
-      return;
+      return true;
     }
   }
   run.configMissing = true;
+  return false;
+}
+
+// Whether the number reader finds digits at the start of the text (it skips
+// blanks, tabs, CR and LF wherever they stand).
+bool beginsWithNumber(std::string_view text) {
+  std::string packed;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') packed += c;
+  }
+  if (packed.starts_with("&")) return true;
+  std::size_t at = 0;
+  if (at < packed.size() && (packed[at] == '+' || packed[at] == '-')) ++at;
+  if (at < packed.size() && packed[at] == '.') ++at;
+  return at < packed.size() && packed[at] >= '0' && packed[at] <= '9';
+}
+
+bool readDaysLine(core::Run& run) {
+  std::string days;
+  if (!run.channels.readLine(core::Channel::Probe, days)) return false;
+  const double value = util::numberFromText(days);
+  const double rounded = std::nearbyint(value);
+  if (!(rounded >= -32768 && rounded <= 32767)) {
+    run.warnings.warn(lineAndText(5, days) +
+                      ": the age limit must lie within -32768 to 32767 days; the run ends");
+  } else if (rounded <= 0) {
+    const std::string what =
+        beginsWithNumber(days)
+            ? "an age limit of " + util::trimBoth(util::numberText(static_cast<float>(rounded))) +
+                  " days"
+            : std::string("not a number, read as 0 days");
+    run.warnings.warn(lineAndText(5, days) + ": " + what +
+                      "; no file dated today or earlier counts as new, so NEWFILES.LST lists "
+                      "nothing");
+  }
+  run.config.newFileDays = core::roundToInt16(run.policy, value);
+  return true;
+}
+
+// The lines after the last one the file has: what the run does without them.
+void warnShortFile(core::Run& run, int present) {
+  const int first = present + 1;
+  std::string text = std::string(kConfigName) + " has " + std::to_string(present) +
+                     (present == 1 ? " line" : " lines") + ", not 6: ";
+  if (first == kLines) {
+    text += "line 6 is missing";
+  } else if (first == kLines - 1) {
+    text += "lines 5 and 6 are missing";
+  } else {
+    text += "lines " + std::to_string(first) + " to 6 are missing";
+  }
+  if (first <= 4) {
+    text += "; without line 4 (the counter style) the configuration is unusable and ";
+    text += kNothingScanned;
+  } else {
+    if (first == 5) text += "; without line 5 (the age limit) NEWFILES.LST lists nothing";
+    text += "; without line 6 FLSEARCH.CTL is looked for in the root directory \\";
+  }
+  run.warnings.warn(text);
+}
+
+void warnMissing(core::Run& run) {
+  const core::FileErrorCode code = run.policy.lastErrorCode();
+  std::string hostPath;
+  if (code == core::FileErrorCode::FileNotFound &&
+      run.files().hostPathOf(kConfigName, hostPath) == platform::HostStatus::Ok) {
+    // Started in the wrong directory, most likely: say which one it was.
+    const std::size_t slash = hostPath.rfind('/');
+    hostPath.erase(slash == 0 ? 1 : slash);
+    run.warnings.warn(std::string(kConfigName) + " not found in " + hostPath +
+                      " (the current directory): " + kNothingScanned +
+                      "; start tessarv in the board's directory or name it with -C");
+    return;
+  }
+  run.warnings.warn(core::openFailureText(run, kConfigName, code) + ": " + kNothingScanned);
 }
 
 }  // namespace
@@ -40,6 +147,7 @@ void setBrackets(core::Run& run, const std::string& style) {
 void loadConfig(core::Run& run) {
   run.configMissing = true;
   if (!core::fileExists(run, kConfigName)) {
+    warnMissing(run);
     // The report's beep and wait exist only to show its window.
     if (!run.options.quiet) screen::reportMissingConfig(run.screen(), run.clock());
     return;
@@ -51,29 +159,36 @@ void loadConfig(core::Run& run) {
   // rules rest on.
   core::Channels& channels = run.channels;
   core::ListConfig& config = run.config;
-  channels.openProbe(core::Channel::Probe, kConfigName);
+  if (!channels.openProbe(core::Channel::Probe, kConfigName)) {
+    // Taken by another program since the probe: every read below fails.
+    warnMissing(run);
+  }
+  const bool opened = channels.isOpen(core::Channel::Probe);
 
-  channels.readLine(core::Channel::Probe, config.allHeaderFile);
-  if (isUnusableName(config.allHeaderFile)) config.allHeaderFile.clear();
-
-  channels.readLine(core::Channel::Probe, config.newHeaderFile);
-  if (isUnusableName(config.newHeaderFile)) config.newHeaderFile.clear();
-
-  channels.readLine(core::Channel::Probe, config.areaHeaderTemplate);
-  if (isUnusableName(config.areaHeaderTemplate)) config.areaHeaderTemplate = "<Default>";
+  // Once a line is missing, so is every one after it.
+  int present = 0;
+  present += readNameLine(run, 1, config.allHeaderFile, "", "ALLFILES.LST gets no header");
+  present += readNameLine(run, 2, config.newHeaderFile, "", "NEWFILES.LST gets no header");
+  present += readNameLine(run, 3, config.areaHeaderTemplate, "<Default>",
+                          "the built-in area header block (<Default>) is used");
 
   std::string style;
-  channels.readLine(core::Channel::Probe, style);
-  setBrackets(run, style);
+  const bool hasStyle = channels.readLine(core::Channel::Probe, style);
+  present += hasStyle;
+  if (!setBrackets(run, style) && hasStyle) {
+    run.warnings.warn(lineAndText(4, style) +
+                      ": the counter style must be exactly 1, 2, 3 or 4; the configuration is "
+                      "unusable and " +
+                      kNothingScanned);
+  }
 
-  std::string days;
-  channels.readLine(core::Channel::Probe, days);
-  config.newFileDays = core::roundToInt16(run.policy, util::numberFromText(days));
+  present += readDaysLine(run);
 
-  channels.readLine(core::Channel::Probe, config.controlDir);
+  present += channels.readLine(core::Channel::Probe, config.controlDir);
   config.controlDir = util::trimBoth(config.controlDir);
   if (config.controlDir.empty() || config.controlDir.back() != '\\') config.controlDir += '\\';
 
+  if (opened && present < kLines) warnShortFile(run, present);
   channels.close(core::Channel::Probe);
 }
 

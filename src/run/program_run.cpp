@@ -131,17 +131,18 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
     if (run.noAreaRead) {
-      endEarly(run, "not one file area could be read");
+      endEarly(run, "run ended: not one area could be read");
       outcome.exitStatus = 1;
     } else {
       outcome.exitStatus = run.listsComplete ? 0 : 1;
     }
   } catch (const core::RunEnded& ended) {
-    // A text operation names no file: it failed on the line read last.
-    // Memory can run out anywhere, in the middle of a line too: no place.
-    const bool textFailure =
-        ended.place.file.empty() && ended.code != core::FileErrorCode::OutOfMemory;
-    const core::FilePlace place = textFailure ? run.channels.lastReadPlace() : ended.place;
+    // A text operation (an invalid argument, a number out of range) names no
+    // file: it failed on the line read last. Exhausted memory names none.
+    const bool textOperation = ended.code == core::FileErrorCode::IllegalFunctionCall ||
+                               ended.code == core::FileErrorCode::Overflow;
+    const core::FilePlace place =
+        ended.place.file.empty() && textOperation ? run.channels.lastReadPlace() : ended.place;
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
     endEarly(run, endMessage(ended.code, place));

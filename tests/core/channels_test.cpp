@@ -43,40 +43,74 @@ class ChannelsTest : public ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
+// The first CR or LF of a file decides its line ends: a CR first keeps the
+// DOS rule for the whole file, an LF first makes it a Unix text file.
 TEST_F(ChannelsTest, LineRule) {
+  const std::string big(65537, 'x');  // beyond the first buffer
   struct Case {
     std::string content;
     Lines lines;
   } cases[] = {
+      // Both kinds alike.
       {"", {}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\rb", {"a", "b"}},  // CR alone ends a line; last line without CR
-      {"a\r\n\r\nb", {"a", "", "b"}},
-      {"a\nb\r\n", {"a\nb"}},            // a lone LF stays in the text
-      {"a\n\rb\r\nc", {"a\n\rb", "c"}},  // and a CR right after it stays too
-      {"a\n\r\rb", {"a\n\r", "b"}},
-      {"a\r\n\nb\r", {"a", "\nb"}},
-      // NUL bytes are dropped before the rule: they part nothing, end nothing.
-      {std::string("a\0b\r\n\0", 6), {"ab"}},
-      {std::string("x\r\0\ny", 5), {"x", "y"}},
-      {std::string("Y\n\0\rZ", 5), {"Y\n\rZ"}},
-      {std::string(70000, '\0') + "z", {"z"}},
-      // A line feed right after a kept carriage return keeps nothing.
-      {"A\n\r\n\rB\r\n", {"A\n\r\n", "B"}},
-      {"a\r\nb\x1a"
-       "c\r\nd\r\n",
-       {"a", "b"}},  // Ctrl-Z ends the file
+      {"abc", {"abc"}},  // no line end at all: one last line
       {"\x1a"
        "abc",
        {}},
+      // NUL bytes are dropped before the rule: they part nothing, end nothing.
+      {std::string(70000, '\0') + "z", {"z"}},
+
+      // DOS: the first line end is a CR.
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb", {"a", "b"}},  // CR alone ends a line; last line without CR
+      {"a\r\n\r\nb", {"a", "", "b"}},
+      {"a\r\n\nb\r", {"a", "\nb"}},
+      // A lone LF stays in the text, and a CR right after it stays too.
+      {"0\ra\nb\r\n", {"0", "a\nb"}},
+      {"0\ra\n\rb\r\nc", {"0", "a\n\rb", "c"}},
+      {"0\ra\n\r\rb", {"0", "a\n\r", "b"}},
+      // A line feed right after a kept carriage return keeps nothing.
+      {"0\rA\n\r\n\rB\r\n", {"0", "A\n\r\n", "B"}},
+      {std::string("a\0b\r\n\0", 6), {"ab"}},
+      {std::string("x\r\0\ny", 5), {"x", "y"}},
+      {std::string("0\rY\n\0\rZ", 7), {"0", "Y\n\rZ"}},
+      {"a\r\nb\x1a"
+       "c\r\nd\r\n",
+       {"a", "b"}},  // Ctrl-Z ends the file
       {"a\r\n\x1a", {"a"}},
-      {std::string(65537, 'x') + "\r\ny", {std::string(65537, 'x'), "y"}},
+      {big + "\r\ny", {big, "y"}},
+      {big + "\rb\nc\r", {big, "b\nc"}},
+
+      // Unix: the first line end is an LF.
+      {"a\nb\n", {"a", "b"}},
+      {"a\nb", {"a", "b"}},
+      {"a\n\nb\n", {"a", "", "b"}},
+      {"\n", {""}},
+      {"a\nb\r\nc\r\n", {"a", "b", "c"}},  // CR LF inside a Unix file ends a line too
+      {"a\nb\rc\n", {"a", "b\rc"}},        // a lone CR is text
+      {"x\nB\r\r\n", {"x", "B\r"}},        // only the CR right before the LF goes
+      {"a\n\r\rb", {"a", "\r\rb"}},
+      {"a\nb\r", {"a", "b\r"}},  // a CR at the end of the data is text
+      {"a\n\rb\r\nc", {"a", "\rb", "c"}},
+      {std::string("a\0b\nc", 6), {"ab", "c"}},  // NUL before the first line end
+      {std::string("Y\n\0\rZ", 5), {"Y", "\rZ"}},
+      {"ab\x1a\ncd\n", {"ab"}},  // Ctrl-Z before the first line end
+      {"a\nb\x1a\r\nc", {"a", "b"}},
+      {big + "\nb\r\nc", {big, "b", "c"}},
   };
   for (const auto& c : cases) {
     Lines got = readAll(c.content);
     EXPECT_EQ(got, c.lines) << "case of " << c.content.size()
                             << " bytes: " << c.content.substr(0, 20);
   }
+}
+
+// The first line end and a CR LF pair fall on buffer boundaries.
+TEST_F(ChannelsTest, UnixLinesAcrossBufferBoundaries) {
+  const std::string first(64 * 1024 - 1, 'x');
+  EXPECT_EQ(readAll(first + "\nnext"), (Lines{first, "next"}));
+  const std::string second(64 * 1024 - 3, 'y');
+  EXPECT_EQ(readAll("a\n" + second + "\r\nz\r"), (Lines{"a", second, "z\r"}));
 }
 
 TEST_F(ChannelsTest, LongLinesHaveNoLimit) {

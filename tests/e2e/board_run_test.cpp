@@ -170,7 +170,14 @@ TEST_F(BoardRun, LinesGoWhereTheyBelong) {
 
   ProgramResult result = run();
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err,
+            "tessarv: warning: A1\\FILES.BBS: 1 listed file not found (GONE.ZIP); 1 of size 0 "
+            "(EMPTY.ZIP)\n"
+            "tessarv: warning: A2\\FILES.BBS: 1 listed file of size 0 (ZERO.ZIP)\n"
+            "tessarv: warning: A5\\FILES.BBS not found (" +
+                board.path() +
+                "/A5/FILES.BBS); area \"No List\" not available\n"
+                "tessarv: warning: A6\\FILES.BBS: 1 listed file of size 0 (NOTHING.ZIP)\n");
 
   Lines all = body(board.read("ALLFILES.LST"));
   Lines expectedAll;
@@ -247,7 +254,7 @@ TEST_F(BoardRun, EmptyControlFileGivesHeadersBannersAndFootersOnly) {
   EXPECT_EQ(body(board.read("ALLFILES.LST"), 2), Lines{});
   Lines news = splitCrLf(board.read("NEWFILES.LST"));
   ASSERT_EQ(news.size(), 9u);
-  EXPECT_EQ(news[0], "New header\n");  // a lone LF stays in the line
+  EXPECT_EQ(news[0], "New header");  // a Unix text file
   EXPECT_EQ(body(board.read("NEWFILES.LST"), 1), Lines{});
 }
 
@@ -276,6 +283,8 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 6);
   EXPECT_EQ(result.err,
+            "tessarv: warning: TESSARV.CFG, line 5 \"40000\": the age limit must lie within "
+            "-32768 to 32767 days; the run ends\n"
             "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5; the earlier lists were "
             "kept\n");
 }
@@ -305,6 +314,59 @@ TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {
             entry("TOOL.ZIP", shortDateOfFile(drive / "files/util/tool.zip"), 5, "<9> A tool"));
   EXPECT_NE(result.out.find("    Unmapped                              not available"),
             std::string::npos);
+}
+
+// A board written with a Unix host's tools: every input file ends its lines
+// in LF alone, and the lists are those of its CR LF twin.
+TEST(UnixBoard, GivesTheListsOfItsCrLfTwin) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> inputs = {
+      {"TESSARV.CFG", {"ALL.HDR", "NEW.HDR", "AREA.TPL", "2", "30", "."}},
+      {"FLSEARCH.CTL", {"A1 x Utilities_and_Archivers", "A2 x Games", "A3 x Empty"}},
+      {"A1/FILES.BBS",
+       {"Comment before the entries", " >lead continuation", "OLD.ZIP [3] An old archive",
+        " >its continuation",
+        "NEW.ZIP [1] A new one with a description long enough to wrap "
+        "onto a second line of the list",
+        "GONE.ZIP [2] Not on disk"}},
+      {"A2/FILES.BBS", {"GAME.ZIP [9] A game", " >more about it"}},
+      {"A3/FILES.BBS", {"NONE.ZIP nothing here"}},
+      {"ALL.HDR", {"All files of the board", ""}},
+      {"NEW.HDR", {"New files of the board"}},
+      {"AREA.TPL", {"== %1 ==", "Files:%2 Downloads:%3 Bytes:%4", "@1"}},
+  };
+  auto writeBoard = [&](const TempDir& board, const std::string& lineEnd) {
+    for (const auto& [name, lines] : inputs) {
+      std::string text;
+      for (const std::string& line : lines) text += line + lineEnd;
+      board.write(name, text);
+    }
+    board.write("A1/old.zip", std::string(300, 'o'));
+    board.setAge("A1/old.zip", 400);
+    board.write("A1/new.zip", std::string(20, 'n'));
+    board.setAge("A1/new.zip", 2);
+    board.write("A2/game.zip", std::string(4000, 'g'));
+    board.setAge("A2/game.zip", 10);
+  };
+  TempDir dos, unix;
+  writeBoard(dos, kCrLf);
+  writeBoard(unix, "\n");
+  const ProgramResult dosRun = testing::runProgramIn(dos.path());
+  const ProgramResult unixRun = testing::runProgramIn(unix.path());
+  ASSERT_EQ(dosRun.exitStatus, 0) << dosRun.err;
+  ASSERT_EQ(unixRun.exitStatus, 0) << unixRun.err;
+  static const std::regex time("at \\d\\d:\\d\\d:\\d\\d");
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    SCOPED_TRACE(list);
+    const std::string expected = std::regex_replace(dos.read(list), time, "at <time>");
+    EXPECT_EQ(std::regex_replace(unix.read(list), time, "at <time>"), expected);
+    for (std::size_t at = expected.find('\n'); at != std::string::npos;
+         at = expected.find('\n', at + 1)) {
+      ASSERT_TRUE(at > 0 && expected[at - 1] == '\r') << "a line feed inside a line at " << at;
+    }
+    EXPECT_NE(expected.find("\r\nNEW.ZIP "), std::string::npos);
+    EXPECT_NE(expected.find("\r\n== Utilities and Archivers "), std::string::npos);
+  }
+  EXPECT_EQ(unixRun.out, dosRun.out);
 }
 
 }  // namespace

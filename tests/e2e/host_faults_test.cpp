@@ -116,7 +116,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       0, "", "    Second Area                           not available",
+       0,
+       "tessarv: warning: A2\\FILES.BBS is held by another program; area \"Second Area\" not "
+       "available\n",
+       "    Second Area                           not available",
        [](const TempDir& b) {
          const std::string all = b.read("ALLFILES.LST");
          EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
@@ -131,7 +134,8 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       1, "", "Second Area",
+       1, "tessarv: warning: ALLFILES.LST is held by another program; it was not replaced\n",
+       "Second Area",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
          EXPECT_TRUE(b.read("NEWFILES.LST").ends_with(kFooterEnd));
@@ -145,7 +149,16 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          b.write("ALLFILES.LST", kEarlier);
          return nullptr;
        },
-       1, "tessarv: not one file area could be read" + kKept,
+       1,
+       "tessarv: warning: A1\\FILES.BBS not found ({board}/A1/FILES.BBS); area \"First Area\" "
+       "not available\n"
+       "tessarv: warning: A2\\FILES.BBS not found ({board}/A2/FILES.BBS); area \"Second Area\" "
+       "not available\n"
+       "tessarv: warning: not one of the 2 areas that .\\FLSEARCH.CTL names could be read; check "
+       "its directories and the TESSARV_DRIVE_<letter> variables (cron does not pass the login "
+       "shell's variables)\n"
+       "tessarv: run ended: not one area could be read" +
+           kKept,
        "    Second Area                           not available",
        [](const TempDir& b) {
          EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
@@ -158,7 +171,10 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_TRUE(lock->held());
          return lock;
        },
-       1, "", "There is no Configuration available",
+       1,
+       "tessarv: warning: TESSARV.CFG is held by another program: nothing was scanned and no "
+       "list was written\n",
+       "There is no Configuration available",
        [](const TempDir& b) {
          EXPECT_FALSE(b.exists("ALLFILES.LST"));
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
@@ -172,7 +188,11 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
     const ProgramResult result = testing::runProgramIn(board.path());
     lock.reset();
     EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    for (std::size_t at = err.find("{board}"); at != std::string::npos; at = err.find("{board}")) {
+      err.replace(at, 7, board.path());
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_NE(result.out.find(c.screenText), std::string::npos) << result.out;
     c.lists(board);
     EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});

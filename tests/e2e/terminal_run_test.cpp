@@ -10,10 +10,14 @@ using namespace tessarv::testing;
 class TerminalRun : public TmuxSession {
  protected:
   TempDir board;
+  TempDir scratch;
+  // Standard error goes to a file: its lines would scroll the screen away.
   void runProgram(int timeoutSeconds = 20) {
-    runInSession("cd " + shellQuoted(board.path()) + " && " + shellQuoted(TESSARV_BINARY),
+    runInSession("cd " + shellQuoted(board.path()) + " && " + shellQuoted(TESSARV_BINARY) + " 2>" +
+                     shellQuoted(scratch / "err"),
                  timeoutSeconds);
   }
+  std::string err() const { return scratch.read("err"); }
 };
 
 TEST_F(TerminalRun, ScreenOfARunOnABoard) {
@@ -56,6 +60,10 @@ TEST_F(TerminalRun, ScreenOfARunOnABoard) {
   EXPECT_EQ(shownText(screen, 24, 1, 80), repeated("─", 80));
 
   EXPECT_EQ(display("#{cursor_flag}"), "1");
+  EXPECT_EQ(err(),
+            "tessarv: warning: UTIL\\FILES.BBS: 1 listed file not found (LOST.ZIP)\n"
+            "tessarv: warning: GONE\\FILES.BBS: directory GONE\\ not found (" +
+                board.path() + "/GONE); area \"Gone Area\" not available\n");
 }
 
 TEST_F(TerminalRun, MissingConfigurationShowsTheErrorWindowForTenSeconds) {
@@ -76,6 +84,7 @@ TEST_F(TerminalRun, MissingConfigurationShowsTheErrorWindowForTenSeconds) {
   EXPECT_EQ(shownText(screen, 22, 40, 18), "Sub Header Used : ");
   EXPECT_EQ(shownText(screen, 9, 5, 10), repeated(" ", 10));  // no column labels
   EXPECT_EQ(display("#{cursor_flag}"), "1");
+  EXPECT_NE(err().find("TESSARV.CFG not found in " + board.path()), std::string::npos) << err();
 }
 
 }  // namespace

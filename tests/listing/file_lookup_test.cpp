@@ -17,8 +17,8 @@ TEST_F(LookupFile, AFailedSearchLeavesTheFactsAsTheyWere) {
   fixture.files.addDirectory("C:\\AREA\\GAME.ZIP");
   run.facts.size = 1234;
   run.facts.date = "01-02-93";
-  lookupFile(run, "C:\\AREA\\MISSING.ZIP");
-  lookupFile(run, "C:\\AREA\\GAME.ZIP");  // a directory is not found
+  EXPECT_FALSE(lookupFile(run, "C:\\AREA\\MISSING.ZIP"));
+  EXPECT_FALSE(lookupFile(run, "C:\\AREA\\GAME.ZIP"));  // a directory is not found
   EXPECT_EQ(run.facts.size, 1234);
   EXPECT_EQ(run.facts.date, "01-02-93");
   EXPECT_EQ(run.policy.lastErrorCode(), core::FileErrorCode::None);
@@ -38,7 +38,7 @@ TEST_F(LookupFile, AnEmptyFileGivesSizeZeroWithItsDate) {
   fixture.files.addFile("C:\\AREA\\EMPTY.TXT", "", 0);
   run.facts.clear();
   run.facts.size = 99;
-  lookupFile(run, "C:\\AREA\\EMPTY.TXT");
+  EXPECT_TRUE(lookupFile(run, "C:\\AREA\\EMPTY.TXT"));
   EXPECT_EQ(run.facts.size, 0);
   EXPECT_EQ(run.facts.date, "00-00-80");
 }

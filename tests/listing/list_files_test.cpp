@@ -106,13 +106,14 @@ TEST_F(ListFiles, BannerTimeIsRoundedToTheNearestSecond) {
 }
 
 TEST_F(ListFiles, OneHeaderFileNamedForBothIsCopiedIntoBoth) {
-  // A lone line feed does not end a line, and Ctrl-Z ends the file.
+  // A Unix text file (its first line ends in LF), in which a CR LF ends a
+  // line too; Ctrl-Z ends the file.
   fixture.files.addFile("HEAD.TXT", "one\ntwo\r\nthree\x1Anever copied\r\n");
   run.config.allHeaderFile = "HEAD.TXT";
   run.config.newHeaderFile = "HEAD.TXT";
   openLists(run);
   testing::putListsInPlace(run);
-  std::string expected = crlfLines(joined({{"one\ntwo", "three"}, banner()}));
+  std::string expected = crlfLines(joined({{"one", "two", "three"}, banner()}));
   EXPECT_EQ(all(), expected);
   EXPECT_EQ(fresh(), expected);
 }
@@ -150,6 +151,9 @@ class TakenAfterProbe : public platform::FileSystem {
   void removeLeftovers(std::string_view dosPath) override { inner_.removeLeftovers(dosPath); }
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return inner_.findFirst(dosPath);
+  }
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
+    return inner_.hostPathOf(dosPath, hostPath);
   }
 
  private:

@@ -258,18 +258,16 @@ TEST_F(LoadConfigTest, EmptyFileLeavesEveryFieldAtItsStart) {
   EXPECT_EQ(bells_.bells, 0);
 }
 
-TEST_F(LoadConfigTest, LineFeedsAloneDoNotEndLines) {
-  const std::string bytes = "ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n";
-  writeConfig(bytes);
+TEST_F(LoadConfigTest, UnixLineEndsReadAsLines) {
+  writeConfig("ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n");
   loadConfig(run());
-  EXPECT_TRUE(run().configMissing);
-  // The whole file is line 1; its first "." makes it a usable name.
-  EXPECT_EQ(config().allHeaderFile, bytes);
-  EXPECT_EQ(config().newHeaderFile, "");
-  EXPECT_EQ(config().areaHeaderTemplate, "");
-  EXPECT_EQ(config().counterOpen, "");
-  EXPECT_EQ(config().newFileDays, 0);
-  EXPECT_EQ(config().controlDir, "\\");
+  EXPECT_FALSE(run().configMissing);
+  EXPECT_EQ(config().allHeaderFile, "ALLHDR.TXT");
+  EXPECT_EQ(config().newHeaderFile, "NEWHDR.TXT");
+  EXPECT_EQ(config().areaHeaderTemplate, "<Default>");
+  EXPECT_EQ(config().counterOpen, "[");
+  EXPECT_EQ(config().newFileDays, 14);
+  EXPECT_EQ(config().controlDir, "D:\\BBS\\");
 }
 
 TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {

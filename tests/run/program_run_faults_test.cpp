@@ -322,7 +322,7 @@ bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  ASSERT_EQ(clean.outcome.report, "");
+  ASSERT_EQ(clean.outcome.report.find("run ended"), std::string::npos) << clean.outcome.report;
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -411,7 +411,7 @@ TEST_F(RunFaults, NoAreaReadableKeepsTheEarlierLists) {
   EXPECT_EQ(none.outcome.exitStatus, 1);
   EXPECT_EQ(none.all, kOldAll);
   EXPECT_EQ(none.news, kOldNew);
-  EXPECT_EQ(none.outcome.report, "tessarv: not one file area could be read" + kKept + "\n");
+  EXPECT_EQ(lastLine(none.outcome), "tessarv: run ended: not one area could be read" + kKept);
   EXPECT_EQ(leftovers(board), std::vector<std::string>{});
 
   board.write("FLSEARCH.CTL", "\r\n");
@@ -487,8 +487,8 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     }
     EXPECT_EQ(r.all, kOldAll) << where;
     EXPECT_EQ(r.news, kOldNew) << where;
-    EXPECT_EQ(r.outcome.report,
-              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept + "\n")
+    EXPECT_EQ(lastLine(r.outcome),
+              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept)
         << where;
   }
   EXPECT_GT(stopped, 100);

@@ -82,6 +82,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return real_.findFirst(dosPath);
   }
+  // Not counted: it touches no file.
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
+    return real_.hostPathOf(dosPath, hostPath);
+  }
 
   // Counts one operation; true when it is the one to fail. Throws
   // std::bad_alloc when it is the one to run out of memory.

@@ -1,5 +1,6 @@
 #include "support/memory_file_system.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -213,6 +214,18 @@ std::optional<platform::FoundFile> MemoryFileSystem::findFirst(std::string_view 
   std::int64_t size =
       it->second.size >= 0 ? it->second.size : static_cast<std::int64_t>(it->second.content.size());
   return platform::FoundFile{size, it->second.dosDate};
+}
+
+HostStatus MemoryFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {
+  if (dosPath.empty()) return HostStatus::EmptyName;
+  if (hasWildcard(dosPath)) return HostStatus::BadName;
+  if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+      std::find(mappedDrives_.begin(), mappedDrives_.end(), dosPath[0]) == mappedDrives_.end()) {
+    return HostStatus::NoDrive;
+  }
+  hostPath = "/mem/" + std::string(dosPath);
+  std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
+  return HostStatus::Ok;
 }
 
 }  // namespace tessarv::testing

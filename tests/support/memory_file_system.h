@@ -61,6 +61,12 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  // "/mem/" and the path text with "/" for "\"; a drive letter must have
+  // been mapped.
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+
+  // Drive `letter` ('A' to 'Z') names a host directory.
+  void mapDrive(char letter) { mappedDrives_.push_back(letter); }
 
  private:
   friend class MemoryWriter;
@@ -73,6 +79,7 @@ class MemoryFileSystem : public platform::FileSystem {
   bool directoryWritable_ = true;
   bool runLockedElsewhere_ = false;
   bool runLockHeld_ = false;
+  std::vector<char> mappedDrives_;
 };
 
 }  // namespace tessarv::testing

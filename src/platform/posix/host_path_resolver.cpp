@@ -1,8 +1,10 @@
 #include "platform/posix/host_path_resolver.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 
 #include "platform/posix/status_from_errno.h"
 
@@ -63,6 +65,27 @@ HostStatus HostPathResolver::walkDirectories(const DosPath& path, std::string& d
     if (stamps != nullptr) stamps->push_back(StampedPath{directory, stampOf(info)});
   }
   if (count == 0 && path.endsAtDirectory && !isDirectory(directory)) return HostStatus::NoPath;
+  return HostStatus::Ok;
+}
+
+HostStatus HostPathResolver::hostPathOf(const DosPath& path, std::string& hostPath) {
+  std::string directory = path.fromRoot && path.drive == 0 ? "/" : ".";
+  if (path.drive != 0) {
+    directory = drives_[path.drive - 'A'];
+    if (directory.empty()) return HostStatus::NoDrive;
+  }
+  if (directory.front() != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return statusFromErrno(errno, HostRequest::Lookup);
+    directory = directory == "." ? std::string(cwd) : joinPath(cwd, directory);
+  }
+  bool found = true;
+  for (const std::string& component : path.components) {
+    std::string name = component;
+    found = found && findEntry(directory, component, name) == HostStatus::Ok;
+    directory = joinPath(directory, found ? name : component);
+  }
+  hostPath = directory;
   return HostStatus::Ok;
 }
 

@@ -54,6 +54,12 @@ class HostPathResolver {
   HostStatus findEntry(const std::string& directory, const std::string& component,
                        std::string& hostName);
 
+  // The absolute host path that `path` leads to: its start directory, each
+  // component that exists under its host name, the rest as written. Fails
+  // with NoDrive for an unmapped drive (with or without a separator after
+  // it), or the host's refusal to tell the current directory.
+  HostStatus hostPathOf(const DosPath& path, std::string& hostPath);
+
   // For tests: how often a path was walked from its start.
   std::uint64_t walks() const { return walks_; }
 

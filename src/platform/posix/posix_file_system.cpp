@@ -181,4 +181,13 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
   return std::nullopt;
 }
 
+HostStatus PosixFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {
+  DosPath path;
+  if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
+      status != HostStatus::Ok) {
+    return status;
+  }
+  return paths_.hostPathOf(path, hostPath);
+}
+
 }  // namespace tessarv::platform

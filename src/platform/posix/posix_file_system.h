@@ -33,7 +33,7 @@
 // whole) waits for that check. A directory that changed too recently to
 // trust its time stamps is not kept: it is resolved afresh at every lookup.
 // (A path without a drive starts at the current directory, which the program
-// never changes.)
+// never changes once it has made its file system.)
 //
 // Sharing: the host's advisory whole-file locks stand in for DOS file
 // sharing. An ordinary read holds a shared lock and the probe an exclusive
@@ -92,6 +92,7 @@ class PosixFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
 
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.

@@ -148,6 +148,47 @@ TEST_F(PosixFileSystemTest, PathsWithoutADriveStartAtTheCurrentDirectoryOrTheRoo
   EXPECT_EQ(fromRoot, "here");  // the host path has "/" separators, which DOS texts take too
 }
 
+// Where a path leads, for telling the sysop: existing components under their
+// host names, the rest as written; no drive map, no host path.
+TEST_F(PosixFileSystemTest, HostPathOfShowsWhereAPathLeads) {
+  dir.makeDirectory("files/Area1");
+  dir.write("files/Area1/files.bbs", "");
+  dir.makeDirectory("sub");
+  char* saved = ::getcwd(nullptr, 0);
+  ASSERT_NE(saved, nullptr);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  // A relative drive folder is taken from the current directory.
+  PosixFileSystem relative(DriveMap{{'C', dir.path()}, {'R', "sub"}});
+  struct Case {
+    std::string path;
+    HostStatus status;
+    std::string hostPath;
+  } cases[] = {
+      {"C:\\FILES\\AREA1\\FILES.BBS", HostStatus::Ok, dir / "files/Area1/files.bbs"},
+      {"C:FILES\\AREA1\\", HostStatus::Ok, dir / "files/Area1"},
+      {"C:\\FILES\\GAMES\\FILES.BBS", HostStatus::Ok, dir / "files/GAMES/FILES.BBS"},
+      {"C:\\FILES\\AREA1\\GONE.ZIP", HostStatus::Ok, dir / "files/Area1/GONE.ZIP"},
+      {"TESSARV.CFG", HostStatus::Ok, dir / "TESSARV.CFG"},
+      {"FILES\\AREA1", HostStatus::Ok, dir / "files/Area1"},
+      {"R:\\X.TXT", HostStatus::Ok, dir / "sub/X.TXT"},
+      {"\\NO-SUCH-DIR\\X.TXT", HostStatus::Ok, "/NO-SUCH-DIR/X.TXT"},
+      {"D:\\FILES\\FILES.BBS", HostStatus::NoDrive, ""},
+      {"D:FILES.BBS", HostStatus::NoDrive, ""},
+      {"", HostStatus::EmptyName, ""},
+      {"C:\\*.BBS", HostStatus::BadName, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string hostPath;
+    EXPECT_EQ(relative.hostPathOf(c.path, hostPath), c.status);
+    if (c.status == HostStatus::Ok) {
+      EXPECT_EQ(hostPath, c.hostPath);
+    }
+  }
+  ASSERT_EQ(::chdir(saved), 0);
+  std::free(saved);
+}
+
 TEST(PosixFileSystemDrivesTest, DriveMapFromEnvironment) {
   ::setenv("TESSARV_DRIVE_Q", "/srv/q", 1);
   ::setenv("TESSARV_DRIVE_R", "", 1);
