@@ -122,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const run::RunLockResult lock = run::takeRunLock(files);
   FUZZ_CHECK(!lock.refused);
   const run::RunOutcome outcome =
-      run::runProgram(core::Host{files, clock, screen}, lock.lock.get());
+      run::runProgram(core::Host{files, clock, screen}, {}, lock.lock.get());
 
   FUZZ_CHECK(outcome.interruptedBy == tessarv::platform::StopKind::None);
   if (outcome.endedBy == core::FileErrorCode::None) {

@@ -19,7 +19,10 @@
 
 namespace tessarv::platform {
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives) : PosixFileSystem(drives, ownClock_) {}
+// Not delegating: the own clock must be a constructed member when the held
+// directories take it.
+PosixFileSystem::PosixFileSystem(const DriveMap& drives)
+    : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls)
     : calls_(calls), paths_(drives, indexes_), held_(indexes_, clock) {}
