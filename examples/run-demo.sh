@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs the program on a copy of the sample board inside the build folder, so
-# the repository stays clean. File dates are set relative to today, so that
-# NEWFILES.LST always has something in it. A folder without a tessarv of its
+# the repository stays clean. The copies keep the sample files' dates, and the
+# listed files' dates are set relative to today, so that NEWFILES.LST always
+# has something in it; the second copy runs quietly, as from cron. A folder without a tessarv of its
 # own (the installed examples) runs the tessarv on the PATH.
 set -eu
 build=${1:-build}
@@ -15,7 +16,7 @@ demo=$(cd "$build" && pwd)/demo
 
 rm -rf "$demo"
 mkdir -p "$demo"
-cp -R "$here/board" "$demo/board"
+cp -Rp "$here/board" "$demo/board"
 board="$demo/board"
 
 old() { touch -d "$1 days ago" "$board/areas/$2"; }
@@ -32,7 +33,7 @@ old 20 docs/news9302.txt
 old 10 docs/rules.txt
 
 # A second copy of the board that uses an area header template.
-cp -R "$board" "$demo/board-template"
+cp -Rp "$board" "$demo/board-template"
 cp "$here/template/TESSARV.CFG" "$here/template/AREAHDR.TPL" "$demo/board-template/"
 
 status=0
@@ -42,7 +43,7 @@ echo "Lists written (exit status $status):"
 echo "  $board/ALLFILES.LST"
 echo "  $board/NEWFILES.LST"
 tstatus=0
-(cd "$demo/board-template" && "$bin" >/dev/null) || tstatus=$?
+(cd "$demo/board-template" && "$bin" -q) || tstatus=$?
 echo "With an area header template (exit status $tstatus):"
 echo "  $demo/board-template/ALLFILES.LST"
 echo "  $demo/board-template/NEWFILES.LST"

@@ -19,8 +19,8 @@
 
 namespace tessarv::platform {
 
-// Not delegating: the own clock must be a constructed member when the held
-// directories take it.
+// Not delegating: a delegated-to constructor would be handed ownClock_ before
+// this object's life begins (the sanitizer's vptr check stops the fuzz run).
 PosixFileSystem::PosixFileSystem(const DriveMap& drives)
     : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
