@@ -44,16 +44,6 @@ void writeBoard(const TempDir& board) {
   board.write("A2/two.zip", "22");
 }
 
-// Hidden files beside the lists, the run lock aside.
-std::vector<std::string> temporaries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
-  }
-  return names;
-}
-
 struct HostFaultCase {
   const char* name;
   // Makes the fault; may give a lock that another program holds meanwhile.
@@ -195,7 +185,7 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
     EXPECT_EQ(result.err, err);
     EXPECT_NE(result.out.find(c.screenText), std::string::npos) << result.out;
     c.lists(board);
-    EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
   }
 }
 
@@ -272,7 +262,7 @@ TEST(HostFaults, ADiskFillingUpKeepsTheEarlierLists) {
       << full.err;
   EXPECT_EQ(disk.dir().read("ALLFILES.LST"), "earlier ALLFILES\r\n");
   EXPECT_EQ(disk.dir().read("NEWFILES.LST"), "earlier NEWFILES\r\n");
-  EXPECT_EQ(temporaries(disk.dir().path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(disk.dir().path()), std::vector<std::string>{});
   // The room the dropped lists took is free again.
   EXPECT_EQ(freeBytes(disk.dir().path()), freeBefore);
 }
@@ -310,7 +300,7 @@ TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
   EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)" + kKept);
   EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
   EXPECT_FALSE(board.exists("NEWFILES.LST"));
-  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 }  // namespace

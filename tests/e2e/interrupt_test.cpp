@@ -41,19 +41,9 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
   return true;
 }
 
-// The hidden files beside the lists, the run lock aside.
-std::vector<std::string> temporaries(const TempDir& board) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(board.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
-  }
-  return names;
-}
-
 // True once the run has written out part of the new ALLFILES.LST.
 bool writingAllFiles(const TempDir& board) {
-  for (const std::string& name : temporaries(board)) {
+  for (const std::string& name : testing::leftoverFiles(board.path())) {
     std::error_code error;
     if (name.starts_with(".ALLFILES.LST.") && std::filesystem::file_size(board / name, error) > 0 &&
         !error) {
@@ -66,7 +56,7 @@ bool writingAllFiles(const TempDir& board) {
 void expectEarlierListsKept(const TempDir& board) {
   EXPECT_EQ(board.read("ALLFILES.LST"), kEarlierAll);
   EXPECT_EQ(board.read("NEWFILES.LST"), kEarlierNew);
-  EXPECT_EQ(temporaries(board), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 TEST(Interrupt, SigtermAndSighupWhileTheListsAreWritten) {
@@ -103,11 +93,11 @@ TEST(Interrupt, ARunKilledOutrightLeavesItsTemporaryFilesToTheNextRun) {
   }
   EXPECT_EQ(board.read("ALLFILES.LST"), kEarlierAll);
   EXPECT_EQ(board.read("NEWFILES.LST"), kEarlierNew);
-  EXPECT_FALSE(temporaries(board).empty());
+  EXPECT_FALSE(testing::leftoverFiles(board.path()).empty());
   const testing::ProgramResult next = testing::runProgramIn(board.path());
   ASSERT_EQ(next.exitStatus, 0) << next.err;
   EXPECT_EQ(next.err, "");
-  EXPECT_EQ(temporaries(board), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
   EXPECT_TRUE(board.read("ALLFILES.LST").ends_with(kFooterEnd));
   EXPECT_TRUE(board.read("NEWFILES.LST").ends_with(kFooterEnd));
 }

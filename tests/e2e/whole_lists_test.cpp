@@ -26,16 +26,6 @@ const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
 const std::string kInPlace =
     " is written in place, not replaced whole: its directory cannot take a new file\n";
 
-// Hidden files beside the lists, the run lock aside.
-std::vector<std::string> temporaries(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
-  }
-  return names;
-}
-
 bool wholeList(const std::string& text) {
   return text.starts_with(kBannerStart) && text.ends_with(kFooterEnd);
 }
@@ -81,7 +71,7 @@ TEST(WholeLists, AReaderDuringARunReadsOneWholeListOrTheOther) {
   if (sawNew > 0) {
     EXPECT_EQ(newList, final);
   }
-  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 // Two runs started together: one writes the lists, the other says so and
@@ -102,7 +92,7 @@ TEST(WholeLists, ASecondRunInTheSameDirectoryChangesNothing) {
   EXPECT_EQ(refused.out, "");
   EXPECT_TRUE(wholeList(board.read("ALLFILES.LST")));
   EXPECT_TRUE(wholeList(board.read("NEWFILES.LST")));
-  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 void writeSmallBoard(const TempDir& board) {
@@ -156,8 +146,8 @@ TEST(WholeLists, LinksStayLinksAndTheEarlierListsBitsStay) {
   const mode_t mask = ::umask(022);
   ::umask(mask);
   EXPECT_EQ(modeOf(board / "public/newfiles.txt"), 0666u & ~mask);
-  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
-  EXPECT_EQ(temporaries(board / "public"), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board / "public"), std::vector<std::string>{});
 }
 
 // A board folder the run may not write, with lists it may (group-writable
@@ -190,7 +180,7 @@ TEST(WholeLists, AFolderTheRunMayNotWriteIsWrittenInPlace) {
     EXPECT_EQ(modeOf(board / name), 0666u);
   }
   EXPECT_FALSE(board.exists(".tessarv.lock"));
-  EXPECT_EQ(temporaries(board.path()), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 }  // namespace

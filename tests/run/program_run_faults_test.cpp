@@ -144,16 +144,6 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
 
 const std::string kKept = "; the earlier lists were kept";
 
-// Hidden files the run left beside the lists, its own lock file aside.
-std::vector<std::string> leftovers(const testing::TempDir& board) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(board.path())) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
-  }
-  return names;
-}
-
 bool hasMessage(const RunOutcome& outcome, const std::string& part) {
   return outcome.report.find(part) != std::string::npos;
 }
@@ -347,7 +337,7 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       const std::string where = "fault " + std::to_string(n) + " (" + op.path + ", operation " +
                                 std::to_string(static_cast<int>(op.operation)) + ", status " +
                                 std::to_string(static_cast<int>(status)) + ")";
-      EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+      EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
       if (op.operation == FileOperation::LockRun) {
         // Another run holds the lock: nothing happens. Any other failure:
         // the run goes on without the lock.
@@ -412,7 +402,7 @@ TEST_F(RunFaults, NoAreaReadableKeepsTheEarlierLists) {
   EXPECT_EQ(none.all, kOldAll);
   EXPECT_EQ(none.news, kOldNew);
   EXPECT_EQ(lastLine(none.outcome), "tessarv: run ended: not one area could be read" + kKept);
-  EXPECT_EQ(leftovers(board), std::vector<std::string>{});
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 
   board.write("FLSEARCH.CTL", "\r\n");
   const RunResult empty = runWith(clock, [](auto&) {});
@@ -468,7 +458,7 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     });
     const std::string where = "signal " + std::to_string(signal) + " at operation " +
                               std::to_string(n) + " (" + clean.operations[n - 1].path + ")";
-    EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
     if (n >= lastSync) {
       EXPECT_EQ(r.outcome.exitStatus, 0) << where;
       EXPECT_EQ(r.all, clean.all) << where;
@@ -516,7 +506,7 @@ TEST_F(RunFaults, OutOfMemoryAtEveryOperation) {
           << where << ": operation " << i + 1 << " on " << r.operations[i].path;
     }
     expectListsAfterAnEarlyEnd(r, clean, op, where);
-    EXPECT_EQ(leftovers(board), std::vector<std::string>{}) << where;
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
   }
 }
 

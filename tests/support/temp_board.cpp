@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,16 @@ ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& arguments,
                            const std::vector<std::string>& launcher) {
   return StartedProgram(directory, environment, arguments, launcher).finish();
+}
+
+std::vector<std::string> leftoverFiles(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 void writeBigBoard(const TempDir& board, int entries) {

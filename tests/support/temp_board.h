@@ -68,6 +68,10 @@ class StartedProgram {
   pid_t pid_ = -1;
 };
 
+// The names beginning with "." in `directory`, sorted, but the run's own
+// lock file: what a run leaves beside its lists only when it is killed.
+std::vector<std::string> leftoverFiles(const std::string& directory);
+
 // A board of one area whose FILES.BBS lists `entries` entries of one file,
 // "ONE.ZIP [1] Entry N", for runs that take a while.
 void writeBigBoard(const TempDir& board, int entries);
