@@ -76,8 +76,13 @@ HostStatus followToTarget(const std::string& directory, const std::string& name,
     }
     if (!S_ISLNK(info.st_mode)) return HostStatus::Ok;
     if (links == kMostLinks) return HostStatus::Other;
+    // Some file systems give a link no size: the buffer grows until it holds it.
     std::string text(static_cast<std::size_t>(info.st_size) + 256, '\0');
-    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    ssize_t length;
+    while ((length = ::readlink(path.c_str(), text.data(), text.size())) ==
+           static_cast<ssize_t>(text.size())) {
+      text.resize(text.size() * 2);
+    }
     if (length < 0) return statusFromErrno(errno, HostRequest::Lookup);
     text.resize(static_cast<std::size_t>(length));
     // A link to "x/" names a directory.
