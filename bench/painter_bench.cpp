@@ -3,8 +3,6 @@
 // as it goes) or a file (written once at the end). bench/run.sh runs it both
 // ways and prints the ratio.
 //   painter_bench [iterations] [--report FILE] [--no-painter]
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 
 #include "core/run_state.h"
 #include "platform/posix/system_clock.h"
+#include "platform/terminal.h"
 #include "platform/terminal_painter.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
@@ -36,9 +35,12 @@ int main(int argc, char** argv) {
 
   platform::SystemClock clock;
   platform::TextScreen screen;
-  const platform::PainterOptions options = platform::detectPainterOptions(STDOUT_FILENO);
+  const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
   std::unique_ptr<platform::TerminalPainter> painter;
-  if (withPainter) painter = std::make_unique<platform::TerminalPainter>(screen, clock, options);
+  if (withPainter) {
+    painter = std::make_unique<platform::TerminalPainter>(screen, clock, *terminal,
+                                                          platform::painterOptionsFor(*terminal));
+  }
   core::ListConfig config;
   config.areaHeaderTemplate = "<Default>";
   core::RunCounters counters;
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
   if (painter) painter->finish();
   const double end = clock.monotonicSeconds();
 
-  const char* mode = !withPainter ? "model" : options.terminal ? "terminal" : "file";
+  const char* mode = !withPainter ? "model" : terminal->isTerminal() ? "terminal" : "file";
   char report[256];
   std::snprintf(report, sizeof report, "%s iterations=%ld loop=%.6f finish=%.6f total=%.6f\n", mode,
                 iterations, loopEnd - start, end - loopEnd, end - start);

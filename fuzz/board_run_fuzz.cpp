@@ -1,8 +1,9 @@
 // A whole run over a board made from the input, in a temporary directory on
 // the real file system. The input holds, parted by "\xff\xfe": TESSARV.CFG,
 // FLSEARCH.CTL, A\FILES.BBS, B\FILES.BBS, AREA.TPL and HEADER.TXT. The areas
-// hold a few files to find. Paths that would leave the board (from the root,
-// or up through "..") are refused, so the run reads nothing else on the host.
+// hold a few files to find; the input's length chooses the FILES.BBS dialect
+// options. Paths that would leave the board (from the root, or up through
+// "..") are refused, so the run reads nothing else on the host.
 #include <unistd.h>
 
 #include <cstdint>
@@ -119,10 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   BoardOnly files;
   fuzzing::FixedClock clock;
   platform::TextScreen screen;
+  // The dialect options from the input's length, so that every mix is met.
+  core::RunOptions options;
+  options.listing.continuation = {.indent = (size & 1) != 0, .pipe = (size & 2) != 0};
+  options.listing.tabs = (size & 4) != 0;
   const run::RunLockResult lock = run::takeRunLock(files);
   FUZZ_CHECK(!lock.refused);
   const run::RunOutcome outcome =
-      run::runProgram(core::Host{files, clock, screen}, {}, lock.lock.get());
+      run::runProgram(core::Host{files, clock, screen}, options, lock.lock.get());
 
   FUZZ_CHECK(outcome.interruptedBy == tessarv::platform::StopKind::None);
   if (outcome.endedBy == core::FileErrorCode::None) {

@@ -25,9 +25,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   const bool entry = listing::isEntryLine(line);
-  const listing::LineClass kind = listing::classifyLine(line);
+  const listing::LineClass kind = listing::classifyLine(line).lineClass;
   FUZZ_CHECK(entry == (kind == listing::LineClass::Entry));
   if (kind == listing::LineClass::Continuation) FUZZ_CHECK(line.size() >= 2 && line[1] == '>');
+  // The other styles only ever add continuation lines, each marker one of
+  // the three.
+  const listing::LineReading all = listing::classifyLine(line, {.indent = true, .pipe = true});
+  FUZZ_CHECK((all.lineClass == listing::LineClass::Entry) == entry);
+  if (kind == listing::LineClass::Continuation) FUZZ_CHECK(all.marker == std::size_t{1});
+  if (all.marker) {
+    FUZZ_CHECK(*all.marker < line.size());
+    FUZZ_CHECK(std::string_view(">|+").find(line[*all.marker]) != std::string_view::npos);
+  }
 
   std::string trimmed = line;
   const std::string name = listing::normalizeFileName(trimmed);

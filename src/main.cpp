@@ -1,12 +1,13 @@
 // tessarv: builds ALLFILES.LST and NEWFILES.LST in the current directory.
 #include <cstdio>
+#include <memory>
 #include <new>
-#include <optional>
 #include <string>
 
 #include "platform/interrupt_signal.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/system_clock.h"
+#include "platform/terminal.h"
 #include "platform/terminal_painter.h"
 #include "platform/text_screen.h"
 #include "platform/working_directory.h"
@@ -60,18 +61,21 @@ int main(int argc, char* argv[]) try {
   }
   platform::SystemClock clock;
   platform::TextScreen screen;
-  // Quiet: the screen is still drawn, into memory only, and never shown.
-  std::optional<platform::TerminalPainter> painter;
-  if (!line.options.quiet) {
-    painter.emplace(screen, clock, platform::detectPainterOptions());
-    // Nothing changes on the screen during a wait, so paint before sleeping.
-    clock.setBeforeSleep([&] { painter->flush(); });
-  }
+  const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
+  platform::PainterOptions paint = platform::painterOptionsFor(*terminal);
+  paint.quiet = line.options.quiet;
+  platform::TerminalPainter painter(screen, clock, *terminal, paint);
+  // Nothing changes on the screen during a wait, so paint before sleeping.
+  clock.setBeforeSleep([&] { painter.flush(); });
 
   run::RunOutcome outcome =
       run::runProgram(core::Host{files, clock, screen}, line.options, lock.lock.get());
 
-  if (painter) painter->finish();
+  painter.finish();
+  if (!paint.unknownCharset.empty()) {
+    std::fprintf(stderr, "tessarv: warning: TESSARV_CHARSET=%s is not utf-8, ascii or cp437\n",
+                 paint.unknownCharset.c_str());
+  }
   std::fputs(outcome.report.c_str(), stderr);
   return outcome.exitStatus;
 } catch (const std::bad_alloc&) {

@@ -8,6 +8,7 @@
 
 #include "core/channels.h"
 #include "core/error_policy.h"
+#include "core/listing_options.h"
 #include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -65,6 +66,9 @@ struct RunOptions {
   // No screen output at all; the report on standard error stays, without its
   // notices.
   bool quiet = false;
+  // How FILES.BBS and FLSEARCH.CTL are read: the program's own dialect unless
+  // --continuation or --tabs says otherwise.
+  ListingOptions listing{};
 };
 
 // The services a run takes from its host.

@@ -18,10 +18,23 @@ std::string withCounterPrefix(const core::ListConfig& config, std::string_view t
   return out;
 }
 
+void tabsToBlanks(std::string& text) {
+  for (char& c : text) {
+    if (c == '\t') c = kBlank;
+  }
+}
+
 }  // namespace
 
-std::optional<core::AreaRecord> parseControlLine(std::string_view line) {
+std::optional<core::AreaRecord> parseControlLine(std::string_view line,
+                                                 const core::ListingOptions& options) {
   if (line.empty()) return std::nullopt;
+  std::string tabsRead;
+  if (options.tabs) {
+    tabsRead.assign(line);
+    tabsToBlanks(tabsRead);
+    line = tabsRead;
+  }
 
   std::size_t blank = line.find(kBlank);
   // A line without a blank is a directory alone.
@@ -47,10 +60,24 @@ bool isEntryLine(std::string_view line) {
   return dot != std::string_view::npos && dot >= 1;
 }
 
-LineClass classifyLine(std::string_view line) {
-  if (isEntryLine(line)) return LineClass::Entry;
-  if (line.size() >= 2 && line[1] == '>') return LineClass::Continuation;
-  return LineClass::Other;
+LineReading classifyLine(std::string_view line, const core::ContinuationStyles& styles) {
+  if (isEntryLine(line)) return {LineClass::Entry, std::nullopt};
+  if (line.size() >= 2 && line[1] == '>') return {LineClass::Continuation, 1};
+  std::size_t text = line.find_first_not_of(kBlank);
+  if (text == std::string_view::npos) return {};
+  if (styles.pipe && text >= 1 && (line[text] == '|' || line[text] == '+') &&
+      text + 1 < line.size()) {
+    return {LineClass::Continuation, text};
+  }
+  if (styles.indent && text >= 8) return {LineClass::Continuation, std::nullopt};
+  return {};
+}
+
+LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
+  LineReading reading = classifyLine(line, options.continuation);
+  if (reading.marker) line[*reading.marker] = kBlank;
+  if (reading.lineClass == LineClass::Entry && options.tabs) tabsToBlanks(line);
+  return reading.lineClass;
 }
 
 std::string normalizeFileName(std::string& line) {

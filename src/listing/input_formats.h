@@ -7,23 +7,43 @@
 #include <string>
 #include <string_view>
 
+#include "core/listing_options.h"
 #include "core/run_state.h"
 
 namespace tessarv::listing {
 
 // One FLSEARCH.CTL line: directory, a skipped second field, description with
 // underscores for blanks. The directory always ends in "\" (upper-cased when
-// the "\" had to be added). An empty line names no area: nullopt.
-std::optional<core::AreaRecord> parseControlLine(std::string_view line);
+// the "\" had to be added). An empty line names no area: nullopt. With
+// options.tabs every tab of the line reads as a blank.
+std::optional<core::AreaRecord> parseControlLine(std::string_view line,
+                                                 const core::ListingOptions& options = {});
 
 // The three kinds of FILES.BBS line, tested in this order.
 enum class LineClass {
   Entry,         // isEntryLine
-  Continuation,  // not an entry, second character ">"
+  Continuation,  // not an entry, and a continuation in one of the chosen styles
   Other,         // anything else, empty lines and lines led by a blank included
 };
 
-LineClass classifyLine(std::string_view line);
+// A line's class, and for a continuation line where its marker stands
+// (0-based): the ">" in second place, or the "|" or "+" of the pipe style. An
+// indented continuation line has no marker.
+struct LineReading {
+  LineClass lineClass = LineClass::Other;
+  std::optional<std::size_t> marker;
+};
+
+// Continuation styles, after the entry test: ">" in second place (always);
+// pipe: one or more blanks, "|" or "+", and at least one character more;
+// indent: eight or more blanks, then anything but a blank.
+LineReading classifyLine(std::string_view line, const core::ContinuationStyles& styles = {});
+
+// Classifies the line under the chosen dialect and turns it into the text the
+// scan goes on with: a continuation line's marker becomes a blank (the line
+// keeps its length), and with options.tabs every tab of an entry line becomes
+// a blank. Other lines stay as read.
+LineClass prepareLine(std::string& line, const core::ListingOptions& options);
 
 // True for a FILES.BBS entry line: not empty, no blank at position 1, and the
 // first "." among the first nine characters stands at position 2 to 9.

@@ -1,5 +1,7 @@
 #include "platform/directory_index.h"
 
+#include <algorithm>
+
 #include "platform/dos_path.h"
 
 namespace tessarv::platform {
@@ -26,11 +28,20 @@ bool foldsTo(std::string_view name, std::string_view text, bool foldText) {
 
 }  // namespace
 
-DirectoryIndex::DirectoryIndex(const std::vector<std::string>& names) {
-  for (const std::string& name : names) add(name);
+DirectoryIndex::DirectoryIndex(std::size_t maxTextBytes)
+    : maxTextBytes_(std::min(maxTextBytes, kMaxTextBytes)) {}
+
+DirectoryIndex::DirectoryIndex(const std::vector<std::string>& names, std::size_t maxTextBytes)
+    : DirectoryIndex(maxTextBytes) {
+  for (const std::string& name : names) {
+    if (!add(name)) break;
+  }
 }
 
-void DirectoryIndex::add(std::string_view name) {
+bool DirectoryIndex::add(std::string_view name) {
+  // Every start then fits 32 bits, and so does every position + 1, since
+  // each name takes a byte at least (its NUL).
+  if (name.size() >= maxTextBytes_ - text_.size()) return false;
   const std::size_t position = size();
   starts_.push_back(static_cast<std::uint32_t>(text_.size()));
   text_.append(name);
@@ -43,6 +54,7 @@ void DirectoryIndex::add(std::string_view name) {
   } else {
     twins_[slots_[slot] - 1] = true;
   }
+  return true;
 }
 
 std::string_view DirectoryIndex::name(std::size_t position) const {

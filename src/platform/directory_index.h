@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +17,23 @@ namespace tessarv::platform {
 // One directory's entry names ("." and ".." left out) in the host's directory
 // order, with the first name for each case-folded spelling. The names are kept
 // in one block of text under an open-addressed table of 32-bit slots, about
-// 25 bytes a name, since an area directory may hold tens of thousands.
+// 25 bytes a name, since an area directory may hold tens of thousands. The
+// 32-bit offsets bound the text: a directory whose names do not fit is not
+// indexed (its lookups read the directory instead).
 class DirectoryIndex {
  public:
-  DirectoryIndex() = default;
-  explicit DirectoryIndex(const std::vector<std::string>& names);
+  // The most text (every name with its NUL) that 32-bit offsets can reach.
+  static constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max();
 
-  // Adds the next name in directory order.
-  void add(std::string_view name);
+  // An index of at most `maxTextBytes` of text (no more than kMaxTextBytes).
+  explicit DirectoryIndex(std::size_t maxTextBytes = kMaxTextBytes);
+  // The names, in order, as far as they fit.
+  explicit DirectoryIndex(const std::vector<std::string>& names,
+                          std::size_t maxTextBytes = kMaxTextBytes);
+
+  // Adds the next name in directory order; false, leaving the index as it
+  // was, when the name does not fit.
+  [[nodiscard]] bool add(std::string_view name);
 
   std::size_t size() const { return starts_.size(); }
   // The name at `position` in directory order; a NUL follows its last
@@ -44,6 +54,7 @@ class DirectoryIndex {
   std::size_t slotFor(std::string_view text, bool foldText) const;
   void grow();
 
+  std::size_t maxTextBytes_;
   std::string text_;                   // every name, each followed by a NUL
   std::vector<std::uint32_t> starts_;  // where each name begins in text_
   std::vector<std::uint32_t> slots_;   // position + 1 of a first name; 0 when free

@@ -22,10 +22,10 @@ enum class StopKind {
 };
 
 // Installs the handlers for every stop kind; a signal that the program was
-// started with ignored stays ignored. Each handler is used once: a second
-// request of the same kind, while the program has not yet stopped, ends it at
-// once by the host's ordinary action, so a program stuck outside its safe
-// points can still be stopped.
+// started with ignored stays ignored. A second request of the same kind,
+// while the program has not yet stopped, gives a claimed terminal back
+// (terminal.h) and ends the program at once by the host's ordinary action,
+// so a program stuck outside its safe points can still be stopped.
 void installInterruptHandlers();
 
 // The first stop request that came, or StopKind::None.

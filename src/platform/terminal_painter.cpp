@@ -1,17 +1,9 @@
 #include "platform/terminal_painter.h"
 
-#include <langinfo.h>
-#include <termios.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
-#include <csignal>
 #include <cstdlib>
-#include <ctime>
-#include <string_view>
 
-#include "platform/cp437.h"
+#include "platform/status_line.h"
 
 namespace tessarv::platform {
 
@@ -20,47 +12,7 @@ namespace {
 // DOS colour numbers (blue is 1, red 4) to ANSI ones (red is 1, blue 4).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-// Cancels a half-written escape sequence, resets the attributes, shows the
-// cursor and puts it on row 25, then one line further so that the shell's
-// prompt comes below the screen.
-constexpr std::string_view kRestoreSequence = "\x18\x1b[0m\x1b[?25h\x1b[25;1H\n";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-bool namesUtf8(std::string_view charset) {
-  return equalsIgnoringCase(charset, "UTF-8") || equalsIgnoringCase(charset, "UTF8");
-}
-
-// The character set the locale environment asks for. When the C library
-// knows the locale it answers; otherwise the variable's own text decides, so
-// a UTF-8 terminal whose locale is not installed still gets UTF-8.
-bool localeIsUtf8() {
-  bool utf8 = false;
-  const char* current = std::setlocale(LC_CTYPE, nullptr);
-  const std::string saved = current != nullptr ? current : "C";
-  if (std::setlocale(LC_CTYPE, "") != nullptr) {
-    const char* codeset = nl_langinfo(CODESET);
-    utf8 = codeset != nullptr && namesUtf8(codeset);
-    std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
-  }
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    const std::string_view text(value);
-    const auto dot = text.find('.');
-    if (dot == std::string_view::npos) return false;
-    return namesUtf8(text.substr(dot + 1, text.find('@', dot) - dot - 1));
-  }
-  return false;
-}
+constexpr std::string_view kClearScreen = "\x1b[0m\x1b[H\x1b[2J";
 
 void appendNumber(std::string& out, int value) {
   char digits[12];
@@ -72,19 +24,37 @@ void appendNumber(std::string& out, int value) {
   while (count > 0) out += digits[--count];
 }
 
+bool variableSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Row 1 is blank in every ordinary run; on a 24-row terminal it is left out
+// only while that holds.
+bool rowOneHoldsText(const TextScreen& screen) {
+  for (int column = 1; column <= TextScreen::kColumns; ++column) {
+    if (screen.cell(1, column).character != ' ') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-PainterOptions detectPainterOptions(int fd) {
+PainterOptions painterOptionsFor(const Terminal& terminal) {
   PainterOptions options;
-  options.fd = fd;
-  options.terminal = isatty(fd) == 1;
-  options.utf8 = localeIsUtf8();
-  const char* noColour = std::getenv("NO_COLOR");
-  options.colour = noColour == nullptr || *noColour == '\0';
+  std::optional<Charset> named;
+  if (variableSet("TESSARV_CHARSET")) {
+    const char* name = std::getenv("TESSARV_CHARSET");
+    named = charsetNamed(name);
+    if (!named) options.unknownCharset = name;
+  }
+  // Logs are read on UTF-8 systems, whatever the locale of the run.
+  options.charset = named ? *named : terminal.isTerminal() ? terminal.hostCharset() : Charset::Utf8;
+  options.colour = !variableSet("NO_COLOR");
   return options;
 }
 
-std::string screenAsText(const TextScreen& screen) {
+std::string screenAsText(const TextScreen& screen, Charset charset) {
   std::string text;
   text.reserve(TextScreen::kRows * (TextScreen::kColumns + 1));
   for (int row = 1; row <= TextScreen::kRows; ++row) {
@@ -95,16 +65,22 @@ std::string screenAsText(const TextScreen& screen) {
       --last;
     }
     for (int column = 1; column <= last; ++column) {
-      appendCp437AsUtf8(text, screen.cell(row, column).character);
+      appendGlyph(text, screen.cell(row, column).character, charset);
     }
     text += '\n';
   }
   return text;
 }
 
-TerminalPainter::TerminalPainter(TextScreen& screen, Clock& clock, PainterOptions options)
-    : screen_(screen), clock_(clock), options_(options) {
-  out_.reserve(32 * 1024);
+TerminalPainter::TerminalPainter(TextScreen& screen, Clock& clock, Terminal& terminal,
+                                 PainterOptions options)
+    : screen_(screen), clock_(clock), terminal_(terminal), options_(options) {
+  painting_ = !options_.quiet && terminal_.isTerminal();
+  if (painting_) {
+    out_.reserve(32 * 1024);
+    terminal_.claim(kResetSequence);
+    size_ = terminal_.size();
+  }
   screen_.setObserver(this);
 }
 
@@ -118,12 +94,14 @@ TerminalPainter::~TerminalPainter() {
 // every kMaxChangesPerClockRead changes; a frame resets the spacing.
 void TerminalPainter::screenChanged() {
   dirty_ = true;
-  if (!options_.terminal || finished_) return;
+  if (!painting()) return;
   if (changesToSkip_ > 0) {
     --changesToSkip_;
     return;
   }
-  if (painted_ && clock_.monotonicSeconds() - lastFrame_ < 1.0 / kFramesPerSecond) {
+  const double interval =
+      1.0 / (layout_ == Layout::StatusLine ? kStatusLinesPerSecond : kFramesPerSecond);
+  if (!repaintAll_ && clock_.monotonicSeconds() - lastFrame_ < interval) {
     clockReadSpacing_ = std::min(clockReadSpacing_ * 2, kMaxChangesPerClockRead);
     changesToSkip_ = clockReadSpacing_ - 1;
     return;
@@ -132,12 +110,14 @@ void TerminalPainter::screenChanged() {
 }
 
 void TerminalPainter::bell() {
-  if (!options_.terminal || finished_) return;
+  if (!painting()) return;
   paint(true);
 }
 
 void TerminalPainter::flush() {
-  if (!options_.terminal || finished_ || !dirty_) return;
+  if (!painting()) return;
+  followTerminal();
+  if (!dirty_ && !repaintAll_) return;
   paint(false);
 }
 
@@ -145,25 +125,37 @@ void TerminalPainter::finish() {
   if (finished_) return;
   finished_ = true;
   screen_.setObserver(nullptr);
+  if (options_.quiet) return;
   out_.clear();
-  if (options_.terminal) {
-    if (dirty_) appendFrame();
-    out_ += kRestoreSequence.substr(1);  // nothing half-written to cancel here
+  if (!painting_) {
+    out_ = screenAsText(screen_, options_.charset);
+    writeOut();
+    return;
+  }
+  followTerminal();
+  if (layout_ == Layout::StatusLine) {
+    // A picture that a resize left behind goes first.
+    out_ += repaintAll_ ? kClearScreen : "\r\x1b[K\x1b[0m";
+    out_ += "\x1b[?25h";
+    out_ += screenAsText(screen_, options_.charset);
   } else {
-    out_ = screenAsText(screen_);
+    if (dirty_ || repaintAll_) appendFrame();
+    out_ += "\x1b[0m\x1b[?25h";
+    appendCursorPosition(layout_ == Layout::Shifted ? 24 : 25, 1);
+    out_ += '\n';
   }
   writeOut();
-}
-
-void TerminalPainter::emergencyRestore() noexcept {
-  termios settings{};
-  if (tcgetattr(STDOUT_FILENO, &settings) != 0) return;  // not a terminal: leave files alone
-  if (write(STDOUT_FILENO, kRestoreSequence.data(), kRestoreSequence.size()) < 0) return;
+  terminal_.release();
 }
 
 void TerminalPainter::paint(bool ringBell) {
+  followTerminal();
   out_.clear();
-  if (dirty_) appendFrame();
+  if (layout_ == Layout::StatusLine) {
+    appendStatusLine();
+  } else if (dirty_ || repaintAll_) {
+    appendFrame();
+  }
   if (ringBell) out_ += '\a';
   writeOut();
   lastFrame_ = clock_.monotonicSeconds();
@@ -171,39 +163,84 @@ void TerminalPainter::paint(bool ringBell) {
   changesToSkip_ = 0;
 }
 
+// Takes in what happened to the terminal and what row 1 holds, and chooses
+// the layout; a new layout, a resize and a return from a stop repaint all.
+void TerminalPainter::followTerminal() {
+  const TerminalEvents events = terminal_.takeEvents();
+  if (events.resized) size_ = terminal_.size();
+  if (events.resized || events.resumed) repaintAll_ = true;
+  if (!rowOneUsed_ && rowOneHoldsText(screen_)) rowOneUsed_ = true;
+  Layout wanted = Layout::Full;  // also when the terminal does not tell its size
+  if (size_ && (size_->columns < TextScreen::kColumns || size_->rows < TextScreen::kRows)) {
+    const bool shiftFits = size_->columns >= TextScreen::kColumns &&
+                           size_->rows == TextScreen::kRows - 1 && !rowOneUsed_;
+    wanted = shiftFits ? Layout::Shifted : Layout::StatusLine;
+  }
+  if (wanted != layout_) {
+    layout_ = wanted;
+    repaintAll_ = true;
+  }
+}
+
 void TerminalPainter::appendFrame() {
-  const bool everything = !painted_;
+  const bool everything = repaintAll_;
   if (everything) {
-    out_ += "\x1b[0m\x1b[H\x1b[2J";
+    out_ += kClearScreen;
     shownAttribute_ = -1;
+    shownCursorVisible_ = true;  // not known: hidden again below
   }
   // Hidden while painting, so it does not flicker across the screen.
   if (shownCursorVisible_) {
     out_ += "\x1b[?25l";
     shownCursorVisible_ = false;
   }
+  const int skipped = layout_ == Layout::Shifted ? 1 : 0;  // model rows above the terminal
   int nextRow = 0;  // where the terminal's cursor stands after the last glyph
   int nextColumn = 0;
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
+  for (int row = 1 + skipped; row <= TextScreen::kRows; ++row) {
+    const int shownRow = row - skipped;
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
       const TextScreen::Cell& cell = screen_.cell(row, column);
       TextScreen::Cell& shown = shown_[row - 1][column - 1];
       if (!everything && cell == shown) continue;
       // After column 80 the terminal waits to wrap: always position anew.
-      if (row != nextRow || column != nextColumn) appendCursorPosition(row, column);
+      if (shownRow != nextRow || column != nextColumn) appendCursorPosition(shownRow, column);
       appendAttribute(cell.attribute);
-      appendGlyph(cell.character);
+      appendGlyph(out_, cell.character, options_.charset);
       shown = cell;
-      nextRow = row;
+      nextRow = shownRow;
       nextColumn = column + 1;
     }
   }
   if (screen_.cursorVisible()) {
-    appendCursorPosition(screen_.cursorRow(), screen_.cursorColumn());
+    appendCursorPosition(std::max(screen_.cursorRow() - skipped, 1), screen_.cursorColumn());
     out_ += "\x1b[?25h";
     shownCursorVisible_ = true;
   }
-  painted_ = true;
+  repaintAll_ = false;
+  dirty_ = false;
+}
+
+// The status line stands on row 1 of a cleared window, redrawn in place only
+// when its text changed. The line is cleared before it is written: a line that
+// fills the window leaves the cursor on its last column, where an erase would
+// take the last glyph.
+void TerminalPainter::appendStatusLine() {
+  const int width = size_ ? size_->columns : TextScreen::kColumns;
+  const std::string text = statusLineText(screen_.progress(), width, options_.charset);
+  if (repaintAll_) {
+    out_ += kClearScreen;
+    out_ += "\x1b[?25l";
+    shownAttribute_ = -1;
+    shownCursorVisible_ = false;
+    shownStatus_.clear();
+  }
+  if (repaintAll_ || text != shownStatus_) {
+    out_ += "\r\x1b[K";
+    out_ += text;
+    shownStatus_ = text;
+  }
+  repaintAll_ = false;
   dirty_ = false;
 }
 
@@ -231,46 +268,8 @@ void TerminalPainter::appendAttribute(std::uint8_t attribute) {
   out_ += 'm';
 }
 
-void TerminalPainter::appendGlyph(std::uint8_t character) {
-  if (options_.utf8) {
-    appendCp437AsUtf8(out_, character);
-  } else if (character == 0) {
-    out_ += ' ';
-  } else if (character < 32 || character == 127) {
-    out_ += '?';  // a raw control byte would steer the terminal instead of showing
-  } else {
-    out_ += static_cast<char>(character);
-  }
-}
-
 void TerminalPainter::writeOut() {
-  if (outputBroken_ || out_.empty()) return;
-  // A reader that went away (a closed pipe) must not end the program with
-  // SIGPIPE; the output is simply given up.
-  sigset_t pipeSignal;
-  sigset_t previousMask;
-  sigset_t pendingBefore;
-  sigemptyset(&pipeSignal);
-  sigaddset(&pipeSignal, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipeSignal, &previousMask);
-  sigpending(&pendingBefore);
-  const char* data = out_.data();
-  std::size_t left = out_.size();
-  while (left > 0) {
-    const ssize_t written = write(options_.fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EPIPE && sigismember(&pendingBefore, SIGPIPE) == 0) {
-        const timespec noWait{};
-        sigtimedwait(&pipeSignal, nullptr, &noWait);
-      }
-      outputBroken_ = true;
-      break;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+  if (!outputBroken_ && !out_.empty() && !terminal_.write(out_)) outputBroken_ = true;
   out_.clear();
 }
 

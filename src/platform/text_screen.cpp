@@ -100,6 +100,30 @@ std::string TextScreen::rowText(int row) const {
   return text;
 }
 
+void TextScreen::startProgressArea(std::string_view description) {
+  ++progress_.areasStarted;
+  progress_.areaDescription.assign(description);
+  progress_.lineNumber = 0;
+  notify();
+}
+
+void TextScreen::startProgressPass() {
+  progress_.lineNumber = 0;
+  notify();
+}
+
+void TextScreen::countProgressLine() {
+  ++progress_.lineNumber;
+  notify();
+}
+
+void TextScreen::setProgressCounters(float listedAll, float listedNew) {
+  if (progress_.listedAll == listedAll && progress_.listedNew == listedNew) return;
+  progress_.listedAll = listedAll;
+  progress_.listedNew = listedNew;
+  notify();
+}
+
 void TextScreen::putCharacter(std::uint8_t character) {
   cells_[cursorRow_ - 1][cursorColumn_ - 1] = Cell{character, currentAttribute()};
   if (++cursorColumn_ > kColumns) advanceRow();  // the cursor never rests past column 80

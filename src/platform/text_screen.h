@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/run_progress.h"
+
 namespace tessarv::platform {
 
 // Told about every change that shows (cells, cursor visibility, moves of a
-// visible cursor; not colour or window settings), so a painter can repaint
-// lazily.
+// visible cursor, the run's progress; not colour or window settings), so a
+// painter can repaint lazily.
 class ScreenObserver {
  public:
   virtual ~ScreenObserver() = default;
@@ -81,6 +83,15 @@ class TextScreen {
   // The characters of one row, without their attributes.
   std::string rowText(int row) const;
 
+  // The run's progress beside the cells, for a terminal that cannot show
+  // them. Starting an area sets its line number back to 0, and so does
+  // starting a pass over its FILES.BBS.
+  void startProgressArea(std::string_view description);
+  void startProgressPass();
+  void countProgressLine();
+  void setProgressCounters(float listedAll, float listedNew);
+  const RunProgress& progress() const { return progress_; }
+
  private:
   void putCharacter(std::uint8_t character);
   void advanceRow();
@@ -96,6 +107,7 @@ class TextScreen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   bool cursorVisible_ = true;
+  RunProgress progress_;
   ScreenObserver* observer_ = nullptr;
 };
 

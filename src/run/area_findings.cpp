@@ -58,12 +58,12 @@ void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) c
   }
   if (tabLines_ > 0) {
     const bool one = tabLines_ == 1;
-    warnings.notice(file + ": " + std::to_string(tabLines_) +
-                    (one ? " entry line has" : " entry lines have") +
-                    " a tab between the file name and the description (" +
-                    (one ? "line " : "the first is line ") + std::to_string(firstTabLine_) +
-                    "); a tab is no blank to the line rules, so the download counter is not read "
-                    "(the description begins at the first blank)");
+    warnings.notice(
+        file + ": " + std::to_string(tabLines_) + (one ? " entry line has" : " entry lines have") +
+        " a tab between the file name and the description (" +
+        (one ? "line " : "the first is line ") + std::to_string(firstTabLine_) +
+        "); a tab is no blank to the line rules, so the download counter is not read "
+        "(the description begins at the first blank); --tabs reads such a tab as a blank");
   }
 }
 

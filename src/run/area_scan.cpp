@@ -25,6 +25,10 @@ struct PassState {
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
+  // Lines after an entry that went to a list, dropped here, that the indent
+  // or the pipe style would have written under it.
+  int droppedIndent = 0;
+  int droppedPipe = 0;
   std::string path;  // storage for the lookup path
 };
 
@@ -96,7 +100,9 @@ void gatherTotals(core::Run& run, AreaFindings& findings) {
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
     ++lineNumber;
-    if (!listing::isEntryLine(line)) continue;
+    run.screen().countProgressLine();
+    if (listing::prepareLine(line, run.options.listing) != listing::LineClass::Entry) continue;
+    // With --tabs the line's tabs are blanks by now, and nothing is said.
     findings.entryLine(line, lineNumber);
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run.config);
@@ -113,6 +119,27 @@ void gatherTotals(core::Run& run, AreaFindings& findings) {
     }
     run.facts.clear();
   }
+}
+
+// One line for both styles: "... 12 lines after entries were dropped that
+// --continuation=indent would keep, 3 that --continuation=pipe would keep".
+void noticeDropped(core::Run& run, const std::string& filesBbs, const PassState& pass) {
+  std::string text;
+  auto add = [&](int count, const char* style) {
+    if (count == 0) return;
+    const std::string keep = std::string(" that --continuation=") + style + " would keep";
+    if (text.empty()) {
+      text =
+          filesBbs + ": " + std::to_string(count) +
+          (count == 1 ? " line after entries was dropped" : " lines after entries were dropped") +
+          keep;
+    } else {
+      text += ", " + std::to_string(count) + keep;
+    }
+  };
+  add(pass.droppedIndent, "indent");
+  add(pass.droppedPipe, "pipe");
+  if (!text.empty()) run.warnings.notice(text);
 }
 
 void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
@@ -144,11 +171,20 @@ void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
   screen.write(util::numberText(pass.entryCount) + " ");
 }
 
-void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
-  if (line.size() >= 2 && line[1] == '>') {
-    line[1] = ' ';
+bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
+  return listing::classifyLine(line, styles).lineClass == listing::LineClass::Continuation;
+}
+
+// The line as prepareLine left it: a continuation's marker is a blank.
+void handleOtherLine(core::Run& run, const std::string& line, listing::LineClass kind,
+                     PassState& pass) {
+  if (kind == listing::LineClass::Continuation) {
     if (pass.lastToAll) listing::writeContinuationLine(run, listing::ListKind::allFiles, line);
     if (pass.lastToNew) listing::writeContinuationLine(run, listing::ListKind::newFiles, line);
+  } else if (pass.seenEntry && (pass.lastToAll || pass.lastToNew)) {
+    const core::ContinuationStyles& chosen = run.options.listing.continuation;
+    if (!chosen.indent && continuesIn(line, {.indent = true})) ++pass.droppedIndent;
+    if (!chosen.pipe && continuesIn(line, {.pipe = true})) ++pass.droppedPipe;
   }
   if (!pass.seenEntry) listing::writeVerbatimLine(run, line);
 }
@@ -156,12 +192,15 @@ void handleOtherLine(core::Run& run, std::string& line, const PassState& pass) {
 void writeAreaEntries(core::Run& run, PassState& pass) {
   auto& screen = run.screen();
   std::string line;
+  screen.startProgressPass();
   while (moreLines(run, core::Channel::Probe)) {
     run.channels.readLine(core::Channel::Probe, line);
-    if (listing::isEntryLine(line)) {
+    screen.countProgressLine();
+    listing::LineClass kind = listing::prepareLine(line, run.options.listing);
+    if (kind == listing::LineClass::Entry) {
       handleEntryLine(run, line, pass);
     } else {
-      handleOtherLine(run, line, pass);
+      handleOtherLine(run, line, kind, pass);
     }
     int row = screen.cursorRow();
     screen::refreshCounters(screen, run.counters);
@@ -221,6 +260,7 @@ bool scanArea(core::Run& run) {
 
   PassState pass;
   writeAreaEntries(run, pass);
+  noticeDropped(run, filesBbs, pass);
 
   screen.setBackground(kBlue);
   screen.endLine();
@@ -257,10 +297,12 @@ void scanAreas(core::Run& run) {
   AreaReach reach;
   while (moreLines(run, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
-    std::optional<core::AreaRecord> area = listing::parseControlLine(controlLine);
+    std::optional<core::AreaRecord> area =
+        listing::parseControlLine(controlLine, run.options.listing);
     // An empty control line names no area.
     if (!area) continue;
     run.area = std::move(*area);
+    screen.startProgressArea(run.area.description);
     reach.count(run, scanArea(run));
     run.allBlockWritten = false;
     run.newBlockWritten = false;

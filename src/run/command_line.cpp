@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace tessarv::run {
@@ -12,7 +13,7 @@ namespace {
 // One option. A new option is one row here (and its field in CommandLine or
 // core::RunOptions); getopt_long's tables and the help text are made from
 // these rows.
-struct OptionSpec {
+struct OptionRow {
   const char* longName;
   char shortName;         // 0 for a long option only
   const char* valueName;  // shown in the help, e.g. "DIR"; nullptr: takes no value
@@ -24,15 +25,31 @@ struct OptionSpec {
 
 // Help lines say what the option does in a few words; the man page says the
 // rest.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"directory", 'C', "DIR", "change to DIR first, then run as if started there",
      [](CommandLine& line, std::string_view value, std::string&) {
        line.directories.emplace_back(value);
        return true;
      }},
-    {"quiet", 'q', nullptr, "no screen output; errors and warnings still go to stderr",
+    {"quiet", 'q', nullptr, "no screen; errors and warnings still go to stderr",
      [](CommandLine& line, std::string_view, std::string&) {
        line.options.quiet = true;
+       return true;
+     }},
+    {"continuation", 0, "STYLES", "descriptions also continue in STYLES: indent, pipe",
+     [](CommandLine& line, std::string_view value, std::string& reason) {
+       std::optional<core::ContinuationStyles> styles = core::parseContinuationStyles(value);
+       if (!styles) {
+         reason = "option '--continuation' takes marker, indent and pipe, comma-separated, not '" +
+                  std::string(value) + "'";
+         return false;
+       }
+       line.options.listing.continuation = *styles;
+       return true;
+     }},
+    {"tabs", 0, nullptr, "a tab in entries and FLSEARCH.CTL reads as a blank",
+     [](CommandLine& line, std::string_view, std::string&) {
+       line.options.listing.tabs = true;
        return true;
      }},
     {"help", 'h', nullptr, "show this help and exit",
@@ -59,7 +76,7 @@ int answerOf(int index) {
   return shortName != 0 ? shortName : kLongOnlyBase + index;
 }
 
-const OptionSpec* optionAnswering(int answer) {
+const OptionRow* optionAnswering(int answer) {
   for (int i = 0; i < kOptionCount; ++i) {
     if (answerOf(i) == answer) return &kOptions[i];
   }
@@ -67,7 +84,7 @@ const OptionSpec* optionAnswering(int answer) {
 }
 
 // How the option was written, for a reason: "-C" or "--directory".
-std::string writtenName(const OptionSpec& option, std::string_view argument) {
+std::string writtenName(const OptionRow& option, std::string_view argument) {
   if (argument.starts_with("--") || option.shortName == 0) {
     return std::string("--") + option.longName;
   }
@@ -80,7 +97,7 @@ std::string refusal(int answer, std::string_view argument, bool missingValue) {
   if (answer == 0) {
     return "unknown option '" + std::string(argument.substr(0, argument.find('='))) + "'";
   }
-  const OptionSpec* option = optionAnswering(answer);
+  const OptionRow* option = optionAnswering(answer);
   if (!option) return "unknown option '-" + std::string(1, static_cast<char>(answer)) + "'";
   const std::string written = writtenName(*option, argument);
   if (missingValue) return "option '" + written + "' needs a value (" + option->valueName + ")";
@@ -93,13 +110,13 @@ CommandLine parseCommandLine(int argc, char* const argv[]) {
   std::string shortOptions = ":";  // ':' tells a missing value from an unknown option
   std::vector<option> longOptions;
   for (int i = 0; i < kOptionCount; ++i) {
-    const OptionSpec& spec = kOptions[i];
-    if (spec.shortName != 0) {
-      shortOptions += spec.shortName;
-      if (spec.valueName) shortOptions += ':';
+    const OptionRow& row = kOptions[i];
+    if (row.shortName != 0) {
+      shortOptions += row.shortName;
+      if (row.valueName) shortOptions += ':';
     }
     longOptions.push_back(
-        {spec.longName, spec.valueName ? required_argument : no_argument, nullptr, answerOf(i)});
+        {row.longName, row.valueName ? required_argument : no_argument, nullptr, answerOf(i)});
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
@@ -119,9 +136,9 @@ CommandLine parseCommandLine(int argc, char* const argv[]) {
       error = refusal(optopt, argument, answer == ':');
       break;
     }
-    const OptionSpec* spec = optionAnswering(answer);
+    const OptionRow* row = optionAnswering(answer);
     std::string reason;
-    if (!spec->apply(line, optarg ? std::string_view(optarg) : std::string_view(), reason)) {
+    if (!row->apply(line, optarg ? std::string_view(optarg) : std::string_view(), reason)) {
       error = reason;
       break;
     }
@@ -139,10 +156,10 @@ CommandLine parseCommandLine(int argc, char* const argv[]) {
 std::string usageText() {
   std::vector<std::string> names;
   std::size_t width = 0;
-  for (const OptionSpec& spec : kOptions) {
-    std::string name = spec.shortName != 0 ? std::string("-") + spec.shortName + ", " : "    ";
-    name += std::string("--") + spec.longName;
-    if (spec.valueName) name += std::string("=") + spec.valueName;
+  for (const OptionRow& row : kOptions) {
+    std::string name = row.shortName != 0 ? std::string("-") + row.shortName + ", " : "    ";
+    name += std::string("--") + row.longName;
+    if (row.valueName) name += std::string("=") + row.valueName;
     width = std::max(width, name.size());
     names.push_back(std::move(name));
   }

@@ -24,6 +24,7 @@ void refreshCounters(platform::TextScreen& screen, const core::RunCounters& coun
   writeCounter(screen, 22, 19, counters.listedAll);
   writeCounter(screen, 23, 19, counters.listedNew);
   writeCounter(screen, 23, 57, counters.missingFiles);
+  screen.setProgressCounters(counters.listedAll, counters.listedNew);
   screen.setWindow(10, 19);
 }
 

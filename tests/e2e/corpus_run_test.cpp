@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "listing/input_formats.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 
 fs::path corpusDir() {
-  return fs::path(TESSARV_SOURCE_DIR) / ".." / "shared" / "corpus" / "files-bbs";
+  return fs::path(TESSARV_SHARED_DIR) / "corpus" / "files-bbs";
 }
 
 std::string readFile(const fs::path& path) {
@@ -33,6 +34,19 @@ std::string lowerCase(std::string text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
+}
+
+// Every FILES.BBS of the corpus, one folder each, in the folders' order.
+std::vector<fs::path> corpusLists() {
+  std::vector<fs::path> lists;
+  for (const auto& entry : fs::directory_iterator(corpusDir())) {
+    if (!entry.is_directory()) continue;
+    for (const auto& file : fs::directory_iterator(entry.path())) {
+      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
+    }
+  }
+  std::sort(lists.begin(), lists.end());
+  return lists;
 }
 
 // The lines of a list as the line rule cuts them: Ctrl-Z ends the data, NUL
@@ -72,14 +86,7 @@ TEST(CorpusRun, EveryRealListBecomesAnArea) {
     GTEST_SKIP() << "no shared corpus at " << corpusDir()
                  << " (only a developer's checkout has it)";
   }
-  std::vector<fs::path> lists;
-  for (const auto& entry : fs::directory_iterator(corpusDir())) {
-    if (!entry.is_directory()) continue;
-    for (const auto& file : fs::directory_iterator(entry.path())) {
-      if (lowerCase(file.path().filename().string()) == "files.bbs") lists.push_back(file.path());
-    }
-  }
-  std::sort(lists.begin(), lists.end());
+  const std::vector<fs::path> lists = corpusLists();
   ASSERT_GE(lists.size(), 13u);
 
   TempDir board;
@@ -143,6 +150,89 @@ TEST(CorpusRun, EveryRealListBecomesAnArea) {
   for (const std::string& entry : expectedEntries) {
     EXPECT_NE(all.find(entry), std::string::npos) << entry.substr(2);
   }
+}
+
+// The text a continuation line of the indent or pipe style gives under its
+// entry, or nothing for any other line.
+std::optional<std::string> dialectText(std::string line) {
+  std::size_t text = line.find_first_not_of(' ');
+  if (text == std::string::npos || text == 0) return std::nullopt;
+  if ((line[text] == '|' || line[text] == '+') && text + 1 < line.size()) {
+    line[text] = ' ';
+  } else if (text < 8) {
+    return std::nullopt;
+  }
+  std::size_t last = line.find_last_not_of(' ');
+  std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? "" : line.substr(first, last - first + 1);
+}
+
+TEST(CorpusRun, IndentedAndPipeDescriptionsFollowTheirEntries) {
+  if (!fs::is_directory(corpusDir())) {
+    GTEST_SKIP() << "no shared corpus at " << corpusDir()
+                 << " (only a developer's checkout has it)";
+  }
+  const std::vector<fs::path> lists = corpusLists();
+
+  // Every listed file present and old, so every entry goes to ALLFILES.LST.
+  TempDir board;
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n30\r\n.\r\n");
+  std::string control;
+  // Per entry with dialect lines under it: its name and their texts.
+  std::vector<std::pair<std::string, std::vector<std::string>>> expected;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    std::string dir = "AREA" + std::to_string(i + 1);
+    control += dir + " x " + lists[i].parent_path().filename().string() + "\r\n";
+    std::string list = readFile(lists[i]);
+    board.write(dir + "/FILES.BBS", list);
+    std::vector<std::string> lines = linesOf(list);
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+      std::string line = lines[at];
+      if (!listing::isEntryLine(line)) continue;
+      std::string name = listing::normalizeFileName(line);
+      if (name.find_first_of("*?/\\") != std::string::npos || name.back() == '.') continue;
+      std::string host = dir + "/" + lowerCase(name);
+      if (!board.exists(host)) {
+        board.write(host, "x");
+        board.setAge(host, 400);
+      }
+      std::vector<std::string> texts;
+      while (at + 1 < lines.size() && !listing::isEntryLine(lines[at + 1])) {
+        std::optional<std::string> text = dialectText(lines[at + 1]);
+        if (!text) break;
+        texts.push_back(*text);
+        ++at;
+      }
+      if (!texts.empty()) expected.emplace_back(name, texts);
+    }
+  }
+  board.write("FLSEARCH.CTL", control);
+  ASSERT_GT(expected.size(), 800u);
+
+  testing::ProgramResult result =
+      testing::runProgramIn(board.path(), {}, {"--continuation=indent,pipe", "--tabs"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  std::vector<std::string> all = linesOf(board.read("ALLFILES.LST"));
+
+  // Each entry in turn, then its lines after its own wrap lines.
+  std::size_t at = 0;
+  std::size_t checked = 0;
+  for (const auto& [name, texts] : expected) {
+    SCOPED_TRACE(name);
+    std::string lead = name + std::string(13 - std::min<std::size_t>(name.size(), 12), ' ');
+    while (at < all.size() && all[at].rfind(lead, 0) != 0) ++at;
+    ASSERT_LT(at, all.size()) << "no entry line";
+    std::size_t first = at + 1;
+    while (first < at + 3 && first < all.size() && all[first] != std::string(34, ' ') + texts[0])
+      ++first;
+    for (const std::string& text : texts) {
+      ASSERT_LT(first, all.size());
+      EXPECT_EQ(all[first++], std::string(34, ' ') + text);
+      ++checked;
+    }
+    at = first;
+  }
+  EXPECT_GT(checked, 5000u);
 }
 
 }  // namespace

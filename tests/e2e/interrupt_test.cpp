@@ -7,7 +7,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "support/temp_board.h"
@@ -124,6 +127,53 @@ TEST_F(InterruptOnTerminal, CtrlCDuringTheScan) {
                 .find("tessarv: run interrupted (SIGINT); the earlier lists were kept"),
             std::string::npos);
   expectEarlierListsKept(board);
+}
+
+// The program's state letter in /proc: R running, S sleeping, ...
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+}
+
+// A second Ctrl-C ends a run that is stuck outside its safe points: here in a
+// write to a terminal whose output was stopped (Ctrl-S), after the first
+// request (sent as a signal, so that the output stays stopped) could not be
+// acted on. The terminal is given back all the same.
+TEST_F(InterruptOnTerminal, SecondCtrlCLeavesTheTerminalSane) {
+  writeBigBoard(board);
+  std::string control;
+  for (int i = 0; i < 100; ++i) control += "AREA x Big_Area\r\n";  // longer than any wait here
+  board.write("FLSEARCH.CTL", control);
+  startInSession(
+      "cd " + testing::shellQuoted(board.path()) + " && sh -c " +
+      testing::shellQuoted("echo $$ > pid; exec " + testing::shellQuoted(TESSARV_BINARY)) +
+      "; status=$?; stty -a > modes.txt; exit $status");
+  ASSERT_TRUE(waitUntil([&] { return writingAllFiles(board); }, std::chrono::seconds(60)));
+  const pid_t pid = std::stoi(board.read("pid"));
+  sendKeys("C-s");
+  int sleeping = 0;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        sleeping = processState(pid) == 'S' ? sleeping + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return sleeping >= 5;
+      },
+      std::chrono::seconds(10)))
+      << "the program did not block on the stopped output";
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(processState(pid), 'S') << "the first request ended the run";
+  sendKeys("C-c");
+  ASSERT_NO_FATAL_FAILURE(finishInSession(10));
+  EXPECT_EQ(exitStatus(), 130);
+  const std::string shown = testing::commandOutput(tmux() + " capture-pane -p -t demo");
+  EXPECT_EQ(shown.find("run interrupted"), std::string::npos) << "not the ordinary stop";
+  EXPECT_EQ(display("#{cursor_flag}"), "1");
+  const std::string modes = board.read("modes.txt");
+  EXPECT_NE(modes.find(" icanon "), std::string::npos) << modes;
+  EXPECT_NE(modes.find(" echo "), std::string::npos) << modes;
 }
 
 TEST_F(InterruptOnTerminal, CtrlCEndsTheMissingConfigurationWait) {

@@ -325,7 +325,8 @@ TEST(WarningsRun, AreasAndEntries) {
       kWarning +
           "TABS\\FILES.BBS: 2 entry lines have a tab between the file name and the "
           "description (the first is line 3); a tab is no blank to the line rules, so the "
-          "download counter is not read (the description begins at the first blank)",
+          "download counter is not read (the description begins at the first blank); --tabs "
+          "reads such a tab as a blank",
   };
   auto board = [](const TempDir& b) {
     writeAreaBoard(b);

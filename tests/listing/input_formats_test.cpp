@@ -222,8 +222,170 @@ TEST(ClassifyLine, TellsEntriesContinuationsAndOtherLines) {
   };
   for (const ClassCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
-    EXPECT_EQ(classifyLine(c.line), c.lineClass);
+    EXPECT_EQ(classifyLine(c.line).lineClass, c.lineClass);
     EXPECT_EQ(isEntryLine(c.line), c.lineClass == LineClass::Entry);
+  }
+}
+
+// --- Continuation styles and tabs -------------------------------------------
+
+constexpr LineClass E = LineClass::Entry;
+constexpr LineClass C = LineClass::Continuation;
+constexpr LineClass O = LineClass::Other;
+
+struct StyleCase {
+  std::string line;
+  // The class with ">" alone, with indent, with pipe, and with both.
+  LineClass marker, indent, pipe, both;
+};
+
+TEST(ClassifyLine, EachStyleTakesItsOwnLinesAndLeavesEntriesAlone) {
+  const std::string eight(8, ' ');
+  const std::vector<StyleCase> cases = {
+      {"FILE.ZIP text", E, E, E, E},
+      {" >more", C, C, C, C},
+      // Indented: eight blanks or more, then anything but a blank.
+      {eight + "text", O, C, O, C},
+      {std::string(33, ' ') + "2all v1.00", O, C, O, C},
+      {"       seven", O, O, O, O},
+      {eight + "\t", O, C, O, C},
+      {"\t\t\tTabbed", O, O, O, O},
+      {eight, O, O, O, O},
+      {std::string(40, ' '), O, O, O, O},
+      {"", O, O, O, O},
+      // Pipe: blanks, "|" or "+", then at least one character.
+      {" | FAST!! Not a Z utility.", O, O, C, C},
+      {std::string(31, ' ') + "| FAST!!", O, C, C, C},
+      {"  +Requires 286", O, O, C, C},
+      {"   | ", O, O, C, C},
+      {"   |", O, O, O, O},
+      {"| no blank before", O, O, O, O},
+      {"  - dash", O, O, O, O},
+      {eight + "+------+", O, C, C, C},
+      // ">" in second place wins over both.
+      {" >| both", C, C, C, C},
+      // A line led by text is never a continuation.
+      {"Comment | with a bar", O, O, O, O},
+  };
+  for (const StyleCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    EXPECT_EQ(classifyLine(c.line, {}).lineClass, c.marker);
+    EXPECT_EQ(classifyLine(c.line, {.indent = true}).lineClass, c.indent);
+    EXPECT_EQ(classifyLine(c.line, {.pipe = true}).lineClass, c.pipe);
+    EXPECT_EQ(classifyLine(c.line, {.indent = true, .pipe = true}).lineClass, c.both);
+  }
+}
+
+struct PrepareCase {
+  std::string line;
+  core::ListingOptions options;
+  LineClass lineClass;
+  std::string prepared;
+};
+
+TEST(PrepareLine, BlanksTheMarkerAndWithTabsAnEntrysTabs) {
+  const core::ListingOptions none;
+  const core::ListingOptions both{.continuation = {.indent = true, .pipe = true}};
+  const core::ListingOptions tabs{.tabs = true};
+  const std::vector<PrepareCase> cases = {
+      {" >more", none, C, "  more"},
+      {"x>y", none, C, "x y"},
+      {"   | text |", both, C, "     text |"},
+      {"   +-----+", both, C, "    -----+"},
+      {"   |", both, O, "   |"},
+      // Indented lines have no marker.
+      {"          | text", core::ListingOptions{.continuation = {.indent = true}}, C,
+       "          | text"},
+      {"FILE.ZIP\t[5]\tGreat\ttool", none, E, "FILE.ZIP\t[5]\tGreat\ttool"},
+      {"FILE.ZIP\t[5]\tGreat\ttool", tabs, E, "FILE.ZIP [5] Great tool"},
+      {"\tA.ZIP\tx", tabs, E, " A.ZIP x"},
+      // Tabs are read as blanks in entry lines only.
+      {"Comment\twith tab", tabs, O, "Comment\twith tab"},
+      {" >\tmore", tabs, C, "  \tmore"},
+  };
+  for (const PrepareCase& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    std::string line = c.line;
+    EXPECT_EQ(prepareLine(line, c.options), c.lineClass);
+    EXPECT_EQ(line, c.prepared);
+  }
+}
+
+TEST(PrepareLine, WithTabsTheEntryRulesFindTheDescriptionAndItsCounter) {
+  const core::ListConfig config = brackets("[", "]");
+  struct Case {
+    std::string line, name, description;
+  };
+  const std::vector<Case> cases = {
+      {"FILE.ZIP\t[5] Great", "FILE.ZIP", "[5] Great"},
+      {"FILE.ZIP\t\t[\t7]\tGreat", "FILE.ZIP", "[ 7] Great"},
+      {"FILE.C\t\tSource code", "FILE.C", "[0] Source code"},
+      // As with one blank, the extension's window takes the "S".
+      {"FILE.C\tSource code", "FILE.C S", "[0] Source code"},
+      {"FILE.ZIP\tGreatTool", "FILE.ZIP", "[0] GreatTool"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    std::string line = c.line;
+    ASSERT_EQ(prepareLine(line, {.tabs = true}), E);
+    EXPECT_EQ(normalizeFileName(line), c.name);
+    std::string description = normalizeDescription(line, config);
+    EXPECT_EQ(description, c.description);
+    EXPECT_EQ(line, c.description);
+  }
+  std::string line = "FILE.ZIP\t[\t7]\tGreat";
+  prepareLine(line, {.tabs = true});
+  normalizeFileName(line);
+  EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config), config), 7.0F);
+}
+
+TEST(ParseControlLine, WithTabsATabParts) {
+  const core::ListingOptions tabs{.tabs = true};
+  struct Case {
+    std::string line, directory, description;
+  };
+  const std::vector<Case> cases = {
+      {"C:\\FILES\t10\tGames_and_Fun", "C:\\FILES\\", "Games and Fun"},
+      {"C:\\FILES\\\t\t10 \tMany\tFiles\t", "C:\\FILES\\", " Many Files"},
+      {"C:\\FILES\\\tOnly", "C:\\FILES\\", "Only"},
+      {"\t", "\\", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("line \"" + c.line + "\"");
+    std::optional<core::AreaRecord> area = parseControlLine(c.line, tabs);
+    ASSERT_TRUE(area.has_value());
+    EXPECT_EQ(area->directory, c.directory);
+    EXPECT_EQ(area->description, c.description);
+  }
+}
+
+struct StylesCase {
+  std::string text;
+  std::optional<core::ContinuationStyles> styles;
+};
+
+TEST(ParseContinuationStyles, ReadsACommaSeparatedListOfKnownStyles) {
+  const std::vector<StylesCase> cases = {
+      {"marker", core::ContinuationStyles{}},
+      {"indent", core::ContinuationStyles{.indent = true}},
+      {"pipe", core::ContinuationStyles{.pipe = true}},
+      {"marker,indent,pipe", core::ContinuationStyles{.indent = true, .pipe = true}},
+      {"pipe,indent,pipe", core::ContinuationStyles{.indent = true, .pipe = true}},
+      {"", std::nullopt},
+      {"indent,", std::nullopt},
+      {",pipe", std::nullopt},
+      {"indent,,pipe", std::nullopt},
+      {"Indent", std::nullopt},
+      {"indent pipe", std::nullopt},
+      {"tabs", std::nullopt},
+  };
+  for (const StylesCase& c : cases) {
+    SCOPED_TRACE("text \"" + c.text + "\"");
+    std::optional<core::ContinuationStyles> styles = core::parseContinuationStyles(c.text);
+    ASSERT_EQ(styles.has_value(), c.styles.has_value());
+    if (!styles) continue;
+    EXPECT_EQ(styles->indent, c.styles->indent);
+    EXPECT_EQ(styles->pipe, c.styles->pipe);
   }
 }
 

@@ -25,5 +25,17 @@ TEST(DirectoryIndexTest, TellsWhetherOtherNamesShareTheSpelling) {
   EXPECT_FALSE(twins);
 }
 
+// The index addresses its text with 32 bits; a name past its limit is refused
+// whole and leaves the index as it was.
+TEST(DirectoryIndexTest, RefusesANameBeyondItsTextLimit) {
+  DirectoryIndex index(10);  // "abc" and "defgh" with their NULs take exactly 10
+  EXPECT_TRUE(index.add("abc"));
+  EXPECT_TRUE(index.add("defgh"));
+  EXPECT_FALSE(index.add("i"));
+  EXPECT_EQ(index.names(), (std::vector<std::string>{"abc", "defgh"}));
+  EXPECT_EQ(index.findFolded("i"), nullptr);
+  EXPECT_STREQ(index.findFolded("defgh"), "defgh");
+}
+
 }  // namespace
 }  // namespace tessarv::platform

@@ -1,103 +1,80 @@
 #include "platform/terminal_painter.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <clocale>
-#include <cstdio>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/fake_clock.h"
+#include "support/fake_terminal.h"
 
 namespace tessarv::platform {
 namespace {
 
-// A temporary file standing in for the terminal; take() gives what was
-// written since the last take().
-class CapturedOutput {
- public:
-  CapturedOutput() : file_(std::tmpfile()) {}
-  ~CapturedOutput() { std::fclose(file_); }
-  CapturedOutput(const CapturedOutput&) = delete;
-  CapturedOutput& operator=(const CapturedOutput&) = delete;
-  int fd() const { return fileno(file_); }
-  std::string take() {
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = pread(fd(), buffer, sizeof buffer, offset_)) > 0) {
-      text.append(buffer, static_cast<std::size_t>(got));
-      offset_ += got;
-    }
-    return text;
-  }
+using testing::FakeTerminal;
 
- private:
-  std::FILE* file_;
-  off_t offset_ = 0;
-};
-
-PainterOptions terminalOptions(int fd, bool utf8 = true, bool colour = true) {
+PainterOptions optionsWith(Charset charset = Charset::Utf8, bool colour = true) {
   PainterOptions options;
-  options.fd = fd;
-  options.terminal = true;
-  options.utf8 = utf8;
+  options.charset = charset;
   options.colour = colour;
   return options;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 class PainterTest : public ::testing::Test {
  protected:
-  // A painter on a terminal that has shown its first frame of the blank
-  // screen; the cursor is hidden so frames hold only cells.
-  void startTerminal(bool utf8 = true, bool colour = true) {
+  // A painter on a terminal of `size` that has shown its first frame of the
+  // blank screen; the cursor is hidden so frames hold only cells.
+  void startTerminal(PainterOptions options = optionsWith(),
+                     TerminalSize size = TerminalSize{25, 80}) {
+    terminal.resize(size);
     screen.setCursorVisible(false);
-    painter.emplace(screen, clock, terminalOptions(out.fd(), utf8, colour));
+    painter.emplace(screen, clock, terminal, options);
     painter->flush();
-    out.take();
+    terminal.take();
   }
   // Lets the frame interval pass, so the next change paints at once.
   void nextFrameTime() { clock.advance(1.0); }
 
   testing::FakeClock clock;
   TextScreen screen;
-  CapturedOutput out;
+  FakeTerminal terminal;
   std::optional<TerminalPainter> painter;
 };
 
 TEST_F(PainterTest, FirstFrameClearsAndPaintsEveryCell) {
   screen.setCursorVisible(false);
   screen.putCell(1, 1, 'A', 0x1E);
-  TerminalPainter p(screen, clock, terminalOptions(out.fd()));
+  TerminalPainter p(screen, clock, terminal, optionsWith());
   p.flush();
-  const std::string frame = out.take();
+  const std::string frame = terminal.take();
   ASSERT_EQ(frame.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[93;44mA\x1b[37;40m ", 0), 0u)
       << frame;
   // 2000 glyphs; the terminal is positioned once per row, after column 80.
-  std::size_t positions = 0;
-  for (std::size_t at = frame.find("H"); at != std::string::npos; at = frame.find("H", at + 1)) {
-    ++positions;
-  }
-  EXPECT_EQ(positions, 1u + 25u);  // the home of the clear, then one per row
+  EXPECT_EQ(occurrences(frame, "H"), 1u + 25u);  // the home of the clear, then one per row
 }
 
 TEST_F(PainterTest, PaintsOnlyChangedCells) {
   startTerminal();
   nextFrameTime();
   screen.putCell(3, 5, 'A', 0x1E);
-  EXPECT_EQ(out.take(), "\x1b[3;5H\x1b[93;44mA");
+  EXPECT_EQ(terminal.take(), "\x1b[3;5H\x1b[93;44mA");
   nextFrameTime();
   screen.putCell(3, 6, 'B', 0x1E);  // same colours: no colour escape again
-  EXPECT_EQ(out.take(), "\x1b[3;6HB");
+  EXPECT_EQ(terminal.take(), "\x1b[3;6HB");
   nextFrameTime();
   screen.putCell(3, 6, 'B', 0x1E);  // no change on the screen: nothing to paint
-  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(terminal.take(), "");
 }
 
 TEST_F(PainterTest, RunsOfCellsNeedOnePositionAndTheNextRowItsOwn) {
@@ -109,7 +86,7 @@ TEST_F(PainterTest, RunsOfCellsNeedOnePositionAndTheNextRowItsOwn) {
   screen.write("yz");
   painter->flush();
   // The first frame ended in light grey on black: no colour escape needed.
-  EXPECT_EQ(out.take(), "\x1b[4;79Hwx\x1b[5;1Hyz");
+  EXPECT_EQ(terminal.take(), "\x1b[4;79Hwx\x1b[5;1Hyz");
 }
 
 TEST_F(PainterTest, MapsDosColoursOntoAnsiColoursWithoutBlinking) {
@@ -133,67 +110,68 @@ TEST_F(PainterTest, MapsDosColoursOntoAnsiColoursWithoutBlinking) {
   startTerminal();
   nextFrameTime();
   screen.putCell(1, 1, ' ', 0x70);
-  out.take();
+  terminal.take();
   for (const Case& c : cases) {
     nextFrameTime();
     screen.putCell(1, 1, 'x', c.attribute);
-    EXPECT_EQ(out.take(), std::string("\x1b[1;1H") + c.escape + "x") << int(c.attribute);
+    EXPECT_EQ(terminal.take(), std::string("\x1b[1;1H") + c.escape + "x") << int(c.attribute);
     nextFrameTime();
     screen.putCell(1, 1, ' ', 0x70);
-    out.take();
+    terminal.take();
   }
 }
 
-TEST_F(PainterTest, ShowsCodePage437AsUtf8OrAsRawBytes) {
+TEST_F(PainterTest, WritesGlyphsInTheChosenCharacterSet) {
   struct Case {
     std::uint8_t character;
     std::string utf8;
+    std::string ascii;
     std::string raw;
   };
   const Case cases[] = {
-      {'A', "A", "A"},
-      {205, "\xE2\x95\x90", "\xCD"},  // double line
-      {177, "\xE2\x96\x92", "\xB1"},  // shadow
-      {196, "\xE2\x94\x80", "\xC4"},  // rule line
-      {130, "\xC3\xA9", "\x82"},      // e acute
-      {7, "\xE2\x80\xA2", "?"},       // a picture, never a control
-      {27, "\xE2\x86\x90", "?"},
-      {127, "\xE2\x8C\x82", "?"},
-      {0, " ", " "},
+      {'A', "A", "A", "A"},
+      {205, "\xE2\x95\x90", "=", "\xCD"},  // double line
+      {177, "\xE2\x96\x92", "#", "\xB1"},  // shadow
+      {196, "\xE2\x94\x80", "-", "\xC4"},  // rule line
+      {130, "\xC3\xA9", "e", "\x82"},      // e acute
+      {7, "\xE2\x80\xA2", "?", "?"},       // a picture, never a control
+      {27, "\xE2\x86\x90", "?", "?"},
+      {127, "\xE2\x8C\x82", "?", "?"},
+      {0, " ", " ", " "},
   };
-  for (const bool utf8 : {true, false}) {
+  for (const Charset charset : {Charset::Utf8, Charset::Ascii, Charset::Cp437}) {
     screen.putCell(1, 1, ' ', 0x07);
     painter.reset();
-    startTerminal(utf8);
+    FakeTerminal fresh;
+    std::swap(terminal, fresh);
+    startTerminal(optionsWith(charset));
     for (const Case& c : cases) {
       nextFrameTime();
       screen.putCell(2, 2, c.character, 0x07);
-      EXPECT_EQ(out.take(), "\x1b[2;2H" + (utf8 ? c.utf8 : c.raw))
-          << int(c.character) << (utf8 ? " utf8" : " raw");
+      const std::string& expected = charset == Charset::Utf8    ? c.utf8
+                                    : charset == Charset::Ascii ? c.ascii
+                                                                : c.raw;
+      EXPECT_EQ(terminal.take(), "\x1b[2;2H" + expected)
+          << int(c.character) << " in set " << static_cast<int>(charset);
       nextFrameTime();
       screen.putCell(2, 2, '.', 0x07);
-      out.take();
+      terminal.take();
     }
     painter->finish();
-    out.take();
   }
 }
 
 TEST_F(PainterTest, NoColourMeansNoColourEscapes) {
   screen.setCursorVisible(false);
   screen.putCell(1, 1, 'A', 0x4F);
-  TerminalPainter p(screen, clock, terminalOptions(out.fd(), true, false));
+  TerminalPainter p(screen, clock, terminal, optionsWith(Charset::Utf8, false));
   p.flush();
   clock.advance(1);
   screen.putCell(2, 1, 'B', 0x1E);
   p.finish();
-  const std::string output = out.take();
-  std::size_t sgr = 0;
-  for (std::size_t at = output.find("m"); at != std::string::npos; at = output.find("m", at + 1)) {
-    ++sgr;
-  }
+  const std::string output = terminal.take();
   // Only the resets at the start and at the end.
-  EXPECT_EQ(sgr, 2u) << output;
+  EXPECT_EQ(occurrences(output, "m"), 2u) << output;
   EXPECT_NE(output.find("\x1b[2;1HB"), std::string::npos);
 }
 
@@ -201,43 +179,43 @@ TEST_F(PainterTest, PaintsAtMostThirtyFramesASecond) {
   startTerminal();
   nextFrameTime();
   screen.putCell(1, 1, 'a', 0x07);
-  EXPECT_NE(out.take(), "");
+  EXPECT_NE(terminal.take(), "");
   clock.advance(0.01);
   screen.putCell(1, 2, 'b', 0x07);
   clock.advance(0.01);
   screen.putCell(1, 3, 'c', 0x07);
-  EXPECT_EQ(out.take(), "");  // too soon after the last frame
+  EXPECT_EQ(terminal.take(), "");  // too soon after the last frame
   clock.advance(0.02);
   screen.putCell(1, 4, 'd', 0x07);
-  EXPECT_EQ(out.take(), "\x1b[1;2Hbcd");
+  EXPECT_EQ(terminal.take(), "\x1b[1;2Hbcd");
 }
 
 TEST_F(PainterTest, FastChangesAreStillPaintedSoonAfterTheFrameTime) {
   startTerminal();
   nextFrameTime();
   screen.putCell(1, 1, 'a', 0x07);
-  out.take();
+  terminal.take();
   for (int i = 0; i < 10000; ++i)
     screen.putCell(1, 2, static_cast<std::uint8_t>('0' + i % 10), 0x07);
-  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(terminal.take(), "");
   clock.advance(0.04);
   for (int i = 0; i < TerminalPainter::kMaxChangesPerClockRead; ++i) {
     screen.putCell(1, 3, static_cast<std::uint8_t>('0' + i % 10), 0x07);
   }
-  EXPECT_NE(out.take(), "");
+  EXPECT_NE(terminal.take(), "");
 }
 
 TEST_F(PainterTest, FlushPaintsWhatWaited) {
   startTerminal();
   nextFrameTime();
   screen.putCell(1, 1, 'a', 0x07);
-  out.take();
+  terminal.take();
   screen.putCell(1, 2, 'b', 0x07);
-  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(terminal.take(), "");
   painter->flush();
-  EXPECT_EQ(out.take(), "\x1b[1;2Hb");
+  EXPECT_EQ(terminal.take(), "\x1b[1;2Hb");
   painter->flush();
-  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(terminal.take(), "");
 }
 
 TEST_F(PainterTest, VisibleCursorIsPlacedWhereTheModelHasIt) {
@@ -245,54 +223,216 @@ TEST_F(PainterTest, VisibleCursorIsPlacedWhereTheModelHasIt) {
   screen.setCursorVisible(true);
   screen.moveCursor(7, 12);
   painter->flush();
-  EXPECT_EQ(out.take(), "\x1b[7;12H\x1b[?25h");
+  EXPECT_EQ(terminal.take(), "\x1b[7;12H\x1b[?25h");
   nextFrameTime();
   screen.write("x");
-  EXPECT_EQ(out.take(), "\x1b[?25l\x1b[7;12Hx\x1b[7;13H\x1b[?25h");
+  EXPECT_EQ(terminal.take(), "\x1b[?25l\x1b[7;12Hx\x1b[7;13H\x1b[?25h");
   nextFrameTime();
   screen.setCursorVisible(false);
-  EXPECT_EQ(out.take(), "\x1b[?25l");
+  EXPECT_EQ(terminal.take(), "\x1b[?25l");
 }
 
 TEST_F(PainterTest, BellRingsAfterThePendingChanges) {
   startTerminal();
   nextFrameTime();
   screen.putCell(1, 1, 'a', 0x07);
-  out.take();
+  terminal.take();
   screen.putCell(1, 2, 'b', 0x07);
   screen.beep();
-  EXPECT_EQ(out.take(), "\x1b[1;2Hb\a");
+  EXPECT_EQ(terminal.take(), "\x1b[1;2Hb\a");
 }
 
-TEST_F(PainterTest, FinishLeavesTheTerminalSaneBelowTheScreen) {
+TEST_F(PainterTest, ClaimsTheTerminalForTheRunAndLeavesItSaneBelowTheScreen) {
   startTerminal();
+  EXPECT_TRUE(terminal.claimed());
+  EXPECT_EQ(terminal.reset(), TerminalPainter::kResetSequence);
   screen.putCell(25, 80, 'z', 0x07);
   painter->finish();
-  EXPECT_EQ(out.take(), "\x1b[25;80Hz\x1b[0m\x1b[?25h\x1b[25;1H\n");
+  EXPECT_EQ(terminal.take(), "\x1b[25;80Hz\x1b[0m\x1b[?25h\x1b[25;1H\n");
+  EXPECT_EQ(terminal.releases(), 1);
   screen.putCell(1, 1, 'q', 0x07);  // after the end nothing is painted
   painter->flush();
   painter->finish();
   painter.reset();
-  EXPECT_EQ(out.take(), "");
+  EXPECT_EQ(terminal.take(), "");
+  EXPECT_EQ(terminal.releases(), 1);
 }
 
 TEST_F(PainterTest, WithoutATerminalWritesOnlyThePlainScreenAtTheEnd) {
-  PainterOptions options;
-  options.fd = out.fd();
-  options.terminal = false;
+  FakeTerminal file(false);
   {
-    TerminalPainter p(screen, clock, options);
+    TerminalPainter p(screen, clock, file, optionsWith());
     screen.write("Hello \xC4\xC4");
     clock.advance(5);
     screen.beep();
     screen.moveCursor(3, 1);
     screen.write("x");
     p.flush();
-    EXPECT_EQ(out.take(), "");
+    EXPECT_EQ(file.take(), "");
   }  // finished by its end
   std::string expected = "Hello \xE2\x94\x80\xE2\x94\x80\n\nx\n";
   for (int row = 4; row <= 25; ++row) expected += "\n";
-  EXPECT_EQ(out.take(), expected);
+  EXPECT_EQ(file.take(), expected);
+  EXPECT_EQ(file.claims(), 0);
+}
+
+TEST_F(PainterTest, QuietPaintsNothingAtAllAndLeavesTheTerminalAlone) {
+  for (const bool isTerminal : {true, false}) {
+    FakeTerminal output(isTerminal);
+    PainterOptions quiet;
+    quiet.quiet = true;
+    {
+      TerminalPainter p(screen, clock, output, quiet);
+      screen.write("Hello");
+      screen.beep();
+      p.flush();
+      p.finish();
+    }
+    EXPECT_EQ(output.writes(), 0) << isTerminal;
+    EXPECT_EQ(output.claims(), 0) << isTerminal;
+  }
+}
+
+TEST_F(PainterTest, BrokenOutputIsGivenUp) {
+  startTerminal();
+  terminal.breakOutput();
+  nextFrameTime();
+  screen.putCell(1, 1, 'a', 0x07);
+  const int writes = terminal.writes();
+  nextFrameTime();
+  screen.putCell(1, 2, 'b', 0x07);
+  painter->finish();
+  EXPECT_EQ(terminal.writes(), writes);
+  EXPECT_EQ(terminal.releases(), 1);  // the modes are given back all the same
+}
+
+// A screen with a letter on every row from 2 on, the last row included.
+void fillRowsFromTwo(TextScreen& screen) {
+  for (int row = 2; row <= TextScreen::kRows; ++row) {
+    screen.putCell(row, 1, static_cast<std::uint8_t>('a' + row), 0x1E);
+  }
+}
+
+TEST_F(PainterTest, TwentyFourRowsShowRowsTwoToTwentyFive) {
+  fillRowsFromTwo(screen);
+  startTerminal(optionsWith(), TerminalSize{24, 80});
+  nextFrameTime();
+  screen.putCell(25, 2, 'z', 0x1E);
+  EXPECT_EQ(terminal.take(), "\x1b[24;2H\x1b[93;44mz");
+  screen.setCursorVisible(true);
+  screen.moveCursor(10, 5);
+  painter->finish();
+  EXPECT_EQ(terminal.take(), "\x1b[9;5H\x1b[?25h\x1b[0m\x1b[?25h\x1b[24;1H\n");
+}
+
+TEST_F(PainterTest, TwentyFourRowsFirstFrameStartsWithRowTwo) {
+  fillRowsFromTwo(screen);
+  terminal.resize(TerminalSize{24, 80});
+  screen.setCursorVisible(false);
+  TerminalPainter p(screen, clock, terminal, optionsWith());
+  p.flush();
+  const std::string frame = terminal.take();
+  EXPECT_EQ(frame.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[93;44mc", 0), 0u) << frame;
+  EXPECT_NE(frame.find("\x1b[24;1H\x1b[93;44mz"), std::string::npos);
+  EXPECT_EQ(frame.find("\x1b[25;"), std::string::npos);
+  EXPECT_EQ(occurrences(frame, "H"), 1u + 24u);
+}
+
+TEST_F(PainterTest, TextOnRowOneTurnsTwentyFourRowsIntoTheStatusLineForGood) {
+  screen.startProgressArea("Games");
+  startTerminal(optionsWith(), TerminalSize{24, 80});
+  nextFrameTime();
+  screen.putCell(1, 40, 'x', 0x1E);
+  EXPECT_EQ(terminal.take(),
+            "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\r\x1b[K"
+            "Area 1: Games | line 0 | ALLFILES 0 | NEWFILES 0");
+  nextFrameTime();
+  screen.putCell(1, 40, ' ', 0x1E);  // blank again: the status line stays
+  screen.countProgressLine();
+  painter->flush();
+  EXPECT_EQ(terminal.take(), "\r\x1b[KArea 1: Games | line 1 | ALLFILES 0 | NEWFILES 0");
+  // A terminal of 25 rows shows everything, row 1 included.
+  terminal.resize(TerminalSize{25, 80});
+  painter->flush();
+  const std::string frame = terminal.take();
+  EXPECT_EQ(frame.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << frame;
+  EXPECT_EQ(occurrences(frame, "H"), 1u + 25u);
+}
+
+TEST_F(PainterTest, SmallTerminalShowsTheStatusLineThenThePlainScreen) {
+  screen.startProgressArea("Utilities and Tools");
+  terminal.resize(TerminalSize{20, 60});
+  TerminalPainter p(screen, clock, terminal, optionsWith());
+  screen.putCell(5, 5, 'x', 0x1E);
+  EXPECT_EQ(terminal.take(),
+            "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\r\x1b[K"
+            "Area 1: Utilities and Tools | line 0 | ALLFILES 0 | NEWFILES");
+  // At most ten redraws a second, each only when the line changed.
+  screen.countProgressLine();
+  clock.advance(0.05);
+  screen.countProgressLine();
+  EXPECT_EQ(terminal.take(), "");
+  clock.advance(0.06);
+  screen.setProgressCounters(12, 3);
+  EXPECT_EQ(terminal.take(),
+            "\r\x1b[KArea 1: Utilities and Tools | line 2 | ALLFILES 12 | NEWFILE");
+  clock.advance(0.2);
+  screen.putCell(6, 6, 'y', 0x1E);
+  EXPECT_EQ(terminal.take(), "");
+  p.finish();
+  EXPECT_EQ(terminal.take(), "\r\x1b[K\x1b[0m\x1b[?25h" + screenAsText(screen));
+  EXPECT_EQ(terminal.releases(), 1);
+}
+
+TEST_F(PainterTest, ResizeRepaintsEverythingInTheLayoutTheNewSizeCallsFor) {
+  fillRowsFromTwo(screen);
+  startTerminal();
+  const std::string fullFrame = [&] {
+    terminal.resize(TerminalSize{25, 80});  // the same size: still a whole new frame
+    painter->flush();
+    return terminal.take();
+  }();
+  EXPECT_EQ(fullFrame.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u);
+  EXPECT_EQ(occurrences(fullFrame, "H"), 1u + 25u);
+
+  terminal.resize(TerminalSize{20, 70});
+  painter->flush();
+  EXPECT_EQ(terminal.take(),
+            "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\r\x1b[KArea 0 | line 0 | ALLFILES 0 | NEWFILES 0");
+  terminal.resize(TerminalSize{20, 30});
+  painter->flush();
+  EXPECT_EQ(terminal.take(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25l\r\x1b[KArea 0 | line 0 | ALLFILES 0 |");
+
+  terminal.resize(TerminalSize{24, 100});
+  painter->flush();
+  const std::string shifted = terminal.take();
+  EXPECT_EQ(shifted.rfind("\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[1;1H\x1b[93;44mc", 0), 0u) << shifted;
+  terminal.resize(TerminalSize{25, 80});
+  painter->flush();
+  EXPECT_EQ(terminal.take(), fullFrame);
+  // A terminal that cannot tell its size gets the whole screen.
+  terminal.resize(std::nullopt);
+  painter->flush();
+  EXPECT_EQ(terminal.take(), fullFrame);
+}
+
+TEST_F(PainterTest, ReturnFromAStopRepaintsEverything) {
+  fillRowsFromTwo(screen);
+  startTerminal();
+  terminal.stopAndContinue();
+  const std::string reset = terminal.take();
+  painter->flush();
+  const std::string frame = terminal.take();
+  EXPECT_EQ(frame.rfind("\x1b[0m\x1b[H\x1b[2J", 0), 0u) << frame;
+  EXPECT_EQ(occurrences(frame, "H"), 1u + 25u);
+  EXPECT_EQ(reset, TerminalPainter::kResetSequence);
+}
+
+TEST_F(PainterTest, ResizeJustBeforeTheEndClearsThePictureBeforeThePlainScreen) {
+  startTerminal();
+  terminal.resize(TerminalSize{20, 60});
+  painter->finish();
+  EXPECT_EQ(terminal.take(), "\x1b[0m\x1b[H\x1b[2J\x1b[?25h" + screenAsText(screen));
 }
 
 TEST(ScreenAsTextTest, TwentyFiveLinesWithoutTrailingBlanks) {
@@ -305,11 +445,12 @@ TEST(ScreenAsTextTest, TwentyFiveLinesWithoutTrailingBlanks) {
   screen.putCell(3, 2, 'y', 0x07);
   screen.putCell(3, 3, 0, 0x07);
   screen.putCell(25, 1, 255, 0x07);  // no-break space is a glyph, not a blank
-  const std::string text = screenAsText(screen);
   std::string expected = "  lead and trail\n" + std::string(79, ' ') + "\xE2\x95\x91\n" + " y\n";
   for (int row = 4; row <= 24; ++row) expected += "\n";
-  expected += "\xC2\xA0\n";
-  EXPECT_EQ(text, expected);
+  EXPECT_EQ(screenAsText(screen), expected + "\xC2\xA0\n");
+  std::string ascii = "  lead and trail\n" + std::string(79, ' ') + "|\n" + " y\n";
+  for (int row = 4; row <= 24; ++row) ascii += "\n";
+  EXPECT_EQ(screenAsText(screen, Charset::Ascii), ascii + "?\n");
 }
 
 // Sets environment variables for one test and puts them back afterwards.
@@ -342,92 +483,47 @@ class EnvironmentGuard {
   std::vector<Saved> saved_;
 };
 
-TEST(DetectPainterOptionsTest, ReadsLocaleCharsetNoColourAndTerminal) {
-  EnvironmentGuard guard({"LC_ALL", "LC_CTYPE", "LANG", "NO_COLOR"});
+void setOrUnset(const char* name, const char* value) {
+  if (value != nullptr) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+TEST(PainterOptionsTest, CharsetFromTheVariableElseTheTerminalElseUtf8) {
+  EnvironmentGuard guard({"TESSARV_CHARSET", "NO_COLOR"});
+  unsetenv("NO_COLOR");
   struct Case {
-    const char* lcAll;
-    const char* lcCtype;
-    const char* lang;
-    bool utf8;
+    const char* variable;
+    bool isTerminal;
+    Charset expected;
   };
   const Case cases[] = {
-      {"C.UTF-8", nullptr, nullptr, true},
-      {"C", nullptr, "C.UTF-8", false},     // LC_ALL wins
-      {nullptr, "C.UTF-8", "C", true},      // then LC_CTYPE
-      {nullptr, nullptr, "C.UTF-8", true},  // then LANG
-      {nullptr, nullptr, "POSIX", false},
-      {nullptr, nullptr, nullptr, false},
-      {nullptr, nullptr, "xx_YY.utf8", true},  // not installed: its name decides
-      {nullptr, nullptr, "xx_YY.ISO-8859-1", false},
+      {nullptr, true, Charset::Ascii},  // the terminal's own set
+      {nullptr, false, Charset::Utf8},  // a log file
+      {"", false, Charset::Utf8},       {"cp437", true, Charset::Cp437},
+      {"CP437", false, Charset::Cp437}, {"utf-8", true, Charset::Utf8},
+      {"UTF8", true, Charset::Utf8},    {"ascii", false, Charset::Ascii},
+      {"latin1", true, Charset::Ascii},  // not a set of ours: not looked at
+      {"latin1", false, Charset::Utf8},
   };
-  const std::string localeBefore = std::setlocale(LC_CTYPE, nullptr);
-  CapturedOutput file;
   for (const Case& c : cases) {
-    auto set = [](const char* name, const char* value) {
-      if (value != nullptr) {
-        setenv(name, value, 1);
-      } else {
-        unsetenv(name);
-      }
-    };
-    set("LC_ALL", c.lcAll);
-    set("LC_CTYPE", c.lcCtype);
-    set("LANG", c.lang);
-    unsetenv("NO_COLOR");
-    const PainterOptions options = detectPainterOptions(file.fd());
-    EXPECT_EQ(options.utf8, c.utf8)
-        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " "
-        << (c.lang ? c.lang : "-");
-    EXPECT_FALSE(options.terminal);
+    setOrUnset("TESSARV_CHARSET", c.variable);
+    const FakeTerminal terminal(c.isTerminal, Charset::Ascii);
+    const PainterOptions options = painterOptionsFor(terminal);
+    EXPECT_EQ(options.charset, c.expected)
+        << (c.variable ? c.variable : "unset") << (c.isTerminal ? " on a terminal" : " to a file");
     EXPECT_TRUE(options.colour);
-    EXPECT_EQ(options.fd, file.fd());
+    EXPECT_FALSE(options.quiet);
+    EXPECT_EQ(options.unknownCharset,
+              c.variable != nullptr && std::string(c.variable) == "latin1" ? "latin1" : "");
   }
-  EXPECT_EQ(std::setlocale(LC_CTYPE, nullptr), localeBefore);
-
+  const FakeTerminal terminal;
   setenv("NO_COLOR", "1", 1);
-  EXPECT_FALSE(detectPainterOptions(file.fd()).colour);
+  EXPECT_FALSE(painterOptionsFor(terminal).colour);
   setenv("NO_COLOR", "", 1);  // empty counts as not set
-  EXPECT_TRUE(detectPainterOptions(file.fd()).colour);
-}
-
-// Runs `body` with standard output sent to `fd`, and puts it back.
-template <typename Body>
-void withStandardOutput(int fd, Body body) {
-  std::fflush(stdout);
-  const int saved = dup(STDOUT_FILENO);
-  ASSERT_GE(saved, 0);
-  ASSERT_GE(dup2(fd, STDOUT_FILENO), 0);
-  body();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-}
-
-TEST(EmergencyRestoreTest, WritesTheResetToATerminal) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-    GTEST_SKIP() << "no pseudo-terminal available";
-  }
-  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(slave, 0);
-  termios settings{};
-  ASSERT_EQ(tcgetattr(slave, &settings), 0);
-  cfmakeraw(&settings);  // bytes through unchanged
-  ASSERT_EQ(tcsetattr(slave, TCSANOW, &settings), 0);
-
-  withStandardOutput(slave, [] { TerminalPainter::emergencyRestore(); });
-
-  char buffer[128];
-  const ssize_t got = read(master, buffer, sizeof buffer);
-  ASSERT_GT(got, 0);
-  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "\x18\x1b[0m\x1b[?25h\x1b[25;1H\n");
-  close(slave);
-  close(master);
-}
-
-TEST(EmergencyRestoreTest, LeavesAFileAlone) {
-  CapturedOutput file;
-  withStandardOutput(file.fd(), [] { TerminalPainter::emergencyRestore(); });
-  EXPECT_EQ(file.take(), "");
+  EXPECT_TRUE(painterOptionsFor(terminal).colour);
 }
 
 }  // namespace

@@ -70,10 +70,52 @@ TEST(CommandLine, Table) {
   }
 }
 
+TEST(CommandLine, DialectOptions) {
+  struct Case {
+    std::vector<std::string> words;
+    bool indent, pipe, tabs;
+    std::string error;
+  } cases[] = {
+      {{}, false, false, false, ""},
+      {{"--continuation=indent"}, true, false, false, ""},
+      {{"--continuation", "pipe"}, false, true, false, ""},
+      {{"--continuation=marker,pipe,indent", "--tabs"}, true, true, true, ""},
+      {{"--continuation=marker"}, false, false, false, ""},
+      // The last one given holds.
+      {{"--continuation=indent", "--continuation=pipe"}, false, true, false, ""},
+      {{"--tabs", "-q"}, false, false, true, ""},
+      {{"--continuation=indnet"},
+       false,
+       false,
+       false,
+       "option '--continuation' takes marker, indent and pipe, comma-separated, not 'indnet'"},
+      {{"--continuation="},
+       false,
+       false,
+       false,
+       "option '--continuation' takes marker, indent and pipe, comma-separated, not ''"},
+      {{"--continuation"}, false, false, false, "option '--continuation' needs a value (STYLES)"},
+      {{"--tabs=yes"}, false, false, false, "option '--tabs' takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.words) shown += " " + word;
+    SCOPED_TRACE("tessarv" + shown);
+    const CommandLine line = parse(c.words);
+    EXPECT_EQ(line.action, c.error.empty() ? Action::Run : Action::UsageError);
+    EXPECT_EQ(line.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(line.options.listing.continuation.indent, c.indent);
+    EXPECT_EQ(line.options.listing.continuation.pipe, c.pipe);
+    EXPECT_EQ(line.options.listing.tabs, c.tabs);
+  }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheBuilds) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: tessarv [OPTION]...\n"));
-  for (const char* option : {"-C, --directory=DIR", "-q, --quiet", "-h, --help", "-V, --version"}) {
+  for (const char* option : {"-C, --directory=DIR", "-q, --quiet", "    --continuation=STYLES",
+                             "    --tabs", "-h, --help", "-V, --version"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option + "  "), std::string::npos) << option;
   }
   EXPECT_EQ(versionText(), "tessarv " TESSARV_VERSION "\n");

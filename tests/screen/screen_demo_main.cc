@@ -2,12 +2,12 @@
 // counter panel through the real painter, then ends the way a run does. The
 // terminal session test drives it in tmux; it is also handy to look at.
 //   tessarv_screen_demo [--missing-config]
-#include <unistd.h>
-
 #include <cstring>
+#include <memory>
 
 #include "core/run_state.h"
 #include "platform/posix/system_clock.h"
+#include "platform/terminal.h"
 #include "platform/terminal_painter.h"
 #include "screen/missing_config_report.h"
 #include "screen/run_screen.h"
@@ -21,7 +21,9 @@ int main(int argc, char** argv) {
 
   platform::SystemClock clock;
   platform::TextScreen screen;
-  platform::TerminalPainter painter(screen, clock, platform::detectPainterOptions(STDOUT_FILENO));
+  const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
+  platform::TerminalPainter painter(screen, clock, *terminal,
+                                    platform::painterOptionsFor(*terminal));
   clock.setBeforeSleep([&painter] { painter.flush(); });
   core::ListConfig config;
 

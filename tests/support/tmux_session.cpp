@@ -38,8 +38,8 @@ std::string commandOutput(const std::string& command) {
 
 // Reads `capture-pane -p -e` output: SGR escapes and UTF-8 glyphs. Cells past
 // the end of a line (trailing blanks are not captured) stay default.
-ShownScreen parseCapture(const std::string& capture) {
-  ShownScreen screen(1, std::vector<ShownCell>(80));
+ShownScreen parseCapture(const std::string& capture, int columns) {
+  ShownScreen screen(1, std::vector<ShownCell>(columns));
   int row = 0;
   int column = 0;
   int foreground = 39;
@@ -49,7 +49,7 @@ ShownScreen parseCapture(const std::string& capture) {
     if (byte == '\n') {
       ++row;
       column = 0;
-      screen.emplace_back(80);
+      screen.emplace_back(columns);
       ++i;
       continue;
     }
@@ -88,7 +88,7 @@ ShownScreen parseCapture(const std::string& capture) {
     } else if (byte >= 0xC0) {
       length = 2;
     }
-    if (column < 80) {
+    if (column < columns) {
       screen[row][column] = ShownCell{capture.substr(i, length), foreground, background};
     }
     ++column;
@@ -144,13 +144,55 @@ void TmuxSession::runInSession(const std::string& command, int timeoutSeconds) {
   finishInSession(timeoutSeconds);
 }
 
+void TmuxSession::setWindowSize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+}
+
+void TmuxSession::resizeWindow(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  commandOutput(tmux() + " resize-window -t demo -x " + std::to_string(columns) + " -y " +
+                std::to_string(rows));
+}
+
+namespace {
+
+std::string newSession(int columns, int rows, const std::string& paneCommand) {
+  return " new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
+         " -s demo " + shellQuoted(paneCommand);
+}
+
+}  // namespace
+
 void TmuxSession::startInSession(const std::string& command) {
   const fs::path done = dir_ / "done";
   const std::string paneCommand =
       "trap : INT; env -u NO_COLOR LC_ALL=C.UTF-8 sh -c " + shellQuoted("trap : INT; " + command) +
       "; echo $? > " + shellQuoted(done.string()) + ".tmp; mv " + shellQuoted(done.string()) +
       ".tmp " + shellQuoted(done.string()) + "; sleep 600";
-  commandOutput(tmux() + " new-session -d -x 80 -y 25 -s demo " + shellQuoted(paneCommand));
+  commandOutput(tmux() + newSession(columns_, rows_, paneCommand));
+}
+
+void TmuxSession::startShell() {
+  const std::string paneCommand =
+      "cd " + shellQuoted(dir_.string()) +
+      " && env -u NO_COLOR LC_ALL=C.UTF-8 PS1='$ ' HISTFILE=/dev/null bash --norc --noprofile -i";
+  commandOutput(tmux() + newSession(columns_, rows_, paneCommand));
+}
+
+// The next session gets a server of its own: the old one may still be going
+// away when the next command reaches its socket.
+void TmuxSession::endSession() {
+  commandOutput(tmux() + " kill-server 2>/dev/null");
+  socket_ = dir_ / ("socket" + std::to_string(++sessionsEnded_));
+  std::error_code ignored;
+  fs::remove(dir_ / "done", ignored);
+}
+
+void TmuxSession::typeLine(const std::string& line) const {
+  sendKeys("-l " + shellQuoted(line));
+  sendKeys("Enter");
 }
 
 void TmuxSession::sendKeys(const std::string& keys) const {
@@ -167,7 +209,13 @@ void TmuxSession::finishInSession(int timeoutSeconds) {
 }
 
 ShownScreen TmuxSession::capture() const {
-  return parseCapture(commandOutput(tmux() + " capture-pane -p -e -t demo -S -1 -E 23"));
+  return captureLines(-1, 23);
+}
+
+ShownScreen TmuxSession::captureLines(int first, int last) const {
+  return parseCapture(commandOutput(tmux() + " capture-pane -p -e -t demo -S " +
+                                    std::to_string(first) + " -E " + std::to_string(last)),
+                      columns_);
 }
 
 std::string TmuxSession::display(const std::string& format) const {

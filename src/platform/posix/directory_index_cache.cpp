@@ -4,11 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <functional>
 #include <optional>
 
+#include "platform/posix/directory_names.h"
 #include "platform/posix/directory_stamp.h"
 
 namespace tessarv::platform {
@@ -19,25 +18,23 @@ struct ReadDirectory {
   struct stat status;
 };
 
-// Reads every name of an open directory stream, which it closes. The
-// directory's status is taken before the names, so a change made while they
-// are read shows as a newer time stamp on the next use.
-std::optional<ReadDirectory> readNames(DIR* dir) {
+// Reads every name of an open directory stream, which it closes, into an
+// index of at most `maxText` bytes of text; nothing when the names do not fit.
+// The directory's status is taken before the names, so a change made while
+// they are read shows as a newer time stamp on the next use.
+std::optional<ReadDirectory> readNames(DIR* dir, std::size_t maxText) {
   if (dir == nullptr) return std::nullopt;
-  ReadDirectory result;
-  bool complete = ::fstat(::dirfd(dir), &result.status) == 0;
-  while (complete) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      complete = errno == 0;
-      break;
-    }
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    result.index.add(entry->d_name);
+  ReadDirectory result{DirectoryIndex(maxText), {}};
+  if (::fstat(::dirfd(dir), &result.status) != 0) {
+    ::closedir(dir);
+    return std::nullopt;
   }
-  ::closedir(dir);
-  if (!complete) return std::nullopt;
+  bool fits = true;
+  const bool complete = readEntryNames(dir, [&](const char* name) {
+    fits = result.index.add(name);
+    return fits;
+  });
+  if (!complete || !fits) return std::nullopt;
   return result;
 }
 
@@ -57,8 +54,11 @@ std::size_t DirectoryIndexCache::KeyHash::operator()(const Key& key) const {
   return std::hash<std::uint64_t>()(key.inode) ^ (std::hash<std::uint64_t>()(key.device) << 1);
 }
 
-DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
-    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories), maxNames_(maxNames) {}
+DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames,
+                                         std::size_t maxIndexText)
+    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories),
+      maxNames_(maxNames),
+      maxIndexText_(maxIndexText) {}
 
 const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   struct stat status;
@@ -66,7 +66,7 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   const Key key{static_cast<std::uint64_t>(status.st_dev),
                 static_cast<std::uint64_t>(status.st_ino)};
   if (const DirectoryIndex* index = lookup(key, status)) return index;
-  std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()));
+  std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()), maxIndexText_);
   if (!read) return nullptr;
   return store(std::move(read->index), read->status);
 }
@@ -76,7 +76,7 @@ const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct st
   const Key key{static_cast<std::uint64_t>(status.st_dev),
                 static_cast<std::uint64_t>(status.st_ino)};
   if (const DirectoryIndex* index = lookup(key, status)) return index;
-  std::optional<ReadDirectory> read = readNames(openStream(directoryFd));
+  std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_);
   if (!read) return nullptr;
   return store(std::move(read->index), read->status);
 }

@@ -26,12 +26,15 @@ class DirectoryIndexCache {
   static constexpr std::size_t kDefaultMaxNames = std::size_t{1} << 16;
 
   // Keeps at most `maxDirectories` indexes holding about `maxNames` names in
-  // all; the least recently used go first.
+  // all; the least recently used go first. A directory whose names take more
+  // than `maxIndexText` bytes of text (see DirectoryIndex) is not indexed.
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
-                               std::size_t maxNames = kDefaultMaxNames);
+                               std::size_t maxNames = kDefaultMaxNames,
+                               std::size_t maxIndexText = DirectoryIndex::kMaxTextBytes);
 
   // The index of the host directory `path`, up to date at this moment, or
-  // nullptr when the directory cannot be read. Valid until the next call.
+  // nullptr when the directory cannot be read or is too large to index.
+  // Valid until the next call.
   const DirectoryIndex* find(const std::string& path);
   // The same for a directory the caller holds open, whose status it has just
   // taken with fstat; saves looking the path up again.
@@ -63,6 +66,7 @@ class DirectoryIndexCache {
 
   std::size_t maxDirectories_;
   std::size_t maxNames_;
+  std::size_t maxIndexText_;
   std::size_t nameCount_ = 0;
   std::uint64_t useClock_ = 0;
   std::uint64_t builds_ = 0;

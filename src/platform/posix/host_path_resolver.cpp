@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include "platform/posix/directory_names.h"
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
@@ -20,6 +22,17 @@ std::string joinPath(const std::string& directory, std::string_view name) {
 bool isDirectory(const std::string& path) {
   struct stat status;
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool firstFoldedName(const std::string& directory, const std::string& folded, std::string& name) {
+  bool found = false;
+  // A read that fails after the name was found has still found the first.
+  (void)readEntryNames(directory, [&](const char* entry) {
+    found = std::strlen(entry) == folded.size() && foldCase(entry) == folded;
+    if (found) name = entry;
+    return !found;
+  });
+  return found;
 }
 
 HostPathResolver::HostPathResolver(const DriveMap& drives, DirectoryIndexCache& indexes)
@@ -104,11 +117,18 @@ HostStatus HostPathResolver::findEntry(const std::string& directory, const std::
   }
   const int error = errno;
   if (error != ENOENT) return statusFromErrno(error, HostRequest::Lookup);
-  const DirectoryIndex* index = hasAsciiLetter(component) ? indexes_.find(directory) : nullptr;
-  const char* found = index != nullptr ? index->findFolded(foldCase(component)) : nullptr;
-  if (found == nullptr) return isDirectory(directory) ? HostStatus::NotFound : HostStatus::NoPath;
-  hostName = found;
-  return HostStatus::Ok;
+  if (hasAsciiLetter(component)) {
+    const std::string folded = foldCase(component);
+    if (const DirectoryIndex* index = indexes_.find(directory)) {
+      if (const char* found = index->findFolded(folded)) {
+        hostName = found;
+        return HostStatus::Ok;
+      }
+    } else if (firstFoldedName(directory, folded, hostName)) {
+      return HostStatus::Ok;
+    }
+  }
+  return isDirectory(directory) ? HostStatus::NotFound : HostStatus::NoPath;
 }
 
 }  // namespace tessarv::platform

@@ -30,6 +30,12 @@ struct StampedPath {
 std::string joinPath(const std::string& directory, std::string_view name);
 bool isDirectory(const std::string& path);
 
+// The first entry of the host directory `directory` that equals `folded`
+// ignoring a-z case, read from the directory itself: the way for a directory
+// too large to index. False when there is none or the directory cannot be
+// read.
+bool firstFoldedName(const std::string& directory, const std::string& folded, std::string& name);
+
 class HostPathResolver {
  public:
   // Letters are taken in either case; empty directories leave a drive

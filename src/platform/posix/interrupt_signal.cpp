@@ -1,16 +1,42 @@
 #include "platform/interrupt_signal.h"
 
+#include <signal.h>
+
+#include <cerrno>
 #include <csignal>
+
+#include "platform/posix/posix_terminal.h"
 
 namespace tessarv::platform {
 
 namespace {
 
 volatile std::sig_atomic_t pendingSignal = 0;
+// Each stop signal that has come, so that its second coming ends the program.
+volatile std::sig_atomic_t seenInterrupt = 0;
+volatile std::sig_atomic_t seenTerminate = 0;
+volatile std::sig_atomic_t seenHangUp = 0;
 
-// The first signal decides how the program ends.
+volatile std::sig_atomic_t& seenFlag(int signal) {
+  return signal == SIGINT ? seenInterrupt : signal == SIGTERM ? seenTerminate : seenHangUp;
+}
+
+// The first signal decides how the program ends. A second one of the same
+// kind ends it now: the terminal is given back, and the signal then takes
+// its ordinary course (with the handler gone, it is delivered again on
+// return).
 extern "C" void recordSignal(int signal) {
-  if (pendingSignal == 0) pendingSignal = signal;
+  volatile std::sig_atomic_t& seen = seenFlag(signal);
+  if (seen == 0) {
+    seen = 1;
+    if (pendingSignal == 0) pendingSignal = signal;
+    return;
+  }
+  const int savedErrno = errno;
+  restoreTerminalInEmergency();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+  errno = savedErrno;
 }
 
 constexpr struct {
@@ -31,7 +57,7 @@ void installInterruptHandlers() {
   sigemptyset(&action.sa_mask);
   // Restarted system calls keep the file layer's reads and writes whole; the
   // waits are cut short by the signal all the same.
-  action.sa_flags = SA_RESTART | SA_RESETHAND;
+  action.sa_flags = SA_RESTART;
   for (const auto& stop : kStopSignals) {
     // A program started to run in the background gets Ctrl-C ignored, and
     // one started under nohup SIGHUP; each keeps it so.
@@ -51,6 +77,9 @@ StopKind pendingStop() noexcept {
 
 void clearPendingStop() noexcept {
   pendingSignal = 0;
+  seenInterrupt = 0;
+  seenTerminate = 0;
+  seenHangUp = 0;
 }
 
 std::string stopName(StopKind kind) {

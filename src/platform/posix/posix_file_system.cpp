@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/posix/descriptor.h"
+#include "platform/posix/directory_names.h"
 #include "platform/posix/file_facts.h"
 #include "platform/posix/file_lock.h"
 #include "platform/posix/list_target.h"
@@ -19,13 +20,18 @@
 
 namespace tessarv::platform {
 
-// Not delegating: a delegated-to constructor would be handed ownClock_ before
-// this object's life begins (the sanitizer's vptr check stops the fuzz run).
+// Not delegating: the own clock must be constructed before the held
+// directories take it (it is declared before them).
 PosixFileSystem::PosixFileSystem(const DriveMap& drives)
     : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
 
-PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls)
-    : calls_(calls), paths_(drives, indexes_), held_(indexes_, clock) {}
+PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls,
+                                 std::size_t maxIndexText)
+    : calls_(calls),
+      indexes_(DirectoryIndexCache::kDefaultMaxDirectories, DirectoryIndexCache::kDefaultMaxNames,
+               maxIndexText),
+      paths_(drives, indexes_),
+      held_(indexes_, clock) {}
 
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;
@@ -172,16 +178,23 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
     if (paths_.findEntry(directory, last, name) != HostStatus::Ok) return std::nullopt;
     return factsOf(AT_FDCWD, directory, name.c_str());
   }
-  const DirectoryIndex* index = indexes_.find(directory);
-  if (index == nullptr) return std::nullopt;
+  // The first ordinary file in directory order whose name matches; a
+  // directory too large to index is read for it.
   const NameFields pattern = patternFieldsOf(last);
-  for (std::size_t i = 0; i < index->size(); ++i) {
-    const std::string_view name = index->name(i);
+  std::optional<FoundFile> facts;
+  const auto matches = [&](const char* name) {
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> facts = factsOf(AT_FDCWD, directory, name.data())) return facts;
+    if (fields && fieldsMatch(pattern, *fields)) facts = factsOf(AT_FDCWD, directory, name);
+    return facts.has_value();
+  };
+  if (const DirectoryIndex* index = indexes_.find(directory)) {
+    for (std::size_t i = 0; i < index->size(); ++i) {
+      if (matches(index->name(i).data())) break;
+    }
+    return facts;
   }
-  return std::nullopt;
+  (void)readEntryNames(directory, [&](const char* name) { return !matches(name); });
+  return facts;
 }
 
 HostStatus PosixFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {

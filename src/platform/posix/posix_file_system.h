@@ -74,10 +74,12 @@ class PosixFileSystem : public FileSystem {
  public:
   // Letters are taken in either case; empty directories leave a drive
   // unmapped. The held directories' checks are timed by `clock`, by the
-  // host's monotonic clock when none is given; tests may replace the system
-  // calls that are hard to make fail.
+  // host's monotonic clock when none is given. Tests may replace the system
+  // calls that are hard to make fail, and lower the size past which a
+  // directory is not indexed (see DirectoryIndexCache).
   explicit PosixFileSystem(const DriveMap& drives = {});
-  PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls = SystemCalls::host());
+  PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls = SystemCalls::host(),
+                  std::size_t maxIndexText = DirectoryIndex::kMaxTextBytes);
   ~PosixFileSystem() override = default;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;

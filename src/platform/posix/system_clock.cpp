@@ -43,9 +43,11 @@ void SystemClock::sleepFor(double seconds) {
   request.tv_nsec = static_cast<long>(fraction * 1e9);
   timespec remaining{};
   // A signal cuts a sleep short; sleep on for the rest, unless it asked the
-  // program to stop.
+  // program to stop. The hook runs again first: a resize or a return from
+  // Ctrl-Z wants the screen painted now, not after the wait.
   while (nanosleep(&request, &remaining) == -1 && errno == EINTR &&
          pendingStop() == StopKind::None) {
+    if (beforeSleep_) beforeSleep_();
     request = remaining;
   }
 }

@@ -15,8 +15,9 @@ class SystemClock : public Clock {
   // Ends early when a stop signal has come (see interrupt_signal.h).
   void sleepFor(double seconds) override;
 
-  // Called before every sleep. The program paints its screen lazily; a wait is
-  // the moment for the terminal to catch up with what was drawn last.
+  // Called before every sleep, and again when a signal cut the sleep short.
+  // The program paints its screen lazily; a wait is the moment for the
+  // terminal to catch up with what was drawn last.
   void setBeforeSleep(std::function<void()> hook) { beforeSleep_ = std::move(hook); }
 
  private:

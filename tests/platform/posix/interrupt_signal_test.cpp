@@ -6,6 +6,9 @@
 
 #include <csignal>
 
+#include "platform/posix/posix_terminal.h"
+#include "support/pseudo_terminal.h"
+
 namespace tessarv::platform {
 namespace {
 
@@ -61,6 +64,24 @@ TEST(InterruptSignal, SecondSignalEndsTheProgramAtOnce) {
               return 0;
             }),
             128 + SIGTERM);
+}
+
+TEST(InterruptSignal, SecondSignalGivesTheTerminalBackFirst) {
+  testing::PseudoTerminal pty;
+  if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal available";
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const int result = pty.inSession([signal](int fd) {
+      installInterruptHandlers();
+      PosixTerminal terminal(fd);
+      terminal.claim("<reset>");
+      std::raise(signal);
+      std::raise(signal);
+      return 0;
+    });
+    EXPECT_EQ(result, 128 + signal);
+    EXPECT_TRUE(testing::ordinaryModes(pty.modes())) << signal;
+    EXPECT_EQ(pty.output(), "<reset>") << signal;
+  }
 }
 
 TEST(InterruptSignal, SignalIgnoredAtStartStaysIgnored) {

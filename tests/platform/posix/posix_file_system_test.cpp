@@ -798,6 +798,38 @@ TEST_F(PosixFileSystemTest, AWildcardFindsTheFirstMatchingOrdinaryFileInDirector
   EXPECT_FALSE(fs.findFirst("C:\\WILD\\LONGNAME*.*"));
 }
 
+// A directory whose names do not fit an index (here: any name) is read at
+// each lookup, with the same answers.
+TEST_F(PosixFileSystemTest, ADirectoryTooLargeToIndexIsReadInstead) {
+  dir.makeDirectory("files/area");
+  dir.write("files/area/readme.txt", "readme");
+  dir.write("files/area/Data.txt", "22");
+  dir.write("files/area/DATA.TXT", "333");
+  dir.write("files/area/data.txt", "4444");
+  for (const char* directory : {"files/area", "files", "."}) dir.setDate(directory, 2000, 1, 1);
+  SystemClock clock;
+  PosixFileSystem unindexed(DriveMap{{'C', dir.path()}}, clock, SystemCalls::host(), 1);
+  ASSERT_EQ(tessarv::testing::readAll(unindexed, "C:\\FILES\\AREA\\README.TXT"), "readme");
+  for (int round = 0; round < 2; ++round) {  // the second time with the area held
+    for (const char* path :
+         {"C:\\FILES\\AREA\\README.TXT", "C:\\FILES\\AREA\\DATA.TXT", "c:files/area/dAtA.TxT",
+          "C:\\FILES\\AREA\\Data.txt", "C:\\FILES\\AREA\\MISSING.TXT", "C:\\FILES\\AREA\\*.TXT",
+          "C:\\FILES\\AREA\\R*.*", "C:\\FILES\\NONE\\README.TXT"}) {
+      SCOPED_TRACE(path);
+      if (!hasWildcard(path)) {
+        EXPECT_EQ(tessarv::testing::readAll(unindexed, path), readAll(path));
+      }
+      const std::optional<FoundFile> expected = fs.findFirst(path);
+      const std::optional<FoundFile> found = unindexed.findFirst(path);
+      ASSERT_EQ(found.has_value(), expected.has_value());
+      if (found) {
+        EXPECT_EQ(found->size, expected->size);
+      }
+    }
+  }
+  EXPECT_EQ(unindexed.indexes().size(), 0u);
+}
+
 // The name index must see a directory's changes however it was used before.
 TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
   dir.makeDirectory("area");

@@ -1,0 +1,30 @@
+// How the board's own text files are read when they are written in a dialect
+// other than the program's: the ways a FILES.BBS description continues on the
+// next lines, and tabs where blanks are meant. All off by default, so that a
+// board without options reads exactly as it always has.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace tessarv::core {
+
+// The continuation line styles beyond the ">" in second place, which is
+// always read.
+struct ContinuationStyles {
+  bool indent = false;  // eight or more blanks, then text
+  bool pipe = false;    // blanks, then "|" or "+", then text
+};
+
+struct ListingOptions {
+  ContinuationStyles continuation{};
+  // A tab in a FILES.BBS entry line or an FLSEARCH.CTL line reads as a blank.
+  bool tabs = false;
+};
+
+// The styles of "--continuation=STYLES": a comma-separated list of "marker",
+// "indent" and "pipe", each any number of times. nullopt for an empty list,
+// an empty item or an unknown word.
+std::optional<ContinuationStyles> parseContinuationStyles(std::string_view text);
+
+}  // namespace tessarv::core
