@@ -214,8 +214,11 @@ HostStatus PosixWritableFile::fail(HostStatus status, std::size_t written) {
   }
   if (replaced_) {
     fileSize_ += whole;
-    // Best effort: cutting a file shorter needs no room on the disk.
-    (void)::ftruncate(fd_.get(), static_cast<off_t>(fileSize_));
+    // Cutting a file shorter needs no room on the disk. Should it fail all the
+    // same, nothing more can be done here: the failure reported below ends the
+    // run, and a list written beside its name is then thrown away whole.
+    const bool cut = ::ftruncate(fd_.get(), static_cast<off_t>(fileSize_)) == 0;
+    static_cast<void>(cut);
   }
   buffer_.clear();
   recordEnds_.clear();
