@@ -70,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   // One block per list and area, however often it is asked for.
   listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
   FUZZ_CHECK(run.allTotals.byteCount == 0 && run.newTotals.fileCount == 0);
+  for (const core::Channel list : {core::Channel::AllFiles, core::Channel::NewFiles}) {
+    FUZZ_CHECK(run.channels.sync(list) && run.channels.commit(list));
+  }
   run.channels.closeAll();
 
   const std::vector<std::string> source = templateLines(files);

@@ -32,6 +32,12 @@ class BoardOnly : public platform::FileSystem {
     if (leavesBoard(path)) return platform::HostStatus::NoPath;
     return real_.openWrite(path, out);
   }
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override {
+    return real_.lockRun(out);
+  }
+  void removeLeftovers(std::string_view path) override {
+    if (!leavesBoard(path)) real_.removeLeftovers(path);
+  }
   std::optional<platform::FoundFile> findFirst(std::string_view path) override {
     if (leavesBoard(path)) return std::nullopt;
     return real_.findFirst(path);
@@ -118,7 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   core::RunOptions options;
   options.listing.continuation = {.indent = (size & 1) != 0, .pipe = (size & 2) != 0};
   options.listing.tabs = (size & 4) != 0;
-  const run::RunOutcome outcome = run::runProgram(core::Host{files, clock, screen}, options);
+  const run::RunLockResult lock = run::takeRunLock(files);
+  FUZZ_CHECK(!lock.refused);
+  const run::RunOutcome outcome =
+      run::runProgram(core::Host{files, clock, screen}, options, lock.lock.get());
 
   FUZZ_CHECK(outcome.interruptedBy == tessarv::platform::StopKind::None);
   if (outcome.endedBy == core::FileErrorCode::None) {
@@ -127,15 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(!core::isSkipCode(outcome.endedBy));
     FUZZ_CHECK(outcome.exitStatus == static_cast<int>(outcome.endedBy));
   }
+  // The lists were removed before the run: they are there, whole with their
+  // footers, exactly when the run completed, and no temporary file is left.
   for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
-    if (!fs::exists(list)) {
-      FUZZ_CHECK(outcome.exitStatus != 0);
-      continue;
-    }
-    const std::string text = readFile(list);
-    // Whole lines only; the footer exactly when the run completed.
-    FUZZ_CHECK(text.empty() || text.ends_with("\r\n"));
-    if (outcome.exitStatus == 0) FUZZ_CHECK(text.ends_with(kFooterEnd));
+    FUZZ_CHECK(fs::exists(list) == (outcome.exitStatus == 0));
+    if (fs::exists(list)) FUZZ_CHECK(readFile(list).ends_with(kFooterEnd));
+  }
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    FUZZ_CHECK(!name.starts_with(".ALLFILES.LST") && !name.starts_with(".NEWFILES.LST"));
   }
   fs::current_path(home);
   return 0;

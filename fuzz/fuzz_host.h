@@ -53,6 +53,10 @@ class ChunkedFileSystem : public platform::FileSystem {
                                  std::unique_ptr<platform::WritableFile>&) override {
     return platform::HostStatus::AccessDenied;
   }
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>&) override {
+    return platform::HostStatus::AccessDenied;
+  }
+  void removeLeftovers(std::string_view) override {}
   std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     if (dosPath.empty()) return platform::HostStatus::EmptyName;

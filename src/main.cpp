@@ -50,10 +50,16 @@ int main(int argc, char* argv[]) try {
   }
 
   // Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and closing the console) stop the run
-  // at its next safe point, so the lists are closed with whole lines and the terminal is left sane.
+  // at its next safe point, so the earlier lists stay and the terminal is left sane.
   platform::installInterruptHandlers();
   const std::unique_ptr<platform::FileSystem> files =
       platform::makeHostFileSystem(platform::driveMapFromEnvironment());
+  // Before the screen: a second run changes nothing, not even the terminal.
+  const run::RunLockResult lock = run::takeRunLock(*files);
+  if (lock.refused) {
+    std::fputs(lock.report.c_str(), stderr);
+    return 1;
+  }
   platform::SystemClock clock;
   platform::TextScreen screen;
   const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
@@ -63,7 +69,8 @@ int main(int argc, char* argv[]) try {
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 
-  run::RunOutcome outcome = run::runProgram(core::Host{*files, clock, screen}, line.options);
+  run::RunOutcome outcome =
+      run::runProgram(core::Host{*files, clock, screen}, line.options, lock.lock.get());
 
   painter.finish();
   if (!paint.unknownCharset.empty()) {

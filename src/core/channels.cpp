@@ -46,6 +46,18 @@ FileErrorCode writeOutCode(HostStatus status) {
   return status == HostStatus::NoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
 }
 
+// A rename that the host refuses is an access error when permissions say no.
+FileErrorCode commitCode(HostStatus status) {
+  switch (status) {
+    case HostStatus::ReadOnly:
+    case HostStatus::AccessDenied:
+    case HostStatus::IsDirectory:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return writeOutCode(status);
+  }
+}
+
 // How a file read ends its lines, decided by the first line-end byte met.
 enum class LineEnds {
   Undecided,
@@ -63,6 +75,7 @@ struct Channels::Slot {
   std::size_t position = 0;
   bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
   std::string record;      // the line being written, reused from line to line
+  bool committed = false;  // the list is under its name
   // The file as the board names it, and the lines read from it; both kept
   // after closing, for naming where a failure was met.
   std::string name;
@@ -87,15 +100,19 @@ bool Channels::valid(Channel channel) {
   return number >= 1 && number <= kCount;
 }
 
+std::size_t Channels::index(Channel channel) {
+  return static_cast<std::size_t>(static_cast<int>(channel) - 1);
+}
+
 Channels::Slot& Channels::slot(Channel channel) {
-  auto& p = slots_[static_cast<std::size_t>(static_cast<int>(channel) - 1)];
+  auto& p = slots_[index(channel)];
   if (!p) p = std::make_unique<Slot>();
   return *p;
 }
 
 const Channels::Slot* Channels::findSlot(Channel channel) const {
   if (!valid(channel)) return nullptr;
-  const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(channel) - 1)];
+  const auto& p = slots_[index(channel)];
   if (!p || (!p->reader && !p->writer)) return nullptr;
   return p.get();
 }
@@ -151,15 +168,17 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
     if (!s) continue;
     platform::FileId id = s->writer ? s->writer->id() : s->reader->id();
     if (id == writer->id()) {
-      // Nothing was written out, so the file keeps its content.
-      writer->close();
+      // Nothing was written, so the file keeps its content.
+      writer->discard();
       return fail(FileErrorCode::FileAlreadyOpen, name);
     }
   }
   Slot& s = slot(channel);
   s.writer = std::move(writer);
+  s.committed = false;
   s.name.assign(name);
   s.linesRead = 0;
+  fates_[index(channel)] = ListFate::Pending;
   return true;
 }
 
@@ -288,33 +307,77 @@ bool Channels::writeLine(Channel channel, std::string_view text) {
   return true;
 }
 
+Channels::Slot* Channels::findWriter(Channel channel) {
+  const Slot* found = findSlot(channel);
+  if (!found) {
+    fail(FileErrorCode::BadFileNameOrNumber);
+    return nullptr;
+  }
+  Slot& s = slot(channel);
+  if (!s.writer) {
+    fail(FileErrorCode::BadFileMode, s.name);
+    return nullptr;
+  }
+  return &s;
+}
+
+bool Channels::sync(Channel channel) {
+  stopIfInterrupted();
+  Slot* s = findWriter(channel);
+  if (!s) return false;
+  HostStatus status = s->writer->sync();
+  if (status != HostStatus::Ok) return fail(writeOutCode(status), s->name);
+  return true;
+}
+
+bool Channels::commit(Channel channel) {
+  Slot* s = findWriter(channel);
+  if (!s) return false;
+  if (s->committed) return true;
+  HostStatus status = s->writer->commit();
+  if (status != HostStatus::Ok) return fail(commitCode(status), s->name);
+  s->committed = true;
+  fates_[index(channel)] = ListFate::Replaced;
+  return true;
+}
+
+// Frees a channel. Syncing a committed list's directory can fail; the
+// failure is reported unless the run is already ending.
+void Channels::release(Channel channel, bool quietly) {
+  auto& p = slots_[index(channel)];
+  if (!p) return;
+  p->reader.reset();
+  if (!p->writer) return;
+  auto writer = std::move(p->writer);
+  if (p->committed) {
+    HostStatus status = writer->syncDirectory();
+    writer.reset();
+    if (status != HostStatus::Ok && !quietly) fail(writeOutCode(status), p->name);
+    return;
+  }
+  fates_[index(channel)] = writer->discard() ? ListFate::Kept : ListFate::Cut;
+}
+
 void Channels::close(Channel channel) {
   if (!isOpen(channel)) return;
-  Slot& s = slot(channel);
-  s.reader.reset();
-  if (s.writer) {
-    auto writer = std::move(s.writer);
-    HostStatus status = writer->close();
-    if (status != HostStatus::Ok) fail(writeOutCode(status), s.name);
-  }
+  release(channel, false);
 }
 
 void Channels::closeAll() {
   for (int channel = 1; channel <= kCount; ++channel) close(static_cast<Channel>(channel));
 }
 
-FileErrorCode Channels::closeAllQuietly() {
-  FileErrorCode first = FileErrorCode::None;
-  for (auto& p : slots_) {
-    if (!p) continue;
-    p->reader.reset();
-    if (p->writer) {
-      auto writer = std::move(p->writer);
-      HostStatus status = writer->close();
-      if (status != HostStatus::Ok && first == FileErrorCode::None) first = writeOutCode(status);
-    }
-  }
-  return first;
+void Channels::closeAllQuietly() {
+  for (int channel = 1; channel <= kCount; ++channel) release(static_cast<Channel>(channel), true);
+}
+
+bool Channels::writtenInPlace(Channel channel) const {
+  const Slot* s = findSlot(channel);
+  return s && s->writer && s->writer->writtenInPlace();
+}
+
+ListFate Channels::fate(Channel channel) const {
+  return valid(channel) ? fates_[index(channel)] : ListFate::None;
 }
 
 }  // namespace tessarv::core

@@ -3,8 +3,14 @@
 // answers whether its step was carried out, so a skipped failure leaves no
 // trace but the policy's last code: a failed open leaves the channel free, a
 // failed read leaves the caller's variable alone, a failed write writes none of
-// its line, a failed end-of-file test answers "more data". Every operation but
-// closing first stops the run when a stop signal has come (RunInterrupted).
+// its line, a failed end-of-file test answers "more data". Opening, reading,
+// testing, writing and syncing first stop the run when a stop signal has come
+// (RunInterrupted); putting a list in place and closing never do, so that a
+// run past its first rename always finishes the second.
+//
+// A file opened for writing is a list: it takes its name only through sync
+// and commit, and closing it before that gives it up, so that its name keeps
+// what it held.
 #pragma once
 
 #include <array>
@@ -29,6 +35,15 @@ enum class Channel : int {
   Template = 6,            // the area header template while a block is written
 };
 
+// What became of the list last opened for writing on a channel.
+enum class ListFate {
+  None,      // no list was opened on the channel
+  Pending,   // open, not yet put in place
+  Replaced,  // put under its name whole
+  Kept,      // given up: its name holds what it held before the open
+  Cut,       // written in place and given up part-way: its name holds part of it
+};
+
 class Channels {
  public:
   static constexpr int kCount = 6;
@@ -45,9 +60,11 @@ class Channels {
   bool openRead(Channel channel, std::string_view name);
   // As openRead, with exclusive sharing held until the channel is closed.
   bool openProbe(Channel channel, std::string_view name);
-  // Opens a file for writing; its earlier content is replaced when the first
-  // output is written out. Failures: 52, 64, 68, 76, 70, 75 as above; 55
-  // channel in use or the same file open on another channel; 67 anything else.
+  // Opens a list for writing; its earlier content stays until commit (or,
+  // for a list written in place, until the first output is written out).
+  // Failures: 52, 64, 68, 76, 70, 75 as above (75 also for a read-only
+  // earlier list); 55 channel in use or the same file open on another
+  // channel; 67 anything else.
   bool openWrite(Channel channel, std::string_view name);
 
   // Cuts the next text line. NUL bytes are dropped and a Ctrl-Z ends the
@@ -65,17 +82,30 @@ class Channels {
   // Writes the text and CR LF as one line. Failures: 52 channel not open,
   // 54 open for reading, 61 disk full, 57 device error.
   bool writeLine(Channel channel, std::string_view text);
-  // Writes out buffered output and frees the channel; a free channel is no
-  // failure. Failures in writing out: 61, 57.
+  // Writes out a list and has the host put it on the disk. Failures: 52
+  // channel not open, 54 open for reading, 61 disk full, 57 device error.
+  bool sync(Channel channel);
+  // Puts a synced list under its name in one step; the channel stays open
+  // until closed. Failures: 52, 54 as above; 75 the rename refused by
+  // permissions, 61 no room for the new name, 57 anything else; the name
+  // then keeps the earlier list.
+  bool commit(Channel channel);
+  // Frees the channel. A list put in place has its directory synced first
+  // (failure: 57, the list stays in place); any other list is given up and
+  // its name keeps what it held. A free channel is no failure.
   void close(Channel channel);
   // Closes every open channel, lowest first.
   void closeAll();
-  // For the end of a run that is already ending: closes everything, reports
-  // nothing, and gives the first write-out failure (None when there was none).
-  FileErrorCode closeAllQuietly();
+  // For the end of a run that is already ending: closes everything and
+  // reports nothing. Lists not yet put in place are given up.
+  void closeAllQuietly();
 
   bool isOpen(Channel channel) const;
   bool isOpenForWriting(Channel channel) const;
+  // True while the list open on the channel is written over the earlier one,
+  // because its directory cannot take a new file.
+  bool writtenInPlace(Channel channel) const;
+  ListFate fate(Channel channel) const;
 
   // The latest line read, on any channel: its file as opened and its number
   // (1 for the first line). Empty before the first line is read.
@@ -84,16 +114,20 @@ class Channels {
  private:
   struct Slot;
   static bool valid(Channel channel);
+  static std::size_t index(Channel channel);
   Slot& slot(Channel channel);
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
   bool fail(FileErrorCode code, std::string_view name = {}, long line = 0);
   bool fillBuffer(Slot& s);
   int peekByte(Slot& s);
+  Slot* findWriter(Channel channel);
+  void release(Channel channel, bool quietly);
 
   platform::FileSystem& files_;
   ErrorPolicy& policy_;
   std::array<std::unique_ptr<Slot>, kCount> slots_;
+  std::array<ListFate, kCount> fates_{};
   Channel lastRead_ = Channel{};  // no channel until a line is read
 };
 

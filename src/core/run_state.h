@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/channels.h"
 #include "core/error_policy.h"
@@ -100,9 +101,12 @@ struct Run {
   RunCounters counters;
   AreaRecord area;
 
-  // Set by closeLists when both lists were created and closed with their
-  // footers; decides the exit status of a run that ends normally.
+  // Set by closeLists when both lists were created and put in place with
+  // their footers; decides the exit status of a run that ends normally.
   bool listsComplete = false;
+  // Set by the scan when the control file named areas and not one of them
+  // could be read: the lists would hold no area, so the earlier ones stay.
+  bool noAreaRead = false;
 
   platform::TextScreen& screen() { return host.screen; }
   platform::Clock& clock() { return host.clock; }

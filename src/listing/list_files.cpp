@@ -101,9 +101,19 @@ void copyHeader(core::Run& run, const std::string& headerFile, core::Channel hea
   channels.close(headerChannel);
 }
 
-void openList(core::Run& run, const char* fileName, core::Channel channel,
-              const std::string& headerFile, core::Channel headerChannel, const char* configLine) {
-  run.channels.openWrite(channel, fileName);
+void openList(core::Run& run, ListKind list, const std::string& headerFile,
+              core::Channel headerChannel, const char* configLine) {
+  const core::Channel channel = listChannel(list);
+  const char* fileName = listFileName(list);
+  if (!run.channels.openWrite(channel, fileName)) {
+    // Skipped: the run goes on without this list, which keeps its content.
+    run.warnings.warn(core::openFailureText(run, fileName, run.policy.lastErrorCode()) +
+                      "; it was not replaced");
+  } else if (run.channels.writtenInPlace(channel)) {
+    run.warnings.warn(std::string(fileName) +
+                      " is written in place, not replaced whole: its directory cannot "
+                      "take a new file");
+  }
   copyHeader(run, headerFile, headerChannel, channel, configLine, fileName);
   writeBanner(run, channel);
 }
@@ -128,11 +138,20 @@ core::Channel listChannel(ListKind list) {
   return list == ListKind::allFiles ? core::Channel::AllFiles : core::Channel::NewFiles;
 }
 
+const char* listFileName(ListKind list) {
+  return list == ListKind::allFiles ? "ALLFILES.LST" : "NEWFILES.LST";
+}
+
+void removeLeftovers(core::Run& run) {
+  for (ListKind list : {ListKind::allFiles, ListKind::newFiles}) {
+    run.files().removeLeftovers(listFileName(list));
+  }
+}
+
 void openLists(core::Run& run) {
-  openList(run, "ALLFILES.LST", core::Channel::AllFiles, run.config.allHeaderFile,
-           core::Channel::AllHeaderOrControl, "1");
-  openList(run, "NEWFILES.LST", core::Channel::NewFiles, run.config.newHeaderFile,
-           core::Channel::NewHeader, "2");
+  openList(run, ListKind::allFiles, run.config.allHeaderFile, core::Channel::AllHeaderOrControl,
+           "1");
+  openList(run, ListKind::newFiles, run.config.newHeaderFile, core::Channel::NewHeader, "2");
 }
 
 WrappedDescription wrapDescription(std::string_view description) {
@@ -213,12 +232,22 @@ void closeLists(core::Run& run) {
     complete = channels.writeLine(core::Channel::NewFiles, line) && complete;
   }
   channels.close(core::Channel::AllHeaderOrControl);
+  if (run.noAreaRead) {
+    // Closed without being put in place: the earlier lists stay.
+    complete = false;
+  } else {
+    // Both are on the disk whole before either takes its name, so a failure
+    // up to here leaves both earlier lists. A list that could not be created
+    // fails these steps as "not open", which is skipped.
+    channels.sync(core::Channel::AllFiles);
+    channels.sync(core::Channel::NewFiles);
+    complete = channels.commit(core::Channel::AllFiles) && complete;
+    complete = channels.commit(core::Channel::NewFiles) && complete;
+  }
   channels.close(core::Channel::NewFiles);
   channels.close(core::Channel::AllFiles);
   channels.close(core::Channel::Probe);
   channels.closeAll();
-  // Only now: a list whose buffered lines could not be written out ends the
-  // run inside close and is not complete.
   run.listsComplete = complete;
 }
 

@@ -16,10 +16,18 @@ enum class ListKind { allFiles, newFiles };
 // The channel of each list.
 core::Channel listChannel(ListKind list);
 
+// "ALLFILES.LST" or "NEWFILES.LST".
+const char* listFileName(ListKind list);
+
+// Removes the temporary files that runs stopped outright left for either
+// list. Only while the run holds the run lock.
+void removeLeftovers(core::Run& run);
+
 // Creates ALLFILES.LST with its header copy (read on the channel that later
 // carries the control file) and banner, then NEWFILES.LST with its header copy
 // and banner. Each banner carries the clock's reading at the moment it is
-// written.
+// written. Until closeLists puts them in place, the names keep the earlier
+// lists; a list written in place instead is named in a warning.
 void openLists(core::Run& run);
 
 // A description broken for the entry line and up to two wrap lines.
@@ -49,10 +57,13 @@ void writeVerbatimLine(core::Run& run, std::string_view line);
 // The one-blank line that ends an area, in both lists.
 void writeAreaEnd(core::Run& run);
 
-// Writes the footer to both lists line by line, closes the control file,
-// NEWFILES.LST, ALLFILES.LST and the probe channel, and then every other open
-// one. Sets run.listsComplete when both lists were open and took every footer
-// line.
+// Writes the footer to both lists line by line and closes the control file.
+// Then, unless no area could be read, puts both lists on the disk and, only
+// when both are there, ALLFILES.LST and then NEWFILES.LST under their names.
+// Closes NEWFILES.LST, ALLFILES.LST and the probe channel, and then every
+// other open one (a list not put in place is given up). Sets
+// run.listsComplete when both lists were open, took every footer line and
+// were put in place.
 void closeLists(core::Run& run);
 
 }  // namespace tessarv::listing

@@ -34,10 +34,12 @@ enum class HostStatus {
 };
 
 // Identity of an open file, so the layer above can tell that two channels
-// hold the same file.
+// hold the same file. A list that does not exist yet is known by its
+// directory's identity and the name it will take there.
 struct FileId {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+  std::string newName;
   bool operator==(const FileId&) const = default;
 };
 
@@ -50,22 +52,61 @@ class ReadableFile {
   virtual FileId id() const = 0;
 };
 
-// A list being written. Output is taken in records (one text line with its
-// line end each) and buffered. The file's earlier content is replaced only
-// when the first output is written out. A record is never torn: when the disk
-// cannot take a write, the file is cut back to the end of the last whole record
-// and NoSpace (or IoError) is returned; that record and every later one are
-// not in the file.
+// A list being written. It goes to a hidden temporary file beside the list's
+// name (beside the final target of a symbolic link, so that the link stays a
+// link) and takes that name only at commit, in one step: whoever opens the list
+// meanwhile reads the whole earlier list, and a run that ends early leaves the
+// earlier list as it was. Where the directory cannot take a new file, the list
+// is written in place instead (writtenInPlace): its earlier content goes when
+// the first output is written out.
+//
+// Output is taken in records (one text line with its line end each) and
+// buffered. A record is never torn: when the disk cannot take a write, the
+// file is cut back to the end of the last whole record and NoSpace (or
+// IoError) is returned; that record and every later one are not in the file,
+// and the failure sticks: every later append and sync answers it again.
+//
+// Use: any number of appends, then sync, commit and syncDirectory in that
+// order; or discard at any point. Nothing may follow commit but
+// syncDirectory, nor anything a discard. Destroying the object without a
+// commit discards.
 class WritableFile {
  public:
   virtual ~WritableFile() = default;
   // Failures: NoSpace, IoError (from writing out the buffer).
   virtual HostStatus append(std::string_view record) = 0;
-  // Writes out everything buffered. Failures: as append.
-  virtual HostStatus flush() = 0;
-  // Flushes and releases the file; the object is unusable afterwards.
-  virtual HostStatus close() = 0;
+  // Writes out everything taken and has the host put it on the disk.
+  // Failures: NoSpace, IoError.
+  virtual HostStatus sync() = 0;
+  // Puts the list under its name in one step: the new file replaces the
+  // earlier list, or takes the free name. Only right after a sync that
+  // succeeded. A list written in place has nothing left to do.
+  // Failures: ReadOnly, AccessDenied, NoSpace, IoError, Other; the name then
+  // still holds the earlier list, and only discard is left.
+  virtual HostStatus commit() = 0;
+  // After commit: has the host put the new name on the disk (syncs the
+  // directory that holds it), so that a power cut cannot bring the earlier
+  // list back. A file system that cannot sync a directory is no failure.
+  // Failures: IoError; the new list is under its name all the same.
+  virtual HostStatus syncDirectory() = 0;
+  // Ends the list without putting it in place: the new file is removed and the
+  // name keeps the earlier list, or stays free. A list written in place drops
+  // what it has not written out and keeps the rest. True when the name holds
+  // what it held before the list was opened. No failures.
+  virtual bool discard() = 0;
+  // True when the directory could not take a new file, so the list is
+  // written over the earlier one.
+  virtual bool writtenInPlace() const = 0;
+  // The earlier list's identity, or the name the new one will take: two names
+  // of one list (a hard or symbolic link) give the same identity.
   virtual FileId id() const = 0;
+};
+
+// Held by a run against a second run of the program that would write the
+// same lists; released when destroyed.
+class RunLock {
+ public:
+  virtual ~RunLock() = default;
 };
 
 // How an open for reading shares the file with other programs.
@@ -91,11 +132,29 @@ class FileSystem {
   virtual HostStatus openRead(std::string_view dosPath, ShareMode share,
                               std::unique_ptr<ReadableFile>& out) = 0;
 
-  // Opens a file for writing, creating it when absent. An existing file keeps
-  // its content until the first output is written out.
-  // Failures: EmptyName, BadName, NoDrive, NoPath, IsDirectory, Locked,
-  // ReadOnly, AccessDenied, NoHandles, NoSpace, Other.
+  // Opens the list `dosPath` names for writing (see WritableFile). The
+  // earlier list, when there is one, is tested and left as it is: the open
+  // is refused when another program holds a lock on it or when it has no
+  // write permission bit. A symbolic link is followed to its final target; a
+  // dangling link's target is created at commit.
+  // Failures: EmptyName, BadName, NoDrive, NoPath, IsDirectory (also anything
+  // else that is not an ordinary file), Locked, ReadOnly (also a new list in
+  // a directory that cannot take a new file), AccessDenied, NoHandles,
+  // NoSpace, Other.
   virtual HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) = 0;
+
+  // Takes the run lock of the current directory, where the lists are named,
+  // without waiting: a hidden lock file there, made when absent and left in
+  // place. Failures: Locked (another run holds it); AccessDenied, ReadOnly,
+  // NoSpace, Other when the lock file cannot be made or opened (a directory
+  // the run may not write): the run then goes on without it.
+  virtual HostStatus lockRun(std::unique_ptr<RunLock>& out) = 0;
+
+  // Removes the temporary files that runs stopped outright (SIGKILL, a power
+  // cut) left for the list `dosPath` names, beside its final target. Only
+  // while holding the run lock: without it a temporary file may belong to a
+  // run under way. No failures: a file that cannot be removed stays.
+  virtual void removeLeftovers(std::string_view dosPath) = 0;
 
   // The directory search: the first ordinary file that matches the path
   // (case ignored; "?" and "*" in the last component match 8.3 names DOS-style).

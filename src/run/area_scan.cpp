@@ -209,7 +209,7 @@ void writeAreaEntries(core::Run& run, PassState& pass) {
   }
 }
 
-// Whether the area's FILES.BBS could be read.
+// Whether the area's FILES.BBS could be read (false: "not available").
 bool scanArea(core::Run& run) {
   auto& screen = run.screen();
   const std::string& description = run.area.description;
@@ -309,6 +309,9 @@ void scanAreas(core::Run& run) {
     run.channels.close(core::Channel::Probe);
   }
   reach.report(run, controlFile);
+  // Areas named and none readable (an unmounted disk, a drive unmapped in
+  // cron's environment) would give lists of no area at all.
+  run.noAreaRead = reach.named > 0 && reach.read == 0;
   listing::closeLists(run);
 }
 

@@ -4,12 +4,61 @@
 #include <new>
 
 #include "core/interruption.h"
+#include "listing/list_files.h"
 #include "run/area_scan.h"
 #include "run/config_loader.h"
 #include "screen/run_screen.h"
 #include "screen/title_screen.h"
 
 namespace tessarv::run {
+
+namespace {
+
+bool keptEarlier(core::ListFate fate) {
+  return fate == core::ListFate::None || fate == core::ListFate::Kept;
+}
+
+// What a run that ended early says of the lists: the earlier lists it kept.
+// A list written in place and given up part-way, or one already put in
+// place, is not among them.
+void noteKeptLists(core::Run& run) {
+  const bool all = keptEarlier(run.channels.fate(core::Channel::AllFiles));
+  const bool news = keptEarlier(run.channels.fate(core::Channel::NewFiles));
+  if (all && news) {
+    run.warnings.addToEnding("the earlier lists were kept");
+  } else if (all || news) {
+    run.warnings.addToEnding(
+        std::string("the earlier ") +
+        listing::listFileName(all ? listing::ListKind::allFiles : listing::ListKind::newFiles) +
+        " was kept");
+  }
+}
+
+// A run that ended once the lists had begun to take their names.
+void warnOfHalfReplacedLists(core::Run& run) {
+  const core::ListFate all = run.channels.fate(core::Channel::AllFiles);
+  const core::ListFate news = run.channels.fate(core::Channel::NewFiles);
+  if (all == core::ListFate::Replaced && news == core::ListFate::Kept) {
+    run.warnings.warn(
+        "ALLFILES.LST is the new list, but NEWFILES.LST could not be replaced and is still the "
+        "earlier one");
+  } else if (all == core::ListFate::Replaced && news == core::ListFate::Replaced) {
+    run.warnings.warn(
+        "both lists are new, but their directory could not be synced: a power cut may still "
+        "bring the earlier lists back");
+  }
+}
+
+// The end of a run that did not put its lists in place: every list not yet
+// in place is given up, and the last line says why and what was kept.
+void endEarly(core::Run& run, std::string why) {
+  run.channels.closeAllQuietly();
+  warnOfHalfReplacedLists(run);
+  run.warnings.setEnding(std::move(why));
+  noteKeptLists(run);
+}
+
+}  // namespace
 
 core::ShortDate shortDateOf(const platform::LocalDateTime& now) {
   // The date text is "MM-DD-YYYY"; its first six characters and last two.
@@ -48,13 +97,25 @@ std::string interruptMessage(platform::StopKind kind) {
   return "run interrupted (" + platform::stopName(kind) + ")";
 }
 
-RunOutcome runProgram(core::Host host, core::RunOptions options) {
+RunLockResult takeRunLock(platform::FileSystem& files) {
+  RunLockResult result;
+  if (files.lockRun(result.lock) == platform::HostStatus::Locked) {
+    result.refused = true;
+    core::Warnings report;
+    report.setEnding("a run is already writing the lists in this directory");
+    result.report = report.report(false);
+  }
+  return result;
+}
+
+RunOutcome runProgram(core::Host host, core::RunOptions options, const platform::RunLock* lock) {
   core::Run run(host, options);
   RunOutcome outcome;
   try {
     try {
       screen::prepareScreen(run.screen());
       run.todayDate = shortDateOf(run.clock().now());
+      if (lock != nullptr) listing::removeLeftovers(run);
       loadConfig(run);
       core::stopIfInterrupted();
       screen::showTitleScreen(run.screen(), run.config);
@@ -63,13 +124,18 @@ RunOutcome runProgram(core::Host host, core::RunOptions options) {
         run::scanAreas(run);
       }
       screen::finishScreen(run.screen());
-      // The end: everything still open is written out and closed.
+      // The end: everything still open is closed.
       run.channels.closeAll();
     } catch (const std::bad_alloc&) {
       // Exhausted memory ends the run like any other run-ending code.
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    outcome.exitStatus = run.listsComplete ? 0 : 1;
+    if (run.noAreaRead) {
+      endEarly(run, "run ended: not one area could be read");
+      outcome.exitStatus = 1;
+    } else {
+      outcome.exitStatus = run.listsComplete ? 0 : 1;
+    }
   } catch (const core::RunEnded& ended) {
     // A text operation (an invalid argument, a number out of range) names no
     // file: it failed on the line read last. Exhausted memory names none.
@@ -77,15 +143,13 @@ RunOutcome runProgram(core::Host host, core::RunOptions options) {
                                ended.code == core::FileErrorCode::Overflow;
     const core::FilePlace place =
         ended.place.file.empty() && textOperation ? run.channels.lastReadPlace() : ended.place;
-    run.channels.closeAllQuietly();
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
-    run.warnings.setEnding(endMessage(ended.code, place));
+    endEarly(run, endMessage(ended.code, place));
   } catch (const core::RunInterrupted& interrupted) {
-    run.channels.closeAllQuietly();
     outcome.interruptedBy = interrupted.kind;
     outcome.exitStatus = stopExitStatus(interrupted.kind);
-    run.warnings.setEnding(interruptMessage(interrupted.kind));
+    endEarly(run, interruptMessage(interrupted.kind));
   }
   outcome.report = run.warnings.report(run.options.quiet);
   return outcome;

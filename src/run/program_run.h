@@ -1,6 +1,7 @@
 // The order of one whole run, from the error policy to the end.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/run_state.h"
@@ -9,18 +10,33 @@
 namespace tessarv::run {
 
 struct RunOutcome {
-  // 0: both lists written and closed with their footers; 1: the run ended
-  // normally without that; otherwise the code of the failure that ended it.
+  // 0: both lists written and put in place with their footers; 1: the run
+  // ended normally without that; otherwise the code of the failure that ended
+  // it, or the status of the stop request (see stopExitStatus).
   int exitStatus = 1;
   core::FileErrorCode endedBy = core::FileErrorCode::None;
-  // The stop request that ended the run (see stopExitStatus), or None.
+  // The stop request that ended the run, or None.
   platform::StopKind interruptedBy = platform::StopKind::None;
   // For standard error, after the screen: the warnings in the order met
-  // (without the notices in a quiet run), then why the run ended, if it did.
+  // (without the notices in a quiet run), then why the run ended, if it did,
+  // and what became of the lists.
   std::string report;
 };
 
-RunOutcome runProgram(core::Host host, core::RunOptions options = {});
+// The run lock, taken before anything else of the run, even the screen.
+struct RunLockResult {
+  std::unique_ptr<platform::RunLock> lock;  // empty where it cannot be made
+  // Another run holds it: the program says so (report) and ends with status
+  // 1, having changed nothing.
+  bool refused = false;
+  std::string report;
+};
+RunLockResult takeRunLock(platform::FileSystem& files);
+
+// The whole run. `lock`, when held, lets the run remove the temporary files
+// that runs stopped outright left.
+RunOutcome runProgram(core::Host host, core::RunOptions options = {},
+                      const platform::RunLock* lock = nullptr);
 
 // "MM-DD-YY" from the host's local date.
 core::ShortDate shortDateOf(const platform::LocalDateTime& now);

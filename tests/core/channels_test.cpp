@@ -215,14 +215,47 @@ TEST_F(ChannelsTest, NumberOutsideTheRolesIsABadChannel) {
   EXPECT_FALSE(fs.exists("OUT"));
 }
 
-TEST_F(ChannelsTest, WritingReplacesAtFirstOutputAndEndsLinesWithCrLf) {
+TEST_F(ChannelsTest, AListTakesItsNameOnlyWhenPutInPlace) {
   fs.addFile("OUT", "earlier");
+  fs.addFile("GONE", "earlier too");
   ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
-  EXPECT_EQ(fs.content("OUT"), "earlier");
+  ASSERT_TRUE(channels.openWrite(core::Channel::NewFiles, "GONE"));
   ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "one"));
   ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, ""));
-  channels.close(core::Channel::AllFiles);
+  ASSERT_TRUE(channels.writeLine(core::Channel::NewFiles, "never"));
+  EXPECT_EQ(fs.content("OUT"), "earlier");
+  EXPECT_EQ(channels.fate(core::Channel::AllFiles), ListFate::Pending);
+  ASSERT_TRUE(channels.sync(core::Channel::AllFiles));
+  EXPECT_EQ(fs.content("OUT"), "earlier");
+  ASSERT_TRUE(channels.commit(core::Channel::AllFiles));
   EXPECT_EQ(fs.content("OUT"), "one\r\n\r\n");
+  channels.closeAll();
+  // Closed without being put in place: the name keeps what it held.
+  EXPECT_EQ(fs.content("GONE"), "earlier too");
+  EXPECT_EQ(channels.fate(core::Channel::AllFiles), ListFate::Replaced);
+  EXPECT_EQ(channels.fate(core::Channel::NewFiles), ListFate::Kept);
+  EXPECT_EQ(channels.fate(core::Channel::Probe), ListFate::None);
+  EXPECT_EQ(fs.paths(), (std::vector<std::string>{"GONE", "OUT"}));
+}
+
+TEST_F(ChannelsTest, AListWrittenInPlaceIsReplacedAtItsFirstWrite) {
+  fs.addFile("OUT", "earlier");
+  fs.addFile("UNTOUCHED", "earlier too");
+  fs.setDirectoryWritable(false);
+  ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
+  ASSERT_TRUE(channels.openWrite(core::Channel::NewFiles, "UNTOUCHED"));
+  EXPECT_TRUE(channels.writtenInPlace(core::Channel::AllFiles));
+  EXPECT_EQ(fs.content("OUT"), "earlier");
+  ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "one"));
+  EXPECT_EQ(fs.content("OUT"), "one\r\n");
+  channels.closeAllQuietly();
+  EXPECT_EQ(fs.content("OUT"), "one\r\n");
+  EXPECT_EQ(fs.content("UNTOUCHED"), "earlier too");
+  EXPECT_EQ(channels.fate(core::Channel::AllFiles), ListFate::Cut);
+  EXPECT_EQ(channels.fate(core::Channel::NewFiles), ListFate::Kept);
+  // Without an earlier list there is nothing to write over.
+  EXPECT_EQ(endingCode([&] { channels.openWrite(core::Channel::AllFiles, "NEW"); }),
+            FileErrorCode::PathFileAccessError);
 }
 
 TEST_F(ChannelsTest, ReadOnlyListEndsTheRun) {
@@ -232,13 +265,15 @@ TEST_F(ChannelsTest, ReadOnlyListEndsTheRun) {
             FileErrorCode::PathFileAccessError);
 }
 
-TEST_F(ChannelsTest, DiskFullEndsTheRunAndKeepsWholeLines) {
+TEST_F(ChannelsTest, DiskFullEndsTheRunAndDropsTheNewList) {
   fs.setSpaceLeft(12);
   ASSERT_TRUE(channels.openWrite(core::Channel::AllFiles, "OUT"));
   ASSERT_TRUE(channels.writeLine(core::Channel::AllFiles, "first"));
   EXPECT_EQ(endingCode([&] { channels.writeLine(core::Channel::AllFiles, "second"); }),
             FileErrorCode::DiskFull);
-  EXPECT_EQ(fs.content("OUT"), "first\r\n");
+  EXPECT_EQ(endingCode([&] { channels.sync(core::Channel::AllFiles); }), FileErrorCode::DiskFull);
+  channels.closeAllQuietly();
+  EXPECT_EQ(fs.paths(), std::vector<std::string>{});
 }
 
 }  // namespace

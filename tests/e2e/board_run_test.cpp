@@ -215,14 +215,18 @@ TEST_F(BoardRun, OverflowingAgeLimitEndsTheRunWithItsCode) {
   EXPECT_EQ(result.err,
             "tessarv: warning: TESSARV.CFG, line 5 \"40000\": the age limit must lie within "
             "-32768 to 32767 days; the run ends\n"
-            "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5\n");
+            "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5; the earlier lists were "
+            "kept\n");
 }
 
 TEST_F(BoardRun, DirectoryNamedLikeTheConfigurationEndsTheRun) {
   board.makeDirectory("TESSARV.CFG");
   ProgramResult result = run();
   EXPECT_EQ(result.exitStatus, 75);
-  EXPECT_EQ(result.err, "tessarv: run ended: path/file access error (error 75) in TESSARV.CFG\n");
+  EXPECT_EQ(
+      result.err,
+      "tessarv: run ended: path/file access error (error 75) in TESSARV.CFG; the earlier lists "
+      "were kept\n");
 }
 
 TEST_F(BoardRun, DriveLettersMapThroughTheEnvironment) {

@@ -1,9 +1,12 @@
 // The built program against real faults of the host: files held by another
-// program, read-only lists, directories where files belong, a disk that fills
-// up while the lists are written, and memory that runs out.
+// program, read-only lists, directories where files belong, areas that are
+// all unavailable, a disk that fills up while the lists are written, and
+// memory that runs out. A fault that ends the run leaves the earlier lists as
+// they were.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,7 +16,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
@@ -27,9 +29,11 @@ using testing::ProgramResult;
 using testing::TempDir;
 
 const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
+const std::string kKept = "; the earlier lists were kept\n";
 std::string accessError(const std::string& file) {
-  return "tessarv: run ended: path/file access error (error 75) in " + file + "\n";
+  return "tessarv: run ended: path/file access error (error 75) in " + file + kKept;
 }
+const std::string kEarlier = "earlier list\r\n";
 
 void writeBoard(const TempDir& board) {
   board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
@@ -38,15 +42,6 @@ void writeBoard(const TempDir& board) {
   board.write("A1/one.zip", "1111");
   board.write("A2/FILES.BBS", "TWO.ZIP [2] The second file\r\n");
   board.write("A2/two.zip", "22");
-}
-
-// A list the run left behind after a failure: whole CR LF lines and no
-// footer. Gives its text.
-std::string cutList(const TempDir& board, const std::string& name) {
-  const std::string text = board.read(name);
-  EXPECT_TRUE(text.empty() || text.ends_with("\r\n")) << name << " ends in a torn line";
-  EXPECT_EQ(text.find(kFooterEnd), std::string::npos) << name << " has its footer";
-  return text;
 }
 
 struct HostFaultCase {
@@ -63,48 +58,47 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
   const HostFaultCase cases[] = {
       {"ALLFILES.LST read-only",
        [](const TempDir& b) {
-         b.write("ALLFILES.LST", "earlier list\r\n");
+         b.write("ALLFILES.LST", kEarlier);
          chmod((b / "ALLFILES.LST").c_str(), 0444);
          return nullptr;
        },
        75, accessError("ALLFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
-         EXPECT_EQ(b.read("ALLFILES.LST"), "earlier list\r\n");
+         EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
          EXPECT_FALSE(b.exists("NEWFILES.LST"));
        }},
       {"ALLFILES.LST a directory",
        [](const TempDir& b) {
          b.makeDirectory("ALLFILES.LST");
+         b.write("NEWFILES.LST", kEarlier);
          return nullptr;
        },
-       75, accessError("ALLFILES.LST"),
-       "Processing Directory:", [](const TempDir& b) { EXPECT_FALSE(b.exists("NEWFILES.LST")); }},
+       75, accessError("ALLFILES.LST"), "Processing Directory:",
+       [](const TempDir& b) { EXPECT_EQ(b.read("NEWFILES.LST"), kEarlier); }},
+      // Once cut ALLFILES.LST to its banner: now neither list changes.
       {"NEWFILES.LST read-only",
        [](const TempDir& b) {
-         b.write("NEWFILES.LST", "earlier list\r\n");
+         b.write("ALLFILES.LST", "earlier ALLFILES\r\n");
+         b.write("NEWFILES.LST", kEarlier);
          chmod((b / "NEWFILES.LST").c_str(), 0444);
          return nullptr;
        },
        75, accessError("NEWFILES.LST"), "Processing Directory:",
        [](const TempDir& b) {
-         // ALLFILES.LST keeps its banner, written before the failure.
-         const std::string all = cutList(b, "ALLFILES.LST");
-         EXPECT_EQ(all.size(), 3 * 81u);
-         EXPECT_EQ(all.find("This list prepared on"), 83u);
-         EXPECT_EQ(b.read("NEWFILES.LST"), "earlier list\r\n");
+         EXPECT_EQ(b.read("ALLFILES.LST"), "earlier ALLFILES\r\n");
+         EXPECT_EQ(b.read("NEWFILES.LST"), kEarlier);
        }},
       {"FILES.BBS a directory",
        [](const TempDir& b) {
          std::filesystem::remove(b / "A2/FILES.BBS");
          b.makeDirectory("A2/FILES.BBS");
+         b.write("ALLFILES.LST", kEarlier);
          return nullptr;
        },
        75, accessError("A2\\FILES.BBS"), "First Area",
        [](const TempDir& b) {
-         const std::string all = cutList(b, "ALLFILES.LST");
-         EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
-         EXPECT_EQ(all.find("Second Area"), std::string::npos);
-         cutList(b, "NEWFILES.LST");
+         EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
+         EXPECT_FALSE(b.exists("NEWFILES.LST"));
        }},
       {"FILES.BBS held by another program",
        [](const TempDir& b) {
@@ -121,6 +115,44 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
          EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
          EXPECT_EQ(all.find("Second Area"), std::string::npos);
          EXPECT_TRUE(all.ends_with(kFooterEnd));
+       }},
+      // The list is skipped as "held", as before; the other is written.
+      {"ALLFILES.LST held by another program",
+       [](const TempDir& b) {
+         b.write("ALLFILES.LST", kEarlier);
+         auto lock = std::make_unique<ForeignLock>(b / "ALLFILES.LST", LockKind::Shared);
+         EXPECT_TRUE(lock->held());
+         return lock;
+       },
+       1, "tessarv: warning: ALLFILES.LST is held by another program; it was not replaced\n",
+       "Second Area",
+       [](const TempDir& b) {
+         EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
+         EXPECT_TRUE(b.read("NEWFILES.LST").ends_with(kFooterEnd));
+       }},
+      // An unmounted disk, a drive unmapped in cron's environment: lists of
+      // no area would replace good ones.
+      {"every area unavailable",
+       [](const TempDir& b) {
+         std::filesystem::remove(b / "A1/FILES.BBS");
+         std::filesystem::remove(b / "A2/FILES.BBS");
+         b.write("ALLFILES.LST", kEarlier);
+         return nullptr;
+       },
+       1,
+       "tessarv: warning: A1\\FILES.BBS not found ({board}/A1/FILES.BBS); area \"First Area\" "
+       "not available\n"
+       "tessarv: warning: A2\\FILES.BBS not found ({board}/A2/FILES.BBS); area \"Second Area\" "
+       "not available\n"
+       "tessarv: warning: not one of the 2 areas that .\\FLSEARCH.CTL names could be read; check "
+       "its directories and the TESSARV_DRIVE_<letter> variables (cron does not pass the login "
+       "shell's variables)\n"
+       "tessarv: run ended: not one area could be read" +
+           kKept,
+       "    Second Area                           not available",
+       [](const TempDir& b) {
+         EXPECT_EQ(b.read("ALLFILES.LST"), kEarlier);
+         EXPECT_FALSE(b.exists("NEWFILES.LST"));
        }},
       // The missing-configuration report waits ten seconds.
       {"TESSARV.CFG held by another program",
@@ -146,9 +178,14 @@ TEST(HostFaults, EachFaultEndsAsThePolicySays) {
     const ProgramResult result = testing::runProgramIn(board.path());
     lock.reset();
     EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
-    EXPECT_EQ(result.err, c.err);
+    std::string err = c.err;
+    for (std::size_t at = err.find("{board}"); at != std::string::npos; at = err.find("{board}")) {
+      err.replace(at, 7, board.path());
+    }
+    EXPECT_EQ(result.err, err);
     EXPECT_NE(result.out.find(c.screenText), std::string::npos) << result.out;
     c.lists(board);
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
   }
 }
 
@@ -182,14 +219,14 @@ class SmallDisk {
   std::string reason_;
 };
 
-// The list with the time of day of its banner blanked, so that two runs
-// compare.
-std::string withoutTime(std::string list) {
-  static const std::regex banner("prepared on \\d\\d-\\d\\d-\\d{4} at \\d\\d:\\d\\d:\\d\\d");
-  return std::regex_replace(list, banner, "prepared on <time>");
+std::uint64_t freeBytes(const std::string& directory) {
+  struct statvfs info {};
+  EXPECT_EQ(statvfs(directory.c_str(), &info), 0);
+  return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
-TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
+// On a full disk the new lists are dropped and the earlier ones stay.
+TEST(HostFaults, ADiskFillingUpKeepsTheEarlierLists) {
   SmallDisk disk;
   if (!disk.mounted()) GTEST_SKIP() << "no small disk to fill: " << disk.reason();
   // The board lives on a roomy disk; only the lists go to the small one.
@@ -210,40 +247,24 @@ TEST(HostFaults, DiskFillingUpKeepsEveryWholeLineBefore) {
   TempDir roomy;
   roomy.write("TESSARV.CFG", config);
   disk.dir().write("TESSARV.CFG", config);
+  disk.dir().write("ALLFILES.LST", "earlier ALLFILES\r\n");
+  disk.dir().write("NEWFILES.LST", "earlier NEWFILES\r\n");
 
+  const std::uint64_t freeBefore = freeBytes(disk.dir().path());
   const ProgramResult full = testing::runProgramIn(disk.dir().path());
   const ProgramResult fine = testing::runProgramIn(roomy.path());
   ASSERT_EQ(fine.exitStatus, 0) << fine.err;
+  ASSERT_GT(roomy.read("ALLFILES.LST").size() + roomy.read("NEWFILES.LST").size(), 64u * 1024)
+      << "the lists would fit the small disk";
   EXPECT_EQ(full.exitStatus, 61);
-  EXPECT_TRUE(full.err == "tessarv: run ended: disk full (error 61) in ALLFILES.LST\n" ||
-              full.err == "tessarv: run ended: disk full (error 61) in NEWFILES.LST\n")
+  EXPECT_TRUE(full.err == "tessarv: run ended: disk full (error 61) in ALLFILES.LST" + kKept ||
+              full.err == "tessarv: run ended: disk full (error 61) in NEWFILES.LST" + kKept)
       << full.err;
-  for (const char* name : {"ALLFILES.LST", "NEWFILES.LST"}) {
-    SCOPED_TRACE(name);
-    const std::string cut = withoutTime(cutList(disk.dir(), name));
-    const std::string whole = withoutTime(roomy.read(name));
-    ASSERT_GT(whole.size(), 64u * 1024) << "the list would fit the small disk";
-    EXPECT_EQ(whole.compare(0, cut.size(), cut), 0) << "not a prefix of the list on a roomy disk";
-  }
-  // Each entry goes to NEWFILES.LST and then to ALLFILES.LST: a line taken
-  // by one list is never lost because the other filled the disk, so the two
-  // stop at the same entry, NEWFILES.LST perhaps one ahead.
-  auto entries = [&](const char* name) {
-    const std::string text = disk.dir().read(name);
-    std::size_t count = 0;
-    for (std::size_t at = text.find("\r\nONE.ZIP "); at != std::string::npos;
-         at = text.find("\r\nONE.ZIP ", at + 1)) {
-      ++count;
-    }
-    return count;
-  };
-  const std::size_t inAll = entries("ALLFILES.LST");
-  const std::size_t inNew = entries("NEWFILES.LST");
-  EXPECT_GT(inAll, 100u);
-  EXPECT_TRUE(inNew == inAll || inNew == inAll + 1) << inNew << " against " << inAll;
-  // The disk took most of the list written out first before it was full.
-  EXPECT_GT(disk.dir().read("ALLFILES.LST").size() + disk.dir().read("NEWFILES.LST").size(),
-            48u * 1024);
+  EXPECT_EQ(disk.dir().read("ALLFILES.LST"), "earlier ALLFILES\r\n");
+  EXPECT_EQ(disk.dir().read("NEWFILES.LST"), "earlier NEWFILES\r\n");
+  EXPECT_EQ(testing::leftoverFiles(disk.dir().path()), std::vector<std::string>{});
+  // The room the dropped lists took is free again.
+  EXPECT_EQ(freeBytes(disk.dir().path()), freeBefore);
 }
 
 // Built with AddressSanitizer, the program aborts where an allocation fails
@@ -261,12 +282,12 @@ constexpr bool kAddressSanitizer = false;
 #endif
 
 // Memory running out ends the run as a run-ending code does: its line on
-// standard error, code 7 as the exit status, the lists closed with the whole
-// lines written before.
+// standard error, code 7 as the exit status, the earlier lists kept.
 TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer aborts where memory runs out";
   TempDir board;
   writeBoard(board);
+  board.write("ALLFILES.LST", kEarlier);
   // A line of 16 MiB in the second area, in an address space of 32 MiB.
   board.write("A2/FILES.BBS", "TWO.ZIP " + std::string(16 << 20, 'x') + "\r\n");
   TempDir scratch;
@@ -276,11 +297,10 @@ TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 7);
-  EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)\n");
-  const std::string all = cutList(board, "ALLFILES.LST");
-  EXPECT_NE(all.find("ONE.ZIP"), std::string::npos);
-  EXPECT_EQ(all.find("Second Area"), std::string::npos);
-  cutList(board, "NEWFILES.LST");
+  EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)" + kKept);
+  EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
+  EXPECT_FALSE(board.exists("NEWFILES.LST"));
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
 }  // namespace

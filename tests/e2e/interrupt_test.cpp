@@ -1,6 +1,7 @@
-// Ctrl-C and SIGTERM while the built program runs: the run stops promptly,
-// the lists keep every whole line they were given, the terminal is left sane,
-// and the exit status is 128 plus the signal.
+// Stop signals while the built program runs: Ctrl-C, SIGTERM and SIGHUP stop
+// the run promptly, the earlier lists stay byte for byte and the temporary
+// files go, the terminal is left sane, and the exit status is 128 plus the
+// signal. SIGKILL leaves the temporary files, which the next run removes.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -24,16 +25,14 @@ using Clock = std::chrono::steady_clock;
 // Enough entries that the run is still writing the lists well after the
 // first of them reaches the disk.
 constexpr int kEntries = 100000;
+const std::string kEarlierAll = "THE EARLIER ALLFILES.LST\r\n";
+const std::string kEarlierNew = "THE EARLIER NEWFILES.LST\r\n";
+const std::string kFooterEnd = "\xc0" + std::string(77, '\xc4') + "\xd9\r\n";
 
 void writeBigBoard(const TempDir& board) {
-  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
-  board.write("FLSEARCH.CTL", "AREA x Big_Area\r\n");
-  std::string filesBbs;
-  for (int i = 0; i < kEntries; ++i) {
-    filesBbs += "ONE.ZIP [1] Entry " + std::to_string(i) + "\r\n";
-  }
-  board.write("AREA/FILES.BBS", filesBbs);
-  board.write("AREA/one.zip", "12345");
+  testing::writeBigBoard(board, kEntries);
+  board.write("ALLFILES.LST", kEarlierAll);
+  board.write("NEWFILES.LST", kEarlierNew);
 }
 
 bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
@@ -45,53 +44,65 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
   return true;
 }
 
-std::uintmax_t sizeOf(const TempDir& board, const char* name) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(board / name, error);
-  return error ? 0 : size;
-}
-
-// A list the interrupted run left: whole lines, the entries in FILES.BBS
-// order from the first on, no footer. Gives the number of entries.
-int checkCutList(const TempDir& board, const char* name) {
-  SCOPED_TRACE(name);
-  const std::string text = board.read(name);
-  EXPECT_TRUE(text.ends_with("\r\n")) << "a torn last line";
-  int entries = 0;
-  std::size_t at = 0;
-  for (int line = 0; at < text.size(); ++line) {
-    const std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) break;
-    const std::string_view shown(text.data() + at, end - at);
-    at = end + 2;
-    if (line < 9) continue;  // banner and area header block
-    const std::string expected = "[1] Entry " + std::to_string(entries);
-    EXPECT_TRUE(shown.starts_with("ONE.ZIP ") && shown.ends_with(expected))
-        << "line " << line + 1 << ": " << shown;
-    if (!shown.ends_with(expected)) break;
-    ++entries;
+// True once the run has written out part of the new ALLFILES.LST.
+bool writingAllFiles(const TempDir& board) {
+  for (const std::string& name : testing::leftoverFiles(board.path())) {
+    std::error_code error;
+    if (name.starts_with(".ALLFILES.LST.") && std::filesystem::file_size(board / name, error) > 0 &&
+        !error) {
+      return true;
+    }
   }
-  EXPECT_LT(entries, kEntries) << "the run was not stopped";
-  return entries;
+  return false;
 }
 
-TEST(Interrupt, SigtermWhileTheListsAreWritten) {
+void expectEarlierListsKept(const TempDir& board) {
+  EXPECT_EQ(board.read("ALLFILES.LST"), kEarlierAll);
+  EXPECT_EQ(board.read("NEWFILES.LST"), kEarlierNew);
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+}
+
+TEST(Interrupt, SigtermAndSighupWhileTheListsAreWritten) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    writeBigBoard(board);
+    testing::StartedProgram program(board.path());
+    ASSERT_TRUE(waitUntil([&] { return writingAllFiles(board); }, std::chrono::seconds(60)));
+    ASSERT_EQ(kill(program.pid(), c.signal), 0);
+    const testing::ProgramResult result = program.finish();
+    ASSERT_EQ(result.exitStatus, 128 + c.signal)
+        << "the run ended before the signal came: " << result.err;
+    EXPECT_EQ(result.err, std::string("tessarv: run interrupted (") + c.name +
+                              "); the earlier lists were kept\n");
+    expectEarlierListsKept(board);
+    // The final screen is printed all the same.
+    EXPECT_NE(result.out.find("Total All Files :"), std::string::npos);
+  }
+}
+
+TEST(Interrupt, ARunKilledOutrightLeavesItsTemporaryFilesToTheNextRun) {
   TempDir board;
   writeBigBoard(board);
-  testing::StartedProgram program(board.path());
-  ASSERT_TRUE(
-      waitUntil([&] { return sizeOf(board, "ALLFILES.LST") > 0; }, std::chrono::seconds(60)));
-  ASSERT_EQ(kill(program.pid(), SIGTERM), 0);
-  const testing::ProgramResult result = program.finish();
-  ASSERT_EQ(result.exitStatus, 143) << "the run ended before the signal came: " << result.err;
-  EXPECT_EQ(result.err, "tessarv: run interrupted (SIGTERM)\n");
-  const int all = checkCutList(board, "ALLFILES.LST");
-  const int news = checkCutList(board, "NEWFILES.LST");
-  EXPECT_GT(all, 0);
-  // Each entry goes to NEWFILES.LST first, so the lists differ by one at most.
-  EXPECT_TRUE(news == all || news == all + 1) << all << " and " << news;
-  // The final screen is printed all the same.
-  EXPECT_NE(result.out.find("Total All Files :"), std::string::npos);
+  {
+    testing::StartedProgram program(board.path());
+    ASSERT_TRUE(waitUntil([&] { return writingAllFiles(board); }, std::chrono::seconds(60)));
+    ASSERT_EQ(kill(program.pid(), SIGKILL), 0);
+    EXPECT_EQ(program.finish().exitStatus, 128 + SIGKILL);
+  }
+  EXPECT_EQ(board.read("ALLFILES.LST"), kEarlierAll);
+  EXPECT_EQ(board.read("NEWFILES.LST"), kEarlierNew);
+  EXPECT_FALSE(testing::leftoverFiles(board.path()).empty());
+  const testing::ProgramResult next = testing::runProgramIn(board.path());
+  ASSERT_EQ(next.exitStatus, 0) << next.err;
+  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+  EXPECT_TRUE(board.read("ALLFILES.LST").ends_with(kFooterEnd));
+  EXPECT_TRUE(board.read("NEWFILES.LST").ends_with(kFooterEnd));
 }
 
 class InterruptOnTerminal : public testing::TmuxSession {
@@ -107,17 +118,15 @@ class InterruptOnTerminal : public testing::TmuxSession {
 TEST_F(InterruptOnTerminal, CtrlCDuringTheScan) {
   writeBigBoard(board);
   start();
-  ASSERT_TRUE(
-      waitUntil([&] { return sizeOf(board, "ALLFILES.LST") > 0; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(waitUntil([&] { return writingAllFiles(board); }, std::chrono::seconds(60)));
   sendKeys("C-c");
   ASSERT_NO_FATAL_FAILURE(finishInSession(10));
   EXPECT_EQ(exitStatus(), 130);
   EXPECT_EQ(display("#{cursor_flag}"), "1") << "the cursor is still hidden";
   EXPECT_NE(testing::commandOutput(tmux() + " capture-pane -p -t demo")
-                .find("tessarv: run interrupted (SIGINT)"),
+                .find("tessarv: run interrupted (SIGINT); the earlier lists were kept"),
             std::string::npos);
-  EXPECT_GT(checkCutList(board, "ALLFILES.LST"), 0);
-  checkCutList(board, "NEWFILES.LST");
+  expectEarlierListsKept(board);
 }
 
 // The program's state letter in /proc: R running, S sleeping, ...
@@ -141,8 +150,7 @@ TEST_F(InterruptOnTerminal, SecondCtrlCLeavesTheTerminalSane) {
       "cd " + testing::shellQuoted(board.path()) + " && sh -c " +
       testing::shellQuoted("echo $$ > pid; exec " + testing::shellQuoted(TESSARV_BINARY)) +
       "; status=$?; stty -a > modes.txt; exit $status");
-  ASSERT_TRUE(
-      waitUntil([&] { return sizeOf(board, "ALLFILES.LST") > 0; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(waitUntil([&] { return writingAllFiles(board); }, std::chrono::seconds(60)));
   const pid_t pid = std::stoi(board.read("pid"));
   sendKeys("C-s");
   int sleeping = 0;

@@ -336,7 +336,7 @@ TEST_F(TerminalRun, SmallWindowShowsAStatusLineThenTheFinalScreen) {
   EXPECT_EQ(at[7], "    Processing Directory:                   Line #");
   EXPECT_TRUE(at[8].starts_with("    Big Area ")) << at[8];
   EXPECT_EQ(at[22], repeated("─", 80));
-  EXPECT_EQ(err(), "tessarv: run interrupted (SIGINT)\n");
+  EXPECT_EQ(err(), "tessarv: run interrupted (SIGINT); the earlier lists were kept\n");
   EXPECT_EQ(display("#{cursor_flag}"), "1");
 }
 

@@ -181,7 +181,8 @@ TEST(WarningsRun, Configuration) {
        6,
        {kWarning + "TESSARV.CFG, line 5 \"99999\": the age limit must lie within -32768 to "
                    "32767 days; the run ends",
-        "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5"}},
+        "tessarv: run ended: overflow (error 6) in TESSARV.CFG, line 5; the earlier lists were "
+        "kept"}},
       {"every line usable, <Default> included", config(kGood), {}, 0, {}},
   });
 }
@@ -219,7 +220,8 @@ TEST(WarningsRun, HeadersTemplateAndControlFile) {
        },
        {},
        75,
-       {"tessarv: run ended: path/file access error (error 75) in ALLHDR.TXT"}},
+       {"tessarv: run ended: path/file access error (error 75) in ALLHDR.TXT; the earlier lists "
+        "were kept"}},
       // One line for the run, not one per area and list.
       {"template not found",
        [](const TempDir& b) {
@@ -347,12 +349,15 @@ TEST(WarningsRun, NotOneAreaReadable) {
       kWarning +
       "not one of the 3 areas that .\\FLSEARCH.CTL names could be read; check its directories; "
       "set TESSARV_DRIVE_C (cron does not pass the login shell's variables)";
+  // The lists would hold no area: the earlier ones stay.
+  const std::string ending =
+      "tessarv: run ended: not one area could be read; the earlier lists were kept";
   runCases({
-      {"quiet", board, {"-q"}, 0, {summary}},
+      {"quiet", board, {"-q"}, 1, {summary, ending}},
       {"with the notices",
        board,
        {},
-       0,
+       1,
        {kWarning + "C:\\FILES\\ONE\\FILES.BBS: drive C: is not mapped; set TESSARV_DRIVE_C to its "
                    "host directory (cron does not pass the login shell's variables); area "
                    "\"One\" not available",
@@ -361,7 +366,7 @@ TEST(WarningsRun, NotOneAreaReadable) {
                    "\"Two\" not available",
         kWarning + "NOPE\\FILES.BBS: directory NOPE\\ not found ({board}/NOPE); area \"Nope\" not "
                    "available",
-        summary}},
+        summary, ending}},
   });
 }
 

@@ -52,7 +52,7 @@ TEST_F(AreaHeader, BuiltInBlocksOfBothLists) {
   setTotals(run.newTotals, 1, 0, 0);
   writeAreaHeaderBlock(run, ListKind::allFiles);
   writeAreaHeaderBlock(run, ListKind::newFiles);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
 
   EXPECT_EQ(all(), crlfLines({
                        repeat('\xC4', 79),
@@ -83,7 +83,7 @@ TEST_F(AreaHeader, BuiltInBlockKeepsLongAndEmptyDescriptionsAsTheyAre) {
   writeAreaHeaderBlock(run, ListKind::allFiles);
   run.area.description = "";
   writeAreaHeaderBlock(run, ListKind::newFiles);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
   EXPECT_EQ(all().substr(81, 126), "    " + repeat('d', 120) + "\r\n");
   EXPECT_EQ(fresh().substr(82, 6), "    \r\n");
 }
@@ -96,7 +96,7 @@ TEST_F(AreaHeader, WritesOncePerAreaAndList) {
   run.newBlockWritten = true;
   setTotals(run.newTotals, 4, 4, 4);
   writeAreaHeaderBlock(run, ListKind::newFiles);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
 
   EXPECT_EQ(all(), crlfLines({
                        repeat('\xC4', 79),
@@ -221,7 +221,7 @@ TEST_F(AreaHeader, TemplateLinesWithTheirPlaceholders) {
     setTotals(one.run.allTotals, c.fileCount, c.downloadCount, c.byteCount);
     writeAreaHeaderBlock(one.run, ListKind::allFiles);
     EXPECT_FALSE(one.run.channels.isOpen(core::Channel::Template)) << c.what;
-    one.run.channels.closeAll();
+    testing::putListsInPlace(one.run);
     EXPECT_EQ(one.files.content("ALLFILES.LST"), crlfLines(padded(c.lines))) << c.what;
     EXPECT_TRUE(one.run.allBlockWritten) << c.what;
     expectZero(one.run.allTotals);
@@ -236,7 +236,7 @@ TEST_F(AreaHeader, TemplateIsReadAfreshForEveryBlockWithTheListsOwnTotals) {
   writeAreaHeaderBlock(run, ListKind::allFiles);
   fixture.files.addFile("AREA.TPL", "New %2\r\n");
   writeAreaHeaderBlock(run, ListKind::newFiles);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
   EXPECT_EQ(all(), crlfLines({pad79("All  5")}));
   EXPECT_EQ(fresh(), crlfLines({pad79("New  2")}));
 }
@@ -250,7 +250,7 @@ TEST_F(AreaHeader, ATemplateThatCannotBeOpenedGivesTenBlankLines) {
     one.run.area.description = "Games";
     setTotals(one.run.newTotals, 3, 4, 5);
     writeAreaHeaderBlock(one.run, ListKind::newFiles);
-    one.run.channels.closeAll();
+    testing::putListsInPlace(one.run);
     EXPECT_EQ(one.files.content("NEWFILES.LST"), crlfLines(std::vector(10, blanks(79)))) << name;
     EXPECT_EQ(one.run.policy.lastErrorCode(), core::FileErrorCode::BadFileNameOrNumber) << name;
     EXPECT_TRUE(one.run.newBlockWritten) << name;

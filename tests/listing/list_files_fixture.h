@@ -38,6 +38,17 @@ struct ListRun {
   core::Run run{core::Host{files, clock, screen}};
 };
 
+// Puts every list that is open under its name, as the end of a run does
+// (without the footer), and closes every channel.
+inline void putListsInPlace(core::Run& run) {
+  for (core::Channel list : {core::Channel::AllFiles, core::Channel::NewFiles}) {
+    if (!run.channels.isOpenForWriting(list)) continue;
+    run.channels.sync(list);
+    run.channels.commit(list);
+  }
+  run.channels.closeAll();
+}
+
 // The lines joined, each ended by CR LF, as a list file holds them.
 inline std::string crlfLines(const std::vector<std::string>& lines) {
   std::string out;

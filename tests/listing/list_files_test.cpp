@@ -98,7 +98,7 @@ TEST_F(ListFiles, BannerTimeIsRoundedToTheNearestSecond) {
     testing::ListRun one;
     one.clock.push(c.reading);
     openLists(one.run);
-    one.run.channels.closeAll();
+    testing::putListsInPlace(one.run);
     EXPECT_EQ(one.files.content("ALLFILES.LST"),
               crlfLines({kBannerTop, bannerText(c.shown), kBannerBottom}))
         << c.shown;
@@ -112,7 +112,7 @@ TEST_F(ListFiles, OneHeaderFileNamedForBothIsCopiedIntoBoth) {
   run.config.allHeaderFile = "HEAD.TXT";
   run.config.newHeaderFile = "HEAD.TXT";
   openLists(run);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
   std::string expected = crlfLines(joined({{"one", "two", "three"}, banner()}));
   EXPECT_EQ(all(), expected);
   EXPECT_EQ(fresh(), expected);
@@ -123,7 +123,7 @@ TEST_F(ListFiles, MissingAndEmptyHeaderFilesLeaveTheBannerFirst) {
   run.config.allHeaderFile = "NOSUCH.TXT";
   run.config.newHeaderFile = "EMPTY.TXT";
   openLists(run);
-  run.channels.closeAll();
+  testing::putListsInPlace(run);
   EXPECT_EQ(all(), crlfLines(banner()));
   EXPECT_EQ(fresh(), crlfLines(banner()));
 }
@@ -145,6 +145,10 @@ class TakenAfterProbe : public platform::FileSystem {
                                  std::unique_ptr<platform::WritableFile>& out) override {
     return inner_.openWrite(dosPath, out);
   }
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override {
+    return inner_.lockRun(out);
+  }
+  void removeLeftovers(std::string_view dosPath) override { inner_.removeLeftovers(dosPath); }
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return inner_.findFirst(dosPath);
   }
@@ -176,6 +180,32 @@ TEST_F(ListFiles, AListThatCannotBeCreatedIsLeftAloneAndTheRunIsNotComplete) {
   closeLists(run);
   EXPECT_EQ(all(), "held by another program\r\n");
   EXPECT_EQ(fresh(), crlfLines(joined({banner(), {" "}, footer()})));
+  EXPECT_FALSE(run.listsComplete);
+}
+
+// Until closeLists puts the new lists in place, whatever the run reads under
+// a list's name is the earlier list.
+TEST_F(ListFiles, AHeaderNamedLikeAListIsTheEarlierList) {
+  fixture.files.addFile("ALLFILES.LST", "earlier list\r\n");
+  run.config.allHeaderFile = "ALLFILES.LST";
+  run.config.newHeaderFile = "ALLFILES.LST";
+  openLists(run);
+  EXPECT_EQ(all(), "earlier list\r\n");
+  closeLists(run);
+  const std::string expected = crlfLines(joined({{"earlier list"}, banner(), footer()}));
+  EXPECT_EQ(all(), expected);
+  EXPECT_EQ(fresh(), expected);
+  EXPECT_TRUE(run.listsComplete);
+}
+
+TEST_F(ListFiles, WhenNoAreaWasReadTheEarlierListsStay) {
+  fixture.files.addFile("ALLFILES.LST", "earlier list\r\n");
+  run.noAreaRead = true;
+  openLists(run);
+  writeAreaEnd(run);
+  closeLists(run);
+  EXPECT_EQ(all(), "earlier list\r\n");
+  EXPECT_EQ(fixture.files.paths(), std::vector<std::string>{"ALLFILES.LST"});
   EXPECT_FALSE(run.listsComplete);
 }
 

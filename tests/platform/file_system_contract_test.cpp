@@ -51,6 +51,17 @@ class FileSystemContract : public ::testing::Test {
     return fs->openWrite(path, file);
   }
 
+  // What no lookup finds: temporary lists and the run lock.
+  std::vector<std::string> hiddenNames(const std::string& under = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / under)) {
+      const std::string name = entry.path().filename().string();
+      if (name.front() == '.') names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempDir dir;
   std::unique_ptr<FileSystem> fs = makeHostFileSystem({{'c', dir.path()}});  // either case maps
 };
@@ -218,30 +229,87 @@ TEST_F(FileSystemContract, OpenFilesAreHeldAgainstOtherProgramsUntilClosed) {
   EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Shared));
   probe.reset();
 
+  // A list being written holds nothing of the earlier one: other programs and
+  // the run itself read it whole until the commit.
   std::unique_ptr<WritableFile> writer;
   ASSERT_EQ(fs->openWrite("C:\\FILES.BBS", writer), HostStatus::Ok);
-  EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Shared));
-  EXPECT_EQ(writer->close(), HostStatus::Ok);
   EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Exclusive));
+  HostStatus status;
+  EXPECT_EQ(readAll("C:\\FILES.BBS", status), "x");
+  EXPECT_TRUE(writer->discard());
 }
 
-TEST_F(FileSystemContract, AListReplacesTheEarlierFileOnlyAtItsFirstWriteOut) {
+TEST_F(FileSystemContract, AListTakesItsNameWholeOnlyAtCommit) {
   dir.write("allfiles.lst", "earlier list\r\n");
-  std::unique_ptr<WritableFile> list;
+  dir.makeDirectory("fresh");
+  std::unique_ptr<WritableFile> list, fresh;
   ASSERT_EQ(fs->openWrite("C:\\ALLFILES.LST", list), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "earlier list\r\n");
-  EXPECT_EQ(list->append("new\r\n"), HostStatus::Ok);
-  EXPECT_EQ(list->flush(), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\n");
-  EXPECT_EQ(list->append("more\r\n"), HostStatus::Ok);
-  EXPECT_EQ(list->close(), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\nmore\r\n");
+  ASSERT_EQ(fs->openWrite("C:\\FRESH\\NEWFILES.LST", fresh), HostStatus::Ok);
+  EXPECT_FALSE(list->writtenInPlace());
+  EXPECT_FALSE(fresh->writtenInPlace());
+  for (WritableFile* file : {list.get(), fresh.get()}) {
+    EXPECT_EQ(file->append("new\r\n"), HostStatus::Ok);
+    EXPECT_EQ(file->append("more\r\n"), HostStatus::Ok);
+    EXPECT_EQ(file->sync(), HostStatus::Ok);
+  }
+  // Written and synced, still beside the name and never found.
+  HostStatus status;
+  EXPECT_EQ(readAll("C:\\ALLFILES.LST", status), "earlier list\r\n");
+  EXPECT_FALSE(dir.exists("fresh/NEWFILES.LST"));
+  EXPECT_FALSE(fs->findFirst("C:\\FRESH\\*.*"));
+  EXPECT_EQ(hiddenNames("fresh").size(), 1u);
 
-  // A new list takes the name it is given, in a folder that exists.
-  std::unique_ptr<WritableFile> fresh;
+  for (WritableFile* file : {list.get(), fresh.get()}) {
+    EXPECT_EQ(file->commit(), HostStatus::Ok);
+    EXPECT_EQ(file->syncDirectory(), HostStatus::Ok);
+  }
+  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\nmore\r\n");
+  EXPECT_EQ(dir.read("fresh/NEWFILES.LST"), "new\r\nmore\r\n");
+  // The new lists are ordinary files that lookups find.
+  EXPECT_TRUE(fs->findFirst("C:\\ALLFILES.LST"));
+  EXPECT_TRUE(fs->findFirst("C:\\FRESH\\*.*"));
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  EXPECT_EQ(hiddenNames("fresh"), std::vector<std::string>{});
+}
+
+TEST_F(FileSystemContract, ADiscardedListLeavesTheNameAsItWas) {
+  dir.write("allfiles.lst", "earlier list\r\n");
+  std::unique_ptr<WritableFile> list, fresh;
+  ASSERT_EQ(fs->openWrite("C:\\ALLFILES.LST", list), HostStatus::Ok);
   ASSERT_EQ(fs->openWrite("C:\\NEWFILES.LST", fresh), HostStatus::Ok);
-  EXPECT_EQ(fresh->close(), HostStatus::Ok);
-  EXPECT_TRUE(dir.exists("NEWFILES.LST"));
+  for (WritableFile* file : {list.get(), fresh.get()}) {
+    EXPECT_EQ(file->append("new\r\n"), HostStatus::Ok);
+    EXPECT_EQ(file->sync(), HostStatus::Ok);
+  }
+  EXPECT_TRUE(list->discard());
+  // Destroyed without a commit: the same as a discard.
+  fresh.reset();
+  EXPECT_EQ(dir.read("allfiles.lst"), "earlier list\r\n");
+  EXPECT_FALSE(dir.exists("NEWFILES.LST"));
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+}
+
+TEST_F(FileSystemContract, TheRunLockIsRefusedToASecondHolderUntilReleased) {
+  std::unique_ptr<RunLock> first, second;
+  ASSERT_EQ(fs->lockRun(first), HostStatus::Ok);
+  EXPECT_EQ(fs->lockRun(second), HostStatus::Locked);
+  EXPECT_FALSE(second);
+  // Hidden: no lookup finds it.
+  EXPECT_FALSE(fs->findFirst("C:\\*.*"));
+  first.reset();
+  EXPECT_EQ(fs->lockRun(second), HostStatus::Ok);
+}
+
+TEST_F(FileSystemContract, OnlyTheTemporaryFilesOfTheListNamedAreLeftovers) {
+  dir.write("allfiles.lst", "earlier list\r\n");
+  for (const char* name : {".allfiles.lst.tessarv-AAAAAA", ".allfiles.lst.tessarv-bb12CC",
+                           ".allfiles.lst.bak", ".newfiles.lst.tessarv-DDDDDD"}) {
+    dir.write(name, "leftover");
+  }
+  fs->removeLeftovers("C:\\ALLFILES.LST");
+  EXPECT_EQ(hiddenNames(),
+            (std::vector<std::string>{".allfiles.lst.bak", ".newfiles.lst.tessarv-DDDDDD"}));
+  EXPECT_EQ(dir.read("allfiles.lst"), "earlier list\r\n");
 }
 
 TEST_F(FileSystemContract, WriteOpensRefusedWithTheirCodesLeaveNothingBehind) {
@@ -269,6 +337,7 @@ TEST_F(FileSystemContract, WriteOpensRefusedWithTheirCodesLeaveNothingBehind) {
   }
   EXPECT_EQ(dir.read("readonly.lst"), "kept");
   EXPECT_FALSE(dir.exists("nowhere"));
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
 TEST_F(FileSystemContract, OneFileHasOneIdentity) {

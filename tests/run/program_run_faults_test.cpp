@@ -1,18 +1,17 @@
 // Whole runs over a small real board with one file operation made to fail, at
 // every operation index in turn, for failures that are skipped and failures
-// that end the run. The outcome of every run is checked against the lists of
-// the run without a fault:
+// that end the run, and with a stop signal at every operation. The outcome of
+// every run is checked against the lists of the run without a fault:
 // - a skipped failure leaves exactly what skipping that step leaves: a list
 //   whose creation was refused keeps its earlier content, a header file that
 //   could not be opened is not copied, an area whose FILES.BBS could not be
 //   opened for the first pass is missing from both lists whole, one whose
 //   second pass could not open it keeps its header blocks and its end line,
 //   a template that could not be opened gives ten blank block lines;
-// - a failure that ends the run gives its code as the exit status, and each
-//   list holds exactly the records the host took before the failure: whole
-//   CR LF lines, a prefix of the fault-free list, no footer in the list that
-//   failed (unless the fault was its last close), or its earlier content when
-//   nothing was written to it.
+// - a failure that ends the run, or a stop signal, gives its exit status and
+//   leaves both lists byte for byte as they were before the run, with no
+//   temporary file beside them; only a failure once the first list has taken
+//   its name leaves that list new, and says so.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -49,6 +48,7 @@ constexpr std::size_t kFooterLines = 5;
 const char* const kAreaFiles[] = {"A1\\FILES.BBS", "A2\\FILES.BBS", "A3\\FILES.BBS"};
 
 struct RunResult {
+  bool refused = false;  // the run lock was held by another run
   RunOutcome outcome;
   std::optional<std::string> all;  // ALLFILES.LST, when present
   std::optional<std::string> news;
@@ -133,10 +133,28 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
                                                    : core::FileErrorCode::FileNotFound;
     case FileOperation::Read:
       return core::FileErrorCode::DeviceIoError;
+    case FileOperation::Commit:
+      if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
+      [[fallthrough]];
     default:
       return status == HostStatus::NoSpace ? core::FileErrorCode::DiskFull
                                            : core::FileErrorCode::DeviceIoError;
   }
+}
+
+const std::string kKept = "; the earlier lists were kept";
+
+bool hasMessage(const RunOutcome& outcome, const std::string& part) {
+  return outcome.report.find(part) != std::string::npos;
+}
+
+// The last line of the report on standard error, without its newline.
+std::string lastLine(const RunOutcome& outcome) {
+  const std::string& report = outcome.report;
+  if (report.empty()) return {};
+  const std::size_t start = report.rfind('\n', report.size() - 2);
+  return report.substr(start == std::string::npos ? 0 : start + 1,
+                       report.size() - (start == std::string::npos ? 0 : start + 1) - 1);
 }
 
 class RunFaults : public ::testing::Test {
@@ -193,7 +211,11 @@ class RunFaults : public ::testing::Test {
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});
     platform::TextScreen screen;
     RunResult result;
-    result.outcome = runProgram(core::Host{files, clock, screen});
+    const RunLockResult lock = takeRunLock(files);
+    result.refused = lock.refused;
+    if (!lock.refused) {
+      result.outcome = runProgram(core::Host{files, clock, screen}, {}, lock.lock.get());
+    }
     std::filesystem::current_path(home);
     result.operations = files.operations();
     if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
@@ -259,39 +281,38 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
   return {0, joinRecords(all.lines()), joinRecords(news.lines())};
 }
 
-// The records the host took for one list before the failure.
-std::optional<std::string> takenRecords(const std::vector<OperationRecord>& log,
-                                        const std::string& path) {
-  std::optional<std::string> taken;
-  for (const OperationRecord& op : log) {
-    if (op.failed) break;
-    if (op.operation == FileOperation::Append && op.path == path) {
-      taken = taken.value_or("") + op.record;
-    }
+// After a run that a failure ended at `op`: both lists as they were before
+// the run, unless the failure came once ALLFILES.LST had taken its name.
+// True for a failure between the two renames.
+bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
+                                const OperationRecord& op, const std::string& where) {
+  const std::string last = lastLine(r.outcome);
+  if (op.operation == FileOperation::Commit && op.path == "NEWFILES.LST") {
+    // Between the two renames: ALLFILES.LST is new, and the sysop is told.
+    EXPECT_EQ(r.all, clean.all) << where;
+    EXPECT_EQ(r.news, kOldNew) << where;
+    EXPECT_TRUE(hasMessage(r.outcome, "ALLFILES.LST is the new list, but NEWFILES.LST")) << where;
+    EXPECT_TRUE(last.ends_with("; the earlier NEWFILES.LST was kept")) << where << ": " << last;
+    return true;
   }
-  return taken;
-}
-
-// After a run that ended early: each list holds exactly the records the host
-// took before the end, a prefix of the fault-free list, or its earlier content
-// when nothing was written to it.
-void expectTakenRecords(const RunResult& r, const RunResult& clean, const std::string& where) {
-  for (const auto& [path, content, earlier, complete] :
-       {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
-        std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
-    const std::optional<std::string> taken = takenRecords(r.operations, path);
-    ASSERT_TRUE(content) << where;
-    EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
-    if (taken) {
-      EXPECT_EQ(complete.compare(0, content->size(), *content), 0)
-          << where << ": " << path << " is no prefix of the fault-free list";
-    }
+  if (op.operation == FileOperation::SyncDirectory) {
+    // After both renames: both lists are new.
+    EXPECT_EQ(r.all, clean.all) << where;
+    EXPECT_EQ(r.news, clean.news) << where;
+    EXPECT_TRUE(hasMessage(r.outcome, "both lists are new")) << where;
+    EXPECT_FALSE(last.ends_with(kKept)) << where;
+    return false;
   }
+  EXPECT_EQ(r.all, kOldAll) << where;
+  EXPECT_EQ(r.news, kOldNew) << where;
+  EXPECT_TRUE(last.ends_with(kKept)) << where << ": " << last;
+  return false;
 }
 
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
+  ASSERT_EQ(clean.outcome.report.find("run ended"), std::string::npos) << clean.outcome.report;
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -300,11 +321,11 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   ASSERT_EQ(allModel.areas[0].block.size(), kTemplateLines);
   ASSERT_EQ(newModel.areas[0].block.size(), kTemplateLines);
   ASSERT_TRUE(newModel.areas[1].block.empty()) << "the second area has no new file";
-  const std::string allFooter = allModel.footer.back() + "\r\n";
+  ASSERT_EQ(clean.operations.front().operation, FileOperation::LockRun);
 
   const HostStatus statuses[] = {HostStatus::Locked, HostStatus::NotFound, HostStatus::IsDirectory,
                                  HostStatus::IoError, HostStatus::NoSpace};
-  int faults = 0, skipped = 0, ended = 0;
+  int faults = 0, skipped = 0, ended = 0, halfway = 0;
   for (const HostStatus status : statuses) {
     for (int n = 1;; ++n) {
       const RunResult r = runWithFault(n, status);
@@ -313,10 +334,21 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       const auto failed = static_cast<std::size_t>(n - 1);
       const OperationRecord& op = r.operations[failed];
       ASSERT_TRUE(op.failed);
-      const core::FileErrorCode code = codeFor(op.operation, status);
       const std::string where = "fault " + std::to_string(n) + " (" + op.path + ", operation " +
                                 std::to_string(static_cast<int>(op.operation)) + ", status " +
                                 std::to_string(static_cast<int>(status)) + ")";
+      EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
+      if (op.operation == FileOperation::LockRun) {
+        // Another run holds the lock: nothing happens. Any other failure:
+        // the run goes on without the lock.
+        const bool refused = status == HostStatus::Locked;
+        EXPECT_EQ(r.refused, refused) << where;
+        EXPECT_EQ(r.all, refused ? kOldAll : *clean.all) << where;
+        EXPECT_EQ(r.news, refused ? kOldNew : *clean.news) << where;
+        EXPECT_EQ(r.operations.size(), refused ? 1 : clean.operations.size()) << where;
+        continue;
+      }
+      const core::FileErrorCode code = codeFor(op.operation, status);
       if (core::isSkipCode(code)) {
         ++skipped;
         ASSERT_TRUE(testing::isOpen(op.operation)) << where;
@@ -335,38 +367,19 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
       const std::string ending = "tessarv: run ended: " + std::string(core::errorMeaning(code)) +
                                  " (error " + std::to_string(static_cast<int>(code)) + ") in " +
                                  op.path;
-      const std::size_t last = r.outcome.report.rfind('\n', r.outcome.report.size() - 2);
-      const std::string endLine = r.outcome.report.substr(last == std::string::npos ? 0 : last + 1);
+      const std::string endLine = lastLine(r.outcome);
       if (op.operation == FileOperation::Read) {
         const std::string prefix = ending + ", line ";
-        const std::string number = endLine.substr(std::min(prefix.size(), endLine.size()));
-        EXPECT_TRUE(endLine.starts_with(prefix) && number.size() >= 2 && number.back() == '\n' &&
-                    number.find_first_not_of("0123456789") == number.size() - 1 &&
-                    number.front() != '0')
+        const std::string rest = endLine.substr(std::min(prefix.size(), endLine.size()));
+        const std::size_t digits = rest.find_first_not_of("0123456789");
+        EXPECT_TRUE(endLine.starts_with(prefix) && digits != 0 && digits != std::string::npos &&
+                    rest.front() != '0' && rest[digits] == ';')
             << where << ": " << endLine;
       } else {
-        EXPECT_EQ(endLine, ending + "\n") << where;
+        EXPECT_TRUE(endLine == ending || endLine.starts_with(ending + ";"))
+            << where << ": " << endLine;
       }
-      const bool lastClose = op.operation == FileOperation::Close;
-      for (const auto& [path, content, earlier, complete] :
-           {std::tuple{"ALLFILES.LST", r.all, kOldAll, *clean.all},
-            std::tuple{"NEWFILES.LST", r.news, kOldNew, *clean.news}}) {
-        const std::optional<std::string> taken = takenRecords(r.operations, path);
-        ASSERT_TRUE(content) << where;
-        EXPECT_EQ(*content, taken.value_or(earlier)) << where << " in " << path;
-        if (!taken) continue;
-        EXPECT_EQ(complete.compare(0, content->size(), *content), 0)
-            << where << ": " << path << " is no prefix of the fault-free list";
-        // The list that failed never has its footer; the other one has it
-        // only when its last line was taken before the failure.
-        if (!lastClose && op.path == path) {
-          EXPECT_LT(content->size(), complete.size()) << where << ": " << path << " has a footer";
-        }
-      }
-      if (lastClose && op.path == "NEWFILES.LST") {
-        // Closed first at the end: ALLFILES.LST still got its footer.
-        EXPECT_TRUE(r.all->ends_with(allFooter)) << where;
-      }
+      if (expectListsAfterAnEarlyEnd(r, clean, op, where)) ++halfway;
     }
   }
   // Enough of both kinds to mean something: every open refused in turn, and
@@ -374,7 +387,29 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   EXPECT_EQ(faults, static_cast<int>(std::size(statuses) * clean.operations.size()));
   EXPECT_GT(skipped, 30);
   EXPECT_GT(ended, 300);
+  EXPECT_EQ(halfway, static_cast<int>(std::size(statuses)));
   std::printf("faults injected: %d, skipped: %d, run-ending: %d\n", faults, skipped, ended);
+}
+
+// Areas named and not one readable (an unmounted disk) would give lists of no
+// area: the earlier lists stay and the run ends with 1. A control file that
+// names no area still gives lists of no area.
+TEST_F(RunFaults, NoAreaReadableKeepsTheEarlierLists) {
+  board.write("FLSEARCH.CTL", "NOPE x Missing_Area\r\nGONE x Gone_Too\r\n");
+  testing::FakeClock clock;
+  const RunResult none = runWith(clock, [](auto&) {});
+  EXPECT_EQ(none.outcome.exitStatus, 1);
+  EXPECT_EQ(none.all, kOldAll);
+  EXPECT_EQ(none.news, kOldNew);
+  EXPECT_EQ(lastLine(none.outcome), "tessarv: run ended: not one area could be read" + kKept);
+  EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+
+  board.write("FLSEARCH.CTL", "\r\n");
+  const RunResult empty = runWith(clock, [](auto&) {});
+  EXPECT_EQ(empty.outcome.exitStatus, 0);
+  ASSERT_TRUE(empty.all && empty.news);
+  EXPECT_TRUE(modelOf(*empty.all, kAllHeaderLines).areas.empty());
+  EXPECT_TRUE(modelOf(*empty.news, kNewHeaderLines).areas.empty());
 }
 
 // The stop-signal handlers of the program, installed afresh for each run
@@ -395,18 +430,20 @@ class InterruptHandlers {
 };
 
 // A stop signal arriving at every operation index in turn: the run stops at
-// the next file operation, closes the lists with exactly the records they
-// took, and answers 128 plus the signal's number. Only a signal that comes after the
-// last footer line was handed over finds nothing left to stop.
+// the next file operation and answers 128 plus the signal's number, and both
+// lists are as they were before the run. Only a signal that comes once the
+// last list is being put on the disk finds nothing left to stop: from there
+// on the run goes through both renames.
 TEST_F(RunFaults, StopSignalAtEveryOperation) {
   InterruptHandlers handlers;
   testing::FakeClock cleanClock;
   const RunResult clean = runWith(cleanClock, [](auto&) {});
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  std::size_t lastAppend = 0;
+  std::size_t lastSync = 0;
   for (std::size_t i = 0; i < clean.operations.size(); ++i) {
-    if (clean.operations[i].operation == FileOperation::Append) lastAppend = i + 1;
+    if (clean.operations[i].operation == FileOperation::Sync) lastSync = i + 1;
   }
+  ASSERT_GT(lastSync, 0u);
   int stopped = 0;
   for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
     handlers.arm();
@@ -421,7 +458,8 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     });
     const std::string where = "signal " + std::to_string(signal) + " at operation " +
                               std::to_string(n) + " (" + clean.operations[n - 1].path + ")";
-    if (n >= lastAppend) {
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
+    if (n >= lastSync) {
       EXPECT_EQ(r.outcome.exitStatus, 0) << where;
       EXPECT_EQ(r.all, clean.all) << where;
       EXPECT_EQ(r.news, clean.news) << where;
@@ -431,40 +469,44 @@ TEST_F(RunFaults, StopSignalAtEveryOperation) {
     EXPECT_EQ(r.outcome.exitStatus, 128 + signal) << where;
     EXPECT_EQ(r.outcome.interruptedBy, kind) << where;
     EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None) << where;
-    // Promptly: after the signal only the step under way finishes its reads,
-    // and the lists are closed.
+    // Promptly: after the signal only the step under way finishes its reads.
     for (std::size_t i = n; i < r.operations.size(); ++i) {
       const OperationRecord& later = r.operations[i];
-      const bool finishingRead =
-          later.operation == FileOperation::Read && later.path == r.operations[n - 1].path;
-      EXPECT_TRUE(finishingRead || later.operation == FileOperation::Close)
+      EXPECT_TRUE(later.operation == FileOperation::Read && later.path == r.operations[n - 1].path)
           << where << ": operation " << i + 1 << " on " << later.path;
     }
-    expectTakenRecords(r, clean, where);
-    EXPECT_LT(r.news->size(), clean.news->size()) << where << ": NEWFILES.LST has its footer";
+    EXPECT_EQ(r.all, kOldAll) << where;
+    EXPECT_EQ(r.news, kOldNew) << where;
+    EXPECT_EQ(lastLine(r.outcome),
+              "tessarv: run interrupted (" + platform::stopName(kind) + ")" + kKept)
+        << where;
   }
   EXPECT_GT(stopped, 100);
 }
 
-// Memory running out under any operation ends the run as a run-ending code
-// does: at once, with code 7, the lists closed with the records they took.
+// Memory running out under any operation of the run ends it as a run-ending
+// code does: at once, with code 7, and the lists as after any other such end.
 TEST_F(RunFaults, OutOfMemoryAtEveryOperation) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  for (std::size_t n = 1; n <= clean.operations.size(); ++n) {
+  // The first operation, the run lock, comes before the run.
+  for (std::size_t n = 2; n <= clean.operations.size(); ++n) {
     testing::FakeClock clock;
     const RunResult r = runWith(clock, [&](testing::FaultInjectingFileSystem& files) {
       files.runOutOfMemoryAt(static_cast<int>(n));
     });
-    const std::string where = "out of memory at operation " + std::to_string(n) + " (" +
-                              clean.operations[n - 1].path + ")";
+    const OperationRecord& op = r.operations[n - 1];
+    const std::string where =
+        "out of memory at operation " + std::to_string(n) + " (" + op.path + ")";
     EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::OutOfMemory) << where;
     EXPECT_EQ(r.outcome.exitStatus, 7) << where;
+    // Only a list already in place has its directory synced on the way out.
     for (std::size_t i = n; i < r.operations.size(); ++i) {
-      EXPECT_EQ(r.operations[i].operation, FileOperation::Close)
+      EXPECT_EQ(r.operations[i].operation, FileOperation::SyncDirectory)
           << where << ": operation " << i + 1 << " on " << r.operations[i].path;
     }
-    expectTakenRecords(r, clean, where);
+    expectListsAfterAnEarlyEnd(r, clean, op, where);
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{}) << where;
   }
 }
 

@@ -41,17 +41,21 @@ class FaultyWriter : public platform::WritableFile {
     if (failure_ != HostStatus::Ok) return failure_;
     return real_->append(record);
   }
-  HostStatus flush() override {
-    if (fs_.countFails(FileOperation::Flush, path_)) return stick();
+  HostStatus sync() override {
+    if (fs_.countFails(FileOperation::Sync, path_)) return stick();
     if (failure_ != HostStatus::Ok) return failure_;
-    return real_->flush();
+    return real_->sync();
   }
-  HostStatus close() override {
-    const bool fails = fs_.countFails(FileOperation::Close, path_);
-    const HostStatus status = real_->close();
-    if (fails) return stick();
-    return failure_ != HostStatus::Ok ? failure_ : status;
+  HostStatus commit() override {
+    if (fs_.countFails(FileOperation::Commit, path_)) return fs_.failureStatus();
+    return real_->commit();
   }
+  HostStatus syncDirectory() override {
+    if (fs_.countFails(FileOperation::SyncDirectory, path_)) return fs_.failureStatus();
+    return real_->syncDirectory();
+  }
+  bool discard() override { return real_->discard(); }
+  bool writtenInPlace() const override { return real_->writtenInPlace(); }
   platform::FileId id() const override { return real_->id(); }
 
  private:
@@ -93,6 +97,11 @@ HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform
     out = std::make_unique<FaultyReader>(*this, std::string(dosPath), std::move(real));
   }
   return status;
+}
+
+HostStatus FaultInjectingFileSystem::lockRun(std::unique_ptr<platform::RunLock>& out) {
+  if (countFails(FileOperation::LockRun, {})) return failWith_;
+  return real_.lockRun(out);
 }
 
 HostStatus FaultInjectingFileSystem::openWrite(std::string_view dosPath,

@@ -1,23 +1,21 @@
 // A FileSystem that passes every request to a real one and makes one chosen
 // operation of the run fail, for sweeping a fault over every step of a run.
 //
-// Counted operations, in the order the run makes them: every open (read,
-// probe, write), every read of an open file, every append, flush and close of
-// a written file. The end-of-file test of the channel layer works on data the
-// channel has already read, so it is reached through the host read below it.
-// Directory searches are not counted: they have no failure, only "nothing
-// found".
+// Counted operations, in the order the run makes them: taking the run lock,
+// every open (read, probe, write), every read of an open file, and every
+// append, sync, commit and directory sync of a list. The end-of-file test of
+// the channel layer works on data the channel has already read, so it is
+// reached through the host read below it. Directory searches, the removal of
+// leftovers and the discarding of a list are not counted: they have no
+// failure.
 //
 // A failed operation never reaches the real file system: a refused open
 // leaves no file created and no lock taken, a failed read reads nothing, a
-// failed append passes none of its record. As with a real disk, a writer's
-// failure sticks: every later append and flush of that file answers it again,
-// and closing releases the real file with the records taken before the
-// failure. A failed close still closes the real file (the data reached the
-// host, which reported the failure late, as a file system that writes out on
-// close may do). An operation that runs out of memory does not reach the real
-// file system either; a file whose close ran out is released, with the records
-// it took, when it is destroyed.
+// failed append passes none of its record, a failed sync or commit leaves the
+// real list as it was (so discarding it afterwards gives the earlier list
+// back). As with a real disk, a list's failure sticks: every later append and
+// sync of that list answers it again. An operation that runs out of memory
+// does not reach the real file system either.
 #pragma once
 
 #include <memory>
@@ -29,7 +27,17 @@
 
 namespace tessarv::testing {
 
-enum class FileOperation { OpenRead, OpenProbe, OpenWrite, Read, Append, Flush, Close };
+enum class FileOperation {
+  LockRun,
+  OpenRead,
+  OpenProbe,
+  OpenWrite,
+  Read,
+  Append,
+  Sync,
+  Commit,
+  SyncDirectory
+};
 
 bool isOpen(FileOperation operation);
 
@@ -69,6 +77,8 @@ class FaultInjectingFileSystem : public platform::FileSystem {
                                 std::unique_ptr<platform::ReadableFile>& out) override;
   platform::HostStatus openWrite(std::string_view dosPath,
                                  std::unique_ptr<platform::WritableFile>& out) override;
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
+  void removeLeftovers(std::string_view dosPath) override { real_.removeLeftovers(dosPath); }
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return real_.findFirst(dosPath);
   }

@@ -1,8 +1,12 @@
 // An in-memory FileSystem for tests: files by exact path text, each with
 // content and flags, and a log of every open, so tests can check what the
-// code under test touched. It keeps the real contract: a list's earlier
-// content goes only when output is written out, records are never torn, and
-// a refused operation changes nothing.
+// code under test touched. It keeps the real contract and is no looser: a
+// list goes to a hidden file of its own and takes its name only at commit,
+// a list written in place (a directory that takes no new file) loses its
+// earlier content at its first write, records are never torn, a refused
+// operation changes nothing, and a list used out of order (a commit without
+// a sync after the last append, anything after a commit or a discard, and
+// removing leftovers without the run lock) throws std::logic_error.
 #pragma once
 
 #include <map>
@@ -31,16 +35,31 @@ class MemoryFileSystem : public platform::FileSystem {
   Entry& entry(const std::string& path) { return entries_.at(path); }
   bool exists(const std::string& path) const { return entries_.count(path) != 0; }
   const std::string& content(const std::string& path) const { return entries_.at(path).content; }
+  // Every path held, temporary files included.
+  std::vector<std::string> paths() const;
 
-  // The disk takes this many more bytes of written-out output, then is full.
+  // The disk takes this many more bytes of output, then is full.
   void setSpaceLeft(std::optional<std::size_t> bytes) { spaceLeft_ = bytes; }
-  // Every open made, as "read PATH", "probe PATH" or "write PATH".
+  // False: the directory takes no new file, so lists are written in place
+  // and the run lock cannot be made.
+  void setDirectoryWritable(bool writable) { directoryWritable_ = writable; }
+  // Another run holds the run lock.
+  void setRunLockedElsewhere(bool locked) { runLockedElsewhere_ = locked; }
+  bool runLockHeld() const { return runLockHeld_; }
+
+  // Every open made, as "read PATH", "probe PATH" or "write PATH"; and
+  // "leftovers PATH" for each removal of leftovers.
   const std::vector<std::string>& log() const { return log_; }
+
+  // The hidden name a list's new content is written under until commit.
+  static std::string temporaryPath(const std::string& path, std::uint64_t serial);
 
   platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
                                 std::unique_ptr<platform::ReadableFile>& out) override;
   platform::HostStatus openWrite(std::string_view dosPath,
                                  std::unique_ptr<platform::WritableFile>& out) override;
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
+  void removeLeftovers(std::string_view dosPath) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
   // "/mem/" and the path text with "/" for "\"; a drive letter must have
   // been mapped.
@@ -51,10 +70,15 @@ class MemoryFileSystem : public platform::FileSystem {
 
  private:
   friend class MemoryWriter;
+  friend class MemoryRunLock;
   std::map<std::string, Entry> entries_;
   std::vector<std::string> log_;
   std::optional<std::size_t> spaceLeft_;
   std::uint64_t nextInode_ = 1;
+  std::uint64_t nextSerial_ = 1;
+  bool directoryWritable_ = true;
+  bool runLockedElsewhere_ = false;
+  bool runLockHeld_ = false;
   std::vector<char> mappedDrives_;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +23,36 @@ namespace fs = std::filesystem;
 
 ProgramResult runProgramIn(const std::string& directory,
                            const std::vector<std::string>& environment,
-                           const std::vector<std::string>& arguments) {
-  return StartedProgram(directory, environment, arguments).finish();
+                           const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& launcher) {
+  return StartedProgram(directory, environment, arguments, launcher).finish();
+}
+
+std::vector<std::string> leftoverFiles(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".") && name != ".tessarv.lock") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void writeBigBoard(const TempDir& board, int entries) {
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
+  board.write("FLSEARCH.CTL", "AREA x Big_Area\r\n");
+  std::string filesBbs;
+  for (int i = 0; i < entries; ++i) {
+    filesBbs += "ONE.ZIP [1] Entry " + std::to_string(i) + "\r\n";
+  }
+  board.write("AREA/FILES.BBS", filesBbs);
+  board.write("AREA/one.zip", "12345");
 }
 
 StartedProgram::StartedProgram(const std::string& directory,
                                const std::vector<std::string>& environment,
-                               const std::vector<std::string>& arguments) {
+                               const std::vector<std::string>& arguments,
+                               const std::vector<std::string>& launcher) {
   std::string outPath = scratch_ / "out", errPath = scratch_ / "err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -44,11 +68,13 @@ StartedProgram::StartedProgram(const std::string& directory,
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  std::string binary = TESSARV_BINARY;
-  std::vector<std::string> words = arguments;
-  std::vector<char*> argv = {binary.data()};
-  for (auto& word : words) argv.push_back(word.data());
+  std::vector<std::string> command = launcher;
+  command.push_back(TESSARV_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
+  const std::string& binary = command.front();
   std::string oldDir = fs::current_path().string();
   // posix_spawn has no portable chdir action, so the child inherits ours.
   fs::current_path(directory);

@@ -18,6 +18,7 @@ class Descriptor {
   Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
   Descriptor& operator=(Descriptor&& other) noexcept;
   int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
   int release();
 
  private:

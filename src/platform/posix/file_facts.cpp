@@ -23,8 +23,8 @@ std::uint16_t dateWordFromTime(std::time_t time) {
 }
 
 FileId fileIdOf(const struct stat& status) {
-  return FileId{static_cast<std::uint64_t>(status.st_dev),
-                static_cast<std::uint64_t>(status.st_ino)};
+  return FileId{
+      static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), {}};
 }
 
 std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name) {

@@ -13,8 +13,9 @@
 #include "platform/posix/directory_names.h"
 #include "platform/posix/file_facts.h"
 #include "platform/posix/file_lock.h"
+#include "platform/posix/list_target.h"
 #include "platform/posix/posix_readable_file.h"
-#include "platform/posix/posix_writable_file.h"
+#include "platform/posix/run_lock_file.h"
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
@@ -101,6 +102,32 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
                                       std::unique_ptr<WritableFile>& out) {
   out.reset();
   DosPath path;
+  ListTarget target;
+  if (const HostStatus status = resolveList(dosPath, path, target); status != HostStatus::Ok) {
+    return status;
+  }
+  held_.checkAtNextUse(path);
+  HostStatus status = openList(target, calls_, out);
+  // Held directories never take a descriptor that an open needs.
+  if (status == HostStatus::NoHandles && !held_.empty()) {
+    held_.releaseAll();
+    status = openList(target, calls_, out);
+  }
+  return status;
+}
+
+HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
+  return lockRunDirectory(".", calls_, out);
+}
+
+void PosixFileSystem::removeLeftovers(std::string_view dosPath) {
+  DosPath path;
+  ListTarget target;
+  if (resolveList(dosPath, path, target) == HostStatus::Ok) removeTemporaries(target);
+}
+
+HostStatus PosixFileSystem::resolveList(std::string_view dosPath, DosPath& path,
+                                        ListTarget& target) {
   std::string directory;
   std::string name;
   bool reachedEntry = false;
@@ -110,51 +137,7 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
   } else if (found != HostStatus::Ok) {
     return found;
   }
-  const std::string hostPath = joinPath(directory, name);
-
-  // Opened without cutting: the earlier content stays until the first output
-  // is written out. Creating is exclusive, so that the read-only test below
-  // never refuses a file this open made itself.
-  constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  int opened = -1;
-  bool created = false;
-  held_.checkAtNextUse(path);
-  for (int attempt = 0; attempt < 3 && opened < 0; ++attempt) {
-    opened = openReleasing(hostPath, kFlags);
-    if (opened >= 0) break;
-    if (errno != ENOENT) return statusFromErrno(errno, HostRequest::OpenWrite);
-    opened = openReleasing(hostPath, kFlags | O_CREAT | O_EXCL, 0666);
-    if (opened >= 0) {
-      created = true;
-    } else if (errno != EEXIST) {
-      return statusFromErrno(errno, HostRequest::Create);
-    }
-  }
-  // Still nothing: a symbolic link that leads nowhere.
-  if (opened < 0) return HostStatus::Other;
-  Descriptor fd(opened);
-  // A file this open created goes again when a later step fails, so that a
-  // failed open leaves the directory as it was; but a lock refused means that
-  // another program holds the file by now, and it is left to that program.
-  const auto refuse = [&](HostStatus status) {
-    if (created && status != HostStatus::Locked) (void)::unlink(hostPath.c_str());
-    return status;
-  };
-
-  struct stat info;
-  if (calls_.fstat(fd.get(), &info) != 0) {
-    return refuse(statusFromErrno(errno, HostRequest::Lookup));
-  }
-  if (!S_ISREG(info.st_mode)) return refuse(HostStatus::IsDirectory);
-  // Like the DOS read-only attribute, a file that no one may write is refused
-  // even to a user whom the host would let write it.
-  if (!created && (info.st_mode & 0222) == 0) return HostStatus::ReadOnly;
-  clearNonBlocking(fd.get());
-  if (const HostStatus status = lockFile(calls_, fd.get(), LOCK_EX); status != HostStatus::Ok) {
-    return refuse(status);
-  }
-  out = std::make_unique<PosixWritableFile>(fd.release(), fileIdOf(info), calls_);
-  return HostStatus::Ok;
+  return followToTarget(directory, name, target);
 }
 
 // Finds only ordinary files (a symbolic link counts as what it leads to);

@@ -36,11 +36,17 @@
 // never changes once it has made its file system.)
 //
 // Sharing: the host's advisory whole-file locks stand in for DOS file
-// sharing. An ordinary read holds a shared lock, the probe and every write an
-// exclusive one, each taken without waiting and held until the file is
-// closed; a lock held by another program refuses the open. Programs that take
-// no locks are not stopped. On a file system without locks the files open
-// unlocked.
+// sharing. An ordinary read holds a shared lock and the probe an exclusive
+// one, each taken without waiting and held until the file is closed; a lock
+// held by another program refuses the open. A list is written to a file of
+// its own and takes its name by a rename (see list_target.h): its earlier
+// file is only tested with an exclusive lock at the open, so that readers
+// keep reading it, the run's own reads included. Programs that take no locks
+// are not stopped. On a file system without locks the files open unlocked.
+//
+// Lists: the name a list is opened by is followed through symbolic links to
+// its final target, beside which its temporary file is made; the run lock
+// is a hidden file in the current directory (see run_lock_file.h).
 #pragma once
 
 #include <sys/types.h>
@@ -58,6 +64,7 @@
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
+#include "platform/posix/list_target.h"
 #include "platform/posix/system_calls.h"
 #include "platform/system_clock.h"
 
@@ -84,6 +91,8 @@ class PosixFileSystem : public FileSystem {
   HostStatus openRead(std::string_view dosPath, ShareMode share,
                       std::unique_ptr<ReadableFile>& out) override;
   HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
+  HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
+  void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
 
@@ -99,6 +108,9 @@ class PosixFileSystem : public FileSystem {
   // NotFound, with `directory` ready for creating it.
   HostStatus resolveForOpen(std::string_view dosPath, DosPath& path, std::string& directory,
                             std::string& name, bool& reachedEntry);
+  // The final target of the list a DOS path names; a missing last
+  // component takes the spelling it is named by.
+  HostStatus resolveList(std::string_view dosPath, DosPath& path, ListTarget& target);
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
 
   SystemClock ownClock_;  // used only when no clock is given

@@ -6,22 +6,31 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
 
+PosixWritableFile::PosixWritableFile(int fd, FileId id, SystemCalls& calls, Replacement replacement)
+    : fd_(fd), id_(std::move(id)), calls_(calls), replacement_(std::move(replacement)) {
+  // A new file: there is no earlier content to keep until the first write-out.
+  replaced_ = true;
+  buffer_.reserve(kWriteBufferSize);
+}
+
 PosixWritableFile::PosixWritableFile(int fd, FileId id, SystemCalls& calls)
-    : fd_(fd), id_(id), calls_(calls) {
+    : fd_(fd), id_(std::move(id)), calls_(calls) {
   buffer_.reserve(kWriteBufferSize);
 }
 
 PosixWritableFile::~PosixWritableFile() {
-  if (fd_ >= 0) close();
+  if (state_ == State::Open) discard();
 }
 
 HostStatus PosixWritableFile::append(std::string_view record) {
-  if (fd_ < 0 || failure_ != HostStatus::Ok) return refusal();
+  if (state_ != State::Open || failure_ != HostStatus::Ok) return refusal();
+  synced_ = false;
   if (!buffer_.empty() && buffer_.size() + record.size() > kWriteBufferSize) {
     if (const HostStatus status = writeOut(); status != HostStatus::Ok) return status;
   }
@@ -39,22 +48,69 @@ HostStatus PosixWritableFile::append(std::string_view record) {
   return HostStatus::Ok;
 }
 
-HostStatus PosixWritableFile::flush() {
-  if (fd_ < 0 || failure_ != HostStatus::Ok) return refusal();
-  return writeOut();
+HostStatus PosixWritableFile::sync() {
+  if (state_ != State::Open || failure_ != HostStatus::Ok) return refusal();
+  if (const HostStatus status = writeOut(); status != HostStatus::Ok) return status;
+  releaseReservation();
+  int result;
+  do {
+    result = calls_.fsync(fd_.get());
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    // The disk may have lost what it was given: the list cannot be trusted.
+    failure_ = statusFromErrno(errno, HostRequest::Transfer);
+    return failure_;
+  }
+  synced_ = true;
+  return HostStatus::Ok;
 }
 
-HostStatus PosixWritableFile::close() {
-  if (fd_ < 0) return failure_;
-  HostStatus status = failure_ == HostStatus::Ok ? writeOut() : failure_;
-  releaseReservation();
-  // A file system that writes out late may only report its failure here.
-  if (::close(fd_) != 0 && errno != EINTR && status == HostStatus::Ok) {
-    status = statusFromErrno(errno, HostRequest::Transfer);
-    failure_ = status;
+HostStatus PosixWritableFile::commit() {
+  if (state_ != State::Open || !synced_) return refusal();
+  if (!writtenInPlace() &&
+      calls_.renameat(replacement_.directory.get(), replacement_.temporary.c_str(),
+                      replacement_.directory.get(), replacement_.name.c_str()) != 0) {
+    return statusFromErrno(errno, HostRequest::Create);
   }
-  fd_ = -1;
-  return status;
+  state_ = State::Committed;
+  closeFile();
+  return HostStatus::Ok;
+}
+
+HostStatus PosixWritableFile::syncDirectory() {
+  if (state_ != State::Committed) return refusal();
+  state_ = State::Ended;
+  if (writtenInPlace()) return HostStatus::Ok;
+  const Descriptor directory = std::move(replacement_.directory);
+  int result;
+  do {
+    result = calls_.fsync(directory.get());
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) return HostStatus::Ok;
+  // Some file systems cannot sync a directory (or one opened only as a path);
+  // their renames are as safe as they make them.
+  if (errno == EINVAL || errno == EBADF || errno == ENOTSUP || errno == EOPNOTSUPP) {
+    return HostStatus::Ok;
+  }
+  return HostStatus::IoError;
+}
+
+bool PosixWritableFile::discard() {
+  if (state_ != State::Open) return false;
+  state_ = State::Ended;
+  // Nothing more goes to the file, in place or not.
+  buffer_.clear();
+  recordEnds_.clear();
+  closeFile();
+  if (writtenInPlace()) return !replaced_;
+  (void)::unlinkat(replacement_.directory.get(), replacement_.temporary.c_str(), 0);
+  replacement_.directory = Descriptor();
+  return true;
+}
+
+void PosixWritableFile::closeFile() {
+  releaseReservation();
+  fd_ = Descriptor();
 }
 
 // Room on the disk for the first `bytes` of the new content, taken ahead
@@ -65,7 +121,7 @@ HostStatus PosixWritableFile::reserve(std::uint64_t bytes) {
   if (!reserving_ || bytes <= reserved_) return HostStatus::Ok;
   if (!replaced_ && !oldSizeKnown_) {
     struct stat info;
-    if (::fstat(fd_, &info) == 0) oldSize_ = static_cast<std::uint64_t>(info.st_size);
+    if (::fstat(fd_.get(), &info) == 0) oldSize_ = static_cast<std::uint64_t>(info.st_size);
     oldSizeKnown_ = true;
   }
   const std::uint64_t base = replaced_ ? 0 : oldSize_;
@@ -90,7 +146,8 @@ HostStatus PosixWritableFile::reserve(std::uint64_t bytes) {
 int PosixWritableFile::allocate(int mode, std::uint64_t offset, std::uint64_t length) {
   int result;
   do {
-    result = calls_.fallocate(fd_, mode, static_cast<off_t>(offset), static_cast<off_t>(length));
+    result =
+        calls_.fallocate(fd_.get(), mode, static_cast<off_t>(offset), static_cast<off_t>(length));
   } while (result != 0 && errno == EINTR);
   return result;
 }
@@ -118,7 +175,8 @@ HostStatus PosixWritableFile::writeOut() {
   HostStatus status = HostStatus::Ok;
   if (!replaced_) {
     // The earlier content goes only now, when the new content is ready.
-    if (::ftruncate(fd_, 0) != 0) return fail(statusFromErrno(errno, HostRequest::Transfer), 0);
+    if (::ftruncate(fd_.get(), 0) != 0)
+      return fail(statusFromErrno(errno, HostRequest::Transfer), 0);
     replaced_ = true;
     // Cutting freed the room taken past the old end; take it again at the
     // start, where the new content goes (it was just freed, so it fits).
@@ -128,7 +186,7 @@ HostStatus PosixWritableFile::writeOut() {
   }
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t n = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
+    const ssize_t n = ::pwrite(fd_.get(), buffer_.data() + done, buffer_.size() - done,
                                static_cast<off_t>(fileSize_ + done));
     if (n > 0) {
       done += static_cast<std::size_t>(n);
@@ -156,8 +214,11 @@ HostStatus PosixWritableFile::fail(HostStatus status, std::size_t written) {
   }
   if (replaced_) {
     fileSize_ += whole;
-    // Best effort: cutting a file shorter needs no room on the disk.
-    (void)::ftruncate(fd_, static_cast<off_t>(fileSize_));
+    // Cutting a file shorter needs no room on the disk. Should it fail all the
+    // same, nothing more can be done here: the failure reported below ends the
+    // run, and a list written beside its name is then thrown away whole.
+    const bool cut = ::ftruncate(fd_.get(), static_cast<off_t>(fileSize_)) == 0;
+    static_cast<void>(cut);
   }
   buffer_.clear();
   recordEnds_.clear();

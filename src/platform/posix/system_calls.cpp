@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 namespace tessarv::platform {
 
@@ -15,6 +18,14 @@ int SystemCalls::fstat(int fd, struct stat* status) {
 
 int SystemCalls::flock(int fd, int operation) {
   return ::flock(fd, operation);
+}
+
+int SystemCalls::fsync(int fd) {
+  return ::fsync(fd);
+}
+
+int SystemCalls::renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
+  return ::renameat(fromDirectory, from, toDirectory, to);
 }
 
 SystemCalls& SystemCalls::host() {

@@ -6,16 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "platform/temporary_list_name.h"
 #include "platform/windows/dos_date_word.h"
+#include "platform/windows/run_lock_file.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_error.h"
+#include "platform/windows/windows_writable_file.h"
 
 namespace tessarv::platform {
 
 namespace {
-
-// Output is written out in pieces of about this size.
-constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 // Attributes that keep a file from ever being found, as on DOS.
 constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
@@ -64,7 +64,8 @@ HostStatus identify(HANDLE file, FileId& id) {
   }
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
   id = FileId{info.dwVolumeSerialNumber,
-              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+              (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+              {}};
   return HostStatus::Ok;
 }
 
@@ -94,132 +95,32 @@ class WindowsReadableFile final : public ReadableFile {
   FileId id_;
 };
 
-class WindowsWritableFile final : public WritableFile {
- public:
-  WindowsWritableFile(HANDLE file, FileId id) : file_(file), id_(id) {
-    buffer_.reserve(kWriteBufferSize);
-  }
-  ~WindowsWritableFile() override {
-    if (file_ != INVALID_HANDLE_VALUE) close();
-  }
-  WindowsWritableFile(const WindowsWritableFile&) = delete;
-  WindowsWritableFile& operator=(const WindowsWritableFile&) = delete;
-
-  HostStatus append(std::string_view record) override {
-    if (file_ == INVALID_HANDLE_VALUE || failure_ != HostStatus::Ok) return refusal();
-    if (!buffer_.empty() && buffer_.size() + record.size() > kWriteBufferSize) {
-      if (const HostStatus status = writeOut(); status != HostStatus::Ok) return status;
-    }
-    buffer_.append(record);
-    recordEnds_.push_back(buffer_.size());
-    if (buffer_.size() >= kWriteBufferSize) return writeOut();
-    return HostStatus::Ok;
-  }
-
-  HostStatus flush() override {
-    if (file_ == INVALID_HANDLE_VALUE || failure_ != HostStatus::Ok) return refusal();
-    return writeOut();
-  }
-
-  HostStatus close() override {
-    if (file_ == INVALID_HANDLE_VALUE) return failure_;
-    const HostStatus status = failure_ == HostStatus::Ok ? writeOut() : failure_;
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-    return status;
-  }
-
-  FileId id() const override { return id_; }
-
- private:
-  HostStatus refusal() const { return failure_ != HostStatus::Ok ? failure_ : HostStatus::IoError; }
-
-  // Makes the file end at `size` bytes.
-  bool cutTo(std::uint64_t size) {
-    LARGE_INTEGER position{};
-    position.QuadPart = static_cast<LONGLONG>(size);
-    return SetFilePointerEx(file_, position, nullptr, FILE_BEGIN) && SetEndOfFile(file_);
-  }
-
-  // Writes the buffer at the end of what is in the file. When the disk takes
-  // only part of it, the file is cut back to the end of the last record that
-  // went in whole, and the failure sticks: the run ends on it.
-  HostStatus writeOut() {
-    if (buffer_.empty()) return HostStatus::Ok;
-    if (!replaced_) {
-      // The earlier content goes only now, when the new content is ready.
-      if (!cutTo(0))
-        return fail(statusFromWindowsError(GetLastError(), WindowsRequest::Transfer), 0);
-      replaced_ = true;
-    }
-    std::size_t done = 0;
-    HostStatus status = HostStatus::Ok;
-    while (done < buffer_.size()) {
-      const DWORD piece =
-          static_cast<DWORD>(std::min<std::size_t>(buffer_.size() - done, 1u << 30));
-      DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data() + done, piece, &written, nullptr)) {
-        status = statusFromWindowsError(GetLastError(), WindowsRequest::Transfer);
-        done += written;
-        break;
-      }
-      if (written == 0) {
-        status = HostStatus::NoSpace;
-        break;
-      }
-      done += written;
-    }
-    if (status != HostStatus::Ok) return fail(status, done);
-    fileSize_ += buffer_.size();
-    buffer_.clear();
-    recordEnds_.clear();
-    return HostStatus::Ok;
-  }
-
-  // `written` bytes of the buffer reached the file.
-  HostStatus fail(HostStatus status, std::size_t written) {
-    std::size_t whole = 0;
-    for (const std::size_t end : recordEnds_) {
-      if (end > written) break;
-      whole = end;
-    }
-    if (replaced_) {
-      fileSize_ += whole;
-      // Best effort: cutting a file shorter needs no room on the disk.
-      (void)cutTo(fileSize_);
-    }
-    buffer_.clear();
-    recordEnds_.clear();
-    failure_ = status;
-    return status;
-  }
-
-  HANDLE file_;
-  FileId id_;
-  std::string buffer_;
-  std::vector<std::size_t> recordEnds_;  // end of each buffered record in buffer_
-  std::uint64_t fileSize_ = 0;           // bytes of whole records in the file
-  bool replaced_ = false;                // the earlier content is cut away
-  HostStatus failure_ = HostStatus::Ok;
-};
-
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem(const DriveMap& drives) : paths_(drives) {}
 
 HostStatus WindowsFileSystem::resolveFile(std::string_view dosPath, std::wstring& hostPath) {
+  std::wstring directory;
+  std::wstring file;
+  if (const HostStatus status = resolveInFolder(dosPath, directory, file);
+      status != HostStatus::Ok) {
+    return status;
+  }
+  hostPath = joinHostPath(directory, file);
+  return HostStatus::Ok;
+}
+
+HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wstring& directory,
+                                              std::wstring& file) {
   DosPath path;
   if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
       status != HostStatus::Ok) {
     return status;
   }
-  std::wstring directory;
-  std::wstring file;
   if (const HostStatus status = paths_.resolve(path, directory, file); status != HostStatus::Ok) {
     return status;
   }
   if (file.empty()) return isFolder(directory) ? HostStatus::IsDirectory : HostStatus::NoPath;
-  hostPath = joinHostPath(directory, file);
   return HostStatus::Ok;
 }
 
@@ -245,33 +146,96 @@ HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share
 HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
                                         std::unique_ptr<WritableFile>& out) {
   out.reset();
-  std::wstring host;
-  if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
+  std::wstring directory;
+  std::wstring name;
+  if (const HostStatus status = resolveInFolder(dosPath, directory, name);
+      status != HostStatus::Ok) {
     return status;
   }
-  // Like DOS, a read-only file is refused before anything is opened.
-  if (const DWORD attributes = GetFileAttributesW(host.c_str());
-      attributes != INVALID_FILE_ATTRIBUTES) {
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) return HostStatus::ReadOnly;
-  }
-  // Opened without cutting: the earlier content stays until the first output
-  // is written out.
-  Handle file(CreateFileW(host.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenWrite);
-  const bool created = GetLastError() != ERROR_ALREADY_EXISTS;
+  const std::wstring host = joinHostPath(directory, name);
+  const std::optional<std::string> utf8Name = utf8FromWide(name);
+  if (!utf8Name) return HostStatus::BadName;
+
+  // The earlier list: tested as writing over it would be, then left alone so
+  // that the run's own reads of it are never refused. Like DOS, a read-only
+  // file is refused before anything is opened.
   FileId id;
-  if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
-    // A file this open made leaves nothing behind.
-    if (created) {
-      CloseHandle(file.release());
-      DeleteFileW(host.c_str());
+  const DWORD attributes = GetFileAttributesW(host.c_str());
+  const bool hasEarlier = attributes != INVALID_FILE_ATTRIBUTES;
+  if (hasEarlier && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
+  if (hasEarlier && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return HostStatus::ReadOnly;
+  // Refused while another program writes it or reads it without letting it
+  // be written.
+  Handle earlier(hasEarlier ? CreateFileW(host.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : INVALID_HANDLE_VALUE);
+  if (hasEarlier) {
+    if (!earlier.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenWrite);
+    if (const HostStatus status = identify(earlier.get(), id); status != HostStatus::Ok) {
+      return status;
     }
-    return status;
+  } else {
+    // A new list is known by its folder and its name, which the host
+    // matches ignoring case.
+    Handle folder(CreateFileW(directory.c_str(), 0,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) {
+      const HostStatus status = statusFromWindowsError(GetLastError(), WindowsRequest::Lookup);
+      return status == HostStatus::NotFound ? HostStatus::NoPath : status;
+    }
+    id = FileId{info.dwVolumeSerialNumber,
+                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                foldCase(*utf8Name)};
   }
-  out = std::make_unique<WindowsWritableFile>(file.release(), id);
+
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::optional<std::wstring> temporaryName = wideFromUtf8(temporaryListName(*utf8Name));
+    if (!temporaryName) return HostStatus::BadName;
+    const std::wstring temporary = joinHostPath(directory, *temporaryName);
+    // Hidden until it takes the list's name, so that no listing shows it.
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) break;  // in place, below
+      return statusFromWindowsError(error, WindowsRequest::OpenWrite);
+    }
+    out = std::make_unique<WindowsWritableFile>(file, id, temporary, host, clock_);
+    return HostStatus::Ok;
+  }
+  // The folder takes no new file: the earlier list is written over, as a
+  // plain rewrite would do it. Without one there is nothing to write over.
+  if (!hasEarlier) return HostStatus::ReadOnly;
+  out = std::make_unique<WindowsWritableFile>(earlier.release(), id);
   return HostStatus::Ok;
+}
+
+HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
+  return lockRunFolder(std::wstring(), out);
+}
+
+void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
+  std::wstring directory;
+  std::wstring name;
+  if (resolveInFolder(dosPath, directory, name) != HostStatus::Ok) return;
+  const std::optional<std::string> utf8Name = utf8FromWide(name);
+  if (!utf8Name) return;
+  // The host matches names ignoring case, so a leftover of either case is one.
+  const std::string folded = foldCase(*utf8Name);
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(joinHostPath(directory, L"*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if ((entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+      continue;
+    const std::optional<std::string> entryName = utf8FromWide(entry.cFileName);
+    if (!entryName || !isTemporaryOf(foldCase(*entryName), folded)) continue;
+    (void)DeleteFileW(joinHostPath(directory, entry.cFileName).c_str());
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
 }
 
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {

@@ -21,6 +21,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/system_clock.h"
 #include "platform/windows/directory_index_cache.h"
 #include "platform/windows/host_paths.h"
 
@@ -32,7 +33,12 @@ class WindowsFileSystem : public FileSystem {
 
   HostStatus openRead(std::string_view dosPath, ShareMode share,
                       std::unique_ptr<ReadableFile>& out) override;
+  // The list goes to a hidden temporary file beside its name (see
+  // windows_writable_file.h); the earlier list is only tested.
   HostStatus openWrite(std::string_view dosPath, std::unique_ptr<WritableFile>& out) override;
+  // A hidden lock file held open without sharing (see run_lock_file.h).
+  HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
+  void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
@@ -44,8 +50,11 @@ class WindowsFileSystem : public FileSystem {
   // Parses the text of a file to open and finds its host path; a text that
   // names a folder gives IsDirectory when the folder exists.
   HostStatus resolveFile(std::string_view dosPath, std::wstring& hostPath);
+  // The same, as its host folder and its name in it.
+  HostStatus resolveInFolder(std::string_view dosPath, std::wstring& directory, std::wstring& file);
 
   HostPaths paths_;
+  SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
 };

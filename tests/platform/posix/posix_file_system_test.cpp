@@ -3,19 +3,24 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/posix/list_target.h"
 #include "platform/posix/system_calls.h"
 #include "platform/system_clock.h"
+#include "platform/temporary_list_name.h"
 #include "support/file_reads.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
@@ -45,6 +50,18 @@ class PosixFileSystemTest : public ::testing::Test {
   HostStatus openWrite(std::string_view path) {
     std::unique_ptr<WritableFile> file;
     return fs.openWrite(path, file);
+  }
+
+  // The names beginning with "." in the test's directory or one below it,
+  // sorted.
+  std::vector<std::string> hiddenNames(const std::string& under = "") const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / under)) {
+      const std::string name = entry.path().filename().string();
+      if (name.front() == '.') names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   TempDir dir;
@@ -221,7 +238,10 @@ TEST_F(PosixFileSystemTest, AnotherProgramsLockRefusesTheOpen) {
   EXPECT_EQ(openWrite("C:FILE.TXT"), HostStatus::Locked);
 }
 
-TEST_F(PosixFileSystemTest, OpenFilesHoldTheirLocksAgainstOtherProgramsUntilClosed) {
+// Reads hold their locks until closed. A list only tests its earlier file
+// with a lock at the open: readers of the earlier list, locking or not, go on
+// reading it while the run writes the new one.
+TEST_F(PosixFileSystemTest, ReadsHoldTheirLocksAndListsOnlyTestTheEarlierOne) {
   dir.write("file.txt", "x");
   const std::string host = dir / "file.txt";
   {
@@ -236,26 +256,38 @@ TEST_F(PosixFileSystemTest, OpenFilesHoldTheirLocksAgainstOtherProgramsUntilClos
     EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Exclusive));
     EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Shared));
   }
-  {
-    std::unique_ptr<WritableFile> writer;
-    ASSERT_EQ(fs.openWrite("C:FILE.TXT", writer), HostStatus::Ok);
-    EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Shared));
-    ASSERT_EQ(writer->close(), HostStatus::Ok);
-  }
+  std::unique_ptr<WritableFile> writer;
+  ASSERT_EQ(fs.openWrite("C:FILE.TXT", writer), HostStatus::Ok);
   EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Exclusive));
+  // The run's own probe of that name sees the earlier file.
+  EXPECT_EQ(readAll("C:FILE.TXT", ShareMode::Exclusive), "x");
 }
 
 TEST_F(PosixFileSystemTest, FilesOfOneIdentityAreTold) {
   dir.write("a.txt", "a");
   dir.write("b.txt", "b");
+  ASSERT_EQ(::link((dir / "b.txt").c_str(), (dir / "hard.txt").c_str()), 0);
   std::unique_ptr<ReadableFile> first;
   std::unique_ptr<ReadableFile> again;
   std::unique_ptr<WritableFile> other;
+  std::unique_ptr<WritableFile> linked;
+  std::unique_ptr<WritableFile> fresh;
+  std::unique_ptr<WritableFile> freshAgain;
   ASSERT_EQ(fs.openRead("C:A.TXT", ShareMode::Compatible, first), HostStatus::Ok);
   ASSERT_EQ(fs.openRead("C:\\a.txt", ShareMode::Compatible, again), HostStatus::Ok);
   ASSERT_EQ(fs.openWrite("C:B.TXT", other), HostStatus::Ok);
+  ASSERT_EQ(fs.openWrite("C:HARD.TXT", linked), HostStatus::Ok);
+  ASSERT_EQ(fs.openWrite("C:NEW.TXT", fresh), HostStatus::Ok);
+  ASSERT_EQ(fs.openWrite("C:new.txt", freshAgain), HostStatus::Ok);
   EXPECT_EQ(first->id(), again->id());
   EXPECT_NE(first->id(), other->id());
+  // Two names of one list, and one name of a list not there yet, twice.
+  EXPECT_EQ(other->id(), linked->id());
+  EXPECT_NE(fresh->id(), other->id());
+  EXPECT_NE(fresh->id(), freshAgain->id()) << "NEW.TXT and new.txt are two names on this host";
+  std::unique_ptr<WritableFile> freshThird;
+  ASSERT_EQ(fs.openWrite("C:NEW.TXT", freshThird), HostStatus::Ok);
+  EXPECT_EQ(fresh->id(), freshThird->id());
 }
 
 TEST_F(PosixFileSystemTest, AFileThatNoOneMayWriteIsReadOnlyEvenToTheSuperuser) {
@@ -264,31 +296,209 @@ TEST_F(PosixFileSystemTest, AFileThatNoOneMayWriteIsReadOnlyEvenToTheSuperuser) 
   EXPECT_EQ(openWrite("C:\\LOCKED.LST"), HostStatus::ReadOnly);
   EXPECT_EQ(dir.read("locked.lst"), "keep");
   EXPECT_EQ(readAll("C:\\LOCKED.LST"), "keep");
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
-TEST_F(PosixFileSystemTest, WritingReplacesTheEarlierContentAtTheFirstWriteOut) {
+// The new list goes to a hidden file beside the earlier one, and takes the
+// name in one rename at commit; a reader that opened the earlier list keeps
+// reading it whole.
+TEST_F(PosixFileSystemTest, AListTakesItsNameWholeAtCommit) {
   dir.write("allfiles.lst", "an earlier and longer list\r\n");
+  const int reader = ::open((dir / "allfiles.lst").c_str(), O_RDONLY);
+  ASSERT_GE(reader, 0);
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(fs.openWrite("C:\\ALLFILES.LST", file), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "an earlier and longer list\r\n");
+  EXPECT_FALSE(file->writtenInPlace());
   ASSERT_EQ(file->append("new\r\n"), HostStatus::Ok);
+  ASSERT_EQ(file->append(std::string(100'000, 'n') + "\r\n"), HostStatus::Ok);
+  ASSERT_EQ(file->sync(), HostStatus::Ok);
   EXPECT_EQ(dir.read("allfiles.lst"), "an earlier and longer list\r\n");
-  ASSERT_EQ(file->flush(), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\n");
-  ASSERT_EQ(file->append("more\r\n"), HostStatus::Ok);
-  ASSERT_EQ(file->close(), HostStatus::Ok);
-  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\nmore\r\n");
+  const std::vector<std::string> hidden = hiddenNames();
+  ASSERT_EQ(hidden.size(), 1u);
+  EXPECT_TRUE(isTemporaryOf(hidden[0], "allfiles.lst")) << hidden[0];
+  EXPECT_EQ(dir.read(hidden[0]).size(), 100'007u);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
+  ASSERT_EQ(file->syncDirectory(), HostStatus::Ok);
+  EXPECT_EQ(dir.read("allfiles.lst"), "new\r\n" + std::string(100'000, 'n') + "\r\n");
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  char buffer[64];
+  const ssize_t got = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GE(got, 0);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(got)), "an earlier and longer list\r\n");
 }
 
-TEST_F(PosixFileSystemTest, WritingCreatesAMissingFileByItsDosSpelling) {
+TEST_F(PosixFileSystemTest, AListGivenUpLeavesTheNameAsItWas) {
+  dir.write("allfiles.lst", "earlier\r\n");
+  for (const char* name : {"C:ALLFILES.LST", "C:NEWFILES.LST"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(fs.openWrite(name, file), HostStatus::Ok);
+    ASSERT_EQ(file->append(std::string(200'000, 'x') + "\r\n"), HostStatus::Ok);
+    EXPECT_TRUE(file->discard());
+    // Dropped without a commit: as given up.
+    ASSERT_EQ(fs.openWrite(name, file), HostStatus::Ok);
+    ASSERT_EQ(file->append("y\r\n"), HostStatus::Ok);
+    file.reset();
+  }
+  EXPECT_EQ(dir.read("allfiles.lst"), "earlier\r\n");
+  EXPECT_FALSE(dir.exists("NEWFILES.LST"));
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+}
+
+TEST_F(PosixFileSystemTest, ANewListTakesItsDosSpellingAndTheUsualBits) {
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
   std::unique_ptr<WritableFile> file;
   ASSERT_EQ(fs.openWrite("C:NEWFILES.LST", file), HostStatus::Ok);
-  ASSERT_EQ(file->close(), HostStatus::Ok);
+  EXPECT_FALSE(dir.exists("NEWFILES.LST"));
+  ASSERT_EQ(file->sync(), HostStatus::Ok);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
   struct stat status;
   ASSERT_EQ(::stat((dir / "NEWFILES.LST").c_str(), &status), 0);
   EXPECT_EQ(status.st_size, 0);
+  EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
   EXPECT_EQ(openWrite("C:\\NODIR\\NEWFILES.LST"), HostStatus::NoPath);
   EXPECT_EQ(openWrite("D:NEWFILES.LST"), HostStatus::NoDrive);
+}
+
+// The new list has the earlier one's permission bits, and as the superuser
+// its owner and group.
+TEST_F(PosixFileSystemTest, TheNewListKeepsTheEarlierListsBitsAndOwner) {
+  dir.write("all.lst", "earlier\r\n");
+  ASSERT_EQ(::chmod((dir / "all.lst").c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown((dir / "all.lst").c_str(), 1234, 5678), 0);
+  }
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs.openWrite("C:ALL.LST", file), HostStatus::Ok);
+  ASSERT_EQ(file->append("new\r\n"), HostStatus::Ok);
+  ASSERT_EQ(file->sync(), HostStatus::Ok);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
+  struct stat status;
+  ASSERT_EQ(::stat((dir / "all.lst").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 1234u);
+    EXPECT_EQ(status.st_gid, 5678u);
+  }
+  EXPECT_EQ(dir.read("all.lst"), "new\r\n");
+}
+
+// A symbolic link stays a link: the new list replaces its final target, and
+// its temporary file is made beside that target. A dangling link's target is
+// made.
+TEST_F(PosixFileSystemTest, AListBehindSymbolicLinksReplacesTheirTarget) {
+  dir.makeDirectory("lists");
+  dir.write("lists/all.real", "earlier\r\n");
+  ASSERT_EQ(::symlink("lists/middle", (dir / "all.lst").c_str()), 0);
+  ASSERT_EQ(::symlink("all.real", (dir / "lists/middle").c_str()), 0);
+  ASSERT_EQ(::symlink((dir / "lists/new.real").c_str(), (dir / "new.lst").c_str()), 0);
+  for (const char* name : {"C:ALL.LST", "C:NEW.LST"}) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(fs.openWrite(name, file), HostStatus::Ok);
+    ASSERT_EQ(file->append(std::string(name) + "\r\n"), HostStatus::Ok);
+    ASSERT_EQ(file->sync(), HostStatus::Ok);
+    EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+    EXPECT_EQ(hiddenNames("lists").size(), 1u);
+    ASSERT_EQ(file->commit(), HostStatus::Ok);
+  }
+  struct stat status;
+  ASSERT_EQ(::lstat((dir / "all.lst").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  ASSERT_EQ(::lstat((dir / "lists/middle").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  EXPECT_EQ(dir.read("lists/all.real"), "C:ALL.LST\r\n");
+  EXPECT_EQ(dir.read("lists/new.real"), "C:NEW.LST\r\n");
+  EXPECT_EQ(hiddenNames("lists"), std::vector<std::string>{});
+}
+
+struct TargetCase {
+  const char* what;
+  const char* link;  // what the link "list" holds
+  HostStatus opened;
+  const char* directory;  // of the target, relative to the test's directory
+  const char* name;
+};
+
+TEST_F(PosixFileSystemTest, FollowsListsToTheirFinalTarget) {
+  dir.makeDirectory("sub");
+  dir.write("sub/real", "x");
+  ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+  ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+  const std::vector<TargetCase> cases = {
+      {"relative", "sub/real", HostStatus::Ok, "/sub", "real"},
+      {"dangling", "sub/none", HostStatus::Ok, "/sub", "none"},
+      {"into a missing directory", "gone/none", HostStatus::NoPath, "/gone", "none"},
+      {"a directory", "sub", HostStatus::IsDirectory, "", "sub"},
+      {"a directory with a slash", "sub/", HostStatus::IsDirectory, nullptr, nullptr},
+      {"a loop", "loop1", HostStatus::Other, nullptr, nullptr},
+  };
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir / "list");
+    ASSERT_EQ(::symlink(c.link, (dir / "list").c_str()), 0);
+    EXPECT_EQ(openWrite("C:LIST"), c.opened);
+    ListTarget target;
+    const HostStatus followed = followToTarget(dir.path(), "list", target);
+    if (c.directory == nullptr) {
+      EXPECT_EQ(followed, c.opened);
+      continue;
+    }
+    ASSERT_EQ(followed, HostStatus::Ok);
+    EXPECT_EQ(target.directory, dir.path() + c.directory);
+    EXPECT_EQ(target.name, c.name);
+  }
+  EXPECT_EQ(hiddenNames("sub"), std::vector<std::string>{});
+}
+
+// Only the temporary files of the list named, beside its final target, and
+// only ordinary files.
+TEST_F(PosixFileSystemTest, LeftoversOfKilledRunsAreRemoved) {
+  dir.makeDirectory("lists");
+  ASSERT_EQ(::symlink("lists/all.real", (dir / "allfiles.lst").c_str()), 0);
+  for (const char* name : {"lists/.all.real.tessarv-AAAAAA", "lists/.all.real.tessarv-bbbbbb",
+                           "lists/.all.real.tessarv-short", "lists/.all.real.bak",
+                           ".allfiles.lst.tessarv-CCCCCC", ".NEWFILES.LST.tessarv-DDDDDD"}) {
+    dir.write(name, "left");
+  }
+  dir.makeDirectory("lists/.all.real.tessarv-dirdir");
+  fs.removeLeftovers("C:ALLFILES.LST");
+  EXPECT_EQ(hiddenNames("lists"),
+            (std::vector<std::string>{".all.real.bak", ".all.real.tessarv-dirdir",
+                                      ".all.real.tessarv-short"}));
+  EXPECT_EQ(hiddenNames(), (std::vector<std::string>{".NEWFILES.LST.tessarv-DDDDDD",
+                                                     ".allfiles.lst.tessarv-CCCCCC"}));
+  fs.removeLeftovers("C:NEWFILES.LST");
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{".allfiles.lst.tessarv-CCCCCC"});
+}
+
+// One run at a time: a second lock of the same directory is refused until
+// the first goes. A lock file that cannot be one is no lock and no refusal.
+TEST_F(PosixFileSystemTest, TheRunLockIsHeldAgainstASecondRun) {
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  PosixFileSystem second;
+  std::unique_ptr<RunLock> first;
+  std::unique_ptr<RunLock> again;
+  EXPECT_EQ(fs.lockRun(first), HostStatus::Ok);
+  EXPECT_TRUE(first);
+  EXPECT_EQ(second.lockRun(again), HostStatus::Locked);
+  EXPECT_FALSE(again);
+  EXPECT_FALSE(foreignProgramCanLock(dir / ".tessarv.lock", LockKind::Shared));
+  first.reset();
+  EXPECT_EQ(second.lockRun(again), HostStatus::Ok);
+  again.reset();
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{".tessarv.lock"});
+  std::filesystem::remove(dir / ".tessarv.lock");
+  dir.makeDirectory(".tessarv.lock");
+  const HostStatus status = fs.lockRun(first);
+  EXPECT_NE(status, HostStatus::Ok);
+  EXPECT_NE(status, HostStatus::Locked);
+  EXPECT_FALSE(first);
+  std::filesystem::current_path(home);
 }
 
 // Refuses the status or the lock of every file opened, with one error number.
@@ -302,7 +512,7 @@ class RefusingOpenSteps : public SystemCalls {
     return -1;
   }
   int flock(int fd, int operation) override {
-    if (lockError_ == 0) return SystemCalls::flock(fd, operation);
+    if (lockError_ == 0 || (operation & LOCK_UN) != 0) return SystemCalls::flock(fd, operation);
     errno = lockError_;
     return -1;
   }
@@ -315,18 +525,17 @@ class RefusingOpenSteps : public SystemCalls {
 struct OpenStepCase {
   int statusError;
   int lockError;
-  HostStatus expected;
-  bool newFileKept;
+  HostStatus newList;      // a list without an earlier file takes no lock
+  HostStatus earlierList;  // one whose earlier file is tested
 };
 
-// An open for writing that fails after it created the file takes the file
-// away again; an earlier file is never touched. A lock refused because
-// another program holds the file leaves the file to that program.
-TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesNoNewFileBehind) {
+// An open for writing that fails leaves the directory as it was: no new file,
+// no temporary file, the earlier list untouched.
+TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesTheDirectoryAsItWas) {
   const std::vector<OpenStepCase> cases = {
-      {EIO, 0, HostStatus::IoError, false},
-      {0, ENOMEM, HostStatus::Other, false},
-      {0, EWOULDBLOCK, HostStatus::Locked, true},
+      {EIO, 0, HostStatus::IoError, HostStatus::IoError},
+      {0, ENOMEM, HostStatus::Ok, HostStatus::Other},
+      {0, EWOULDBLOCK, HostStatus::Ok, HostStatus::Locked},
   };
   dir.write("earlier.lst", "keep");
   SystemClock clock;
@@ -335,37 +544,101 @@ TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesNoNewFileBehind) {
     RefusingOpenSteps calls(c.statusError, c.lockError);
     PosixFileSystem refusing(DriveMap{{'C', dir.path()}}, clock, calls);
     std::unique_ptr<WritableFile> file;
-    EXPECT_EQ(refusing.openWrite("C:NEW.LST", file), c.expected);
-    EXPECT_EQ(dir.exists("NEW.LST"), c.newFileKept);
-    EXPECT_EQ(refusing.openWrite("C:EARLIER.LST", file), c.expected);
+    EXPECT_EQ(refusing.openWrite("C:NEW.LST", file), c.newList);
+    file.reset();
+    EXPECT_EQ(refusing.openWrite("C:EARLIER.LST", file), c.earlierList);
+    EXPECT_FALSE(file);
+    EXPECT_FALSE(dir.exists("NEW.LST"));
     EXPECT_EQ(dir.read("earlier.lst"), "keep");
-    if (dir.exists("NEW.LST")) {
-      ASSERT_EQ(std::remove((dir / "NEW.LST").c_str()), 0);
+    EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  }
+}
+
+// Fails the syncs of files and directories, or the rename, with error numbers.
+class FailingSyncs : public SystemCalls {
+ public:
+  int fileSyncError = 0;
+  int directorySyncError = 0;
+  int renameError = 0;
+  int fsync(int fd) override {
+    struct stat status;
+    const bool directory = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    const int error = directory ? directorySyncError : fileSyncError;
+    if (error == 0) return SystemCalls::fsync(fd);
+    errno = error;
+    return -1;
+  }
+  int renameat(int fromDirectory, const char* from, int toDirectory, const char* to) override {
+    if (renameError == 0) return SystemCalls::renameat(fromDirectory, from, toDirectory, to);
+    errno = renameError;
+    return -1;
+  }
+};
+
+struct SyncCase {
+  const char* what;
+  int fileSync, rename, directorySync;
+  HostStatus synced, committed, directorySynced;
+  const char* after;  // the list's content at the end
+};
+
+TEST_F(PosixFileSystemTest, SyncAndRenameFailuresLeaveTheEarlierListOrTheWholeNewOne) {
+  const std::vector<SyncCase> cases = {
+      {"the disk lost the list", EIO, 0, 0, HostStatus::IoError, HostStatus::IoError,
+       HostStatus::IoError, "earlier\r\n"},
+      {"no room for the name", 0, ENOSPC, 0, HostStatus::Ok, HostStatus::NoSpace,
+       HostStatus::IoError, "earlier\r\n"},
+      {"the rename refused", 0, EPERM, 0, HostStatus::Ok, HostStatus::ReadOnly, HostStatus::IoError,
+       "earlier\r\n"},
+      {"a directory that cannot be synced", 0, 0, EINVAL, HostStatus::Ok, HostStatus::Ok,
+       HostStatus::Ok, "new\r\n"},
+      {"the directory's sync failed", 0, 0, EIO, HostStatus::Ok, HostStatus::Ok,
+       HostStatus::IoError, "new\r\n"},
+  };
+  SystemClock clock;
+  for (const SyncCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.write("all.lst", "earlier\r\n");
+    FailingSyncs calls;
+    calls.fileSyncError = c.fileSync;
+    calls.renameError = c.rename;
+    calls.directorySyncError = c.directorySync;
+    PosixFileSystem failing(DriveMap{{'C', dir.path()}}, clock, calls);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(failing.openWrite("C:ALL.LST", file), HostStatus::Ok);
+    ASSERT_EQ(file->append("new\r\n"), HostStatus::Ok);
+    EXPECT_EQ(file->sync(), c.synced);
+    EXPECT_EQ(file->commit(), c.committed);
+    EXPECT_EQ(file->syncDirectory(), c.directorySynced);
+    if (c.committed != HostStatus::Ok) {
+      EXPECT_TRUE(file->discard());
     }
+    EXPECT_EQ(dir.read("all.lst"), c.after);
+    EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
   }
 }
 
 TEST_F(PosixFileSystemTest, BuffersLargeOutputAndWritesItAllOut) {
   std::string expected;
-  {
-    std::unique_ptr<WritableFile> file;
-    ASSERT_EQ(fs.openWrite("C:BIG.LST", file), HostStatus::Ok);
-    for (int i = 0; i < 3000; ++i) {
-      const std::string record = std::to_string(i) + std::string(95, '.') + "\r\n";
-      expected += record;
-      ASSERT_EQ(file->append(record), HostStatus::Ok);
-    }
-    ASSERT_EQ(file->append(std::string(200'000, 'L') + "\r\n"), HostStatus::Ok);
-    expected += std::string(200'000, 'L') + "\r\n";
-    ASSERT_EQ(file->append("last\r\n"), HostStatus::Ok);
-    expected += "last\r\n";
-    // Dropped without close: the destructor still writes everything out.
+  std::unique_ptr<WritableFile> file;
+  ASSERT_EQ(fs.openWrite("C:BIG.LST", file), HostStatus::Ok);
+  for (int i = 0; i < 3000; ++i) {
+    const std::string record = std::to_string(i) + std::string(95, '.') + "\r\n";
+    expected += record;
+    ASSERT_EQ(file->append(record), HostStatus::Ok);
   }
+  ASSERT_EQ(file->append(std::string(200'000, 'L') + "\r\n"), HostStatus::Ok);
+  expected += std::string(200'000, 'L') + "\r\n";
+  ASSERT_EQ(file->append("last\r\n"), HostStatus::Ok);
+  expected += "last\r\n";
+  ASSERT_EQ(file->sync(), HostStatus::Ok);
+  ASSERT_EQ(file->commit(), HostStatus::Ok);
   EXPECT_EQ(dir.read("BIG.LST"), expected);
 }
 
 // The torn-record rule on a real file: a file size limit makes the kernel take
 // only part of a write, and refuse the rest, just as a disk that fills up does.
+// The new list keeps only whole records; given up, it leaves the earlier one.
 TEST_F(PosixFileSystemTest, ADiskThatTakesPartOfAWriteLeavesOnlyWholeRecords) {
   dir.write("out.lst", std::string(100, 'o'));
   int results[2];
@@ -378,27 +651,32 @@ TEST_F(PosixFileSystemTest, ADiskThatTakesPartOfAWriteLeavesOnlyWholeRecords) {
     ::getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = 25;
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(1);
-    std::vector<char> statuses;
+    std::string report;
     {
       PosixFileSystem childFs(DriveMap{{'C', dir.path()}});
       std::unique_ptr<WritableFile> file;
-      statuses.push_back(static_cast<char>(childFs.openWrite("C:OUT.LST", file)));
+      report.push_back(static_cast<char>(childFs.openWrite("C:OUT.LST", file)));
       if (file) {
         for (int i = 1; i <= 5; ++i) {
-          statuses.push_back(
-              static_cast<char>(file->append("record0" + std::to_string(i) + "\r\n")));
+          report.push_back(static_cast<char>(file->append("record0" + std::to_string(i) + "\r\n")));
         }
-        statuses.push_back(static_cast<char>(file->flush()));
-        statuses.push_back(static_cast<char>(file->append("later\r\n")));
-        statuses.push_back(static_cast<char>(file->flush()));
-        statuses.push_back(static_cast<char>(file->close()));
+        report.push_back(static_cast<char>(file->sync()));
+        report.push_back(static_cast<char>(file->append("later\r\n")));
+        report.push_back(static_cast<char>(file->sync()));
+        report.push_back(static_cast<char>(file->commit()));
+        // What the temporary file holds, before it is given up.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+          const std::string name = entry.path().filename().string();
+          if (name.front() == '.') report += "|" + dir.read(name);
+        }
+        file->discard();
       }
     }
-    (void)!::write(results[1], statuses.data(), statuses.size());
+    (void)!::write(results[1], report.data(), report.size());
     ::_exit(0);
   }
   ::close(results[1]);
-  std::vector<char> got(32);
+  std::string got(128, '\0');
   const ssize_t n = ::read(results[0], got.data(), got.size());
   ::close(results[0]);
   int exitStatus = 0;
@@ -407,13 +685,15 @@ TEST_F(PosixFileSystemTest, ADiskThatTakesPartOfAWriteLeavesOnlyWholeRecords) {
   got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
 
   const auto s = [](HostStatus status) { return static_cast<char>(status); };
-  const std::vector<char> expected = {
-      s(HostStatus::Ok),      s(HostStatus::Ok),     s(HostStatus::Ok),      s(HostStatus::Ok),
-      s(HostStatus::Ok),      s(HostStatus::Ok),     s(HostStatus::NoSpace), s(HostStatus::NoSpace),
-      s(HostStatus::NoSpace), s(HostStatus::NoSpace)};
-  EXPECT_EQ(got, expected);
+  std::string expected = {s(HostStatus::Ok),      s(HostStatus::Ok),      s(HostStatus::Ok),
+                          s(HostStatus::Ok),      s(HostStatus::Ok),      s(HostStatus::Ok),
+                          s(HostStatus::NoSpace), s(HostStatus::NoSpace), s(HostStatus::NoSpace),
+                          s(HostStatus::NoSpace)};
   // 25 bytes went in: two whole records of ten, the third cut away.
-  EXPECT_EQ(dir.read("out.lst"), "record01\r\nrecord02\r\n");
+  expected += "|record01\r\nrecord02\r\n";
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(dir.read("out.lst"), std::string(100, 'o'));
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
 struct FindCase {

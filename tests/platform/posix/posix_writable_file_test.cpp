@@ -61,8 +61,14 @@ TEST(PosixWritableFileTest, AnInterruptedReservationIsTriedAgain) {
     std::unique_ptr<WritableFile> file;
     ASSERT_EQ(fs.openWrite("C:OUT.LST", file), HostStatus::Ok);
     EXPECT_EQ(file->append("line\r\n"), c.expected);
-    EXPECT_EQ(file->close(), c.expected);
-    EXPECT_EQ(dir.read("OUT.LST"), c.expected == HostStatus::Ok ? "line\r\n" : "");
+    EXPECT_EQ(file->sync(), c.expected);
+    if (c.expected == HostStatus::Ok) {
+      ASSERT_EQ(file->commit(), HostStatus::Ok);
+      EXPECT_EQ(dir.read("OUT.LST"), "line\r\n");
+    } else {
+      EXPECT_TRUE(file->discard());
+      EXPECT_FALSE(dir.exists("OUT.LST"));
+    }
   }
 }
 

@@ -12,9 +12,16 @@ namespace {
 TEST(SystemClockTest, LocalTimeAgreesWithTheCLibrary) {
   SystemClock clock;
   for (int attempt = 0; attempt < 3; ++attempt) {
-    const std::time_t before = std::time(nullptr);
+    // The same clock as the program's: time() reads a coarser one, which can
+    // still show the last second when the program's already shows the next.
+    const auto seconds = [] {
+      timespec t{};
+      clock_gettime(CLOCK_REALTIME, &t);
+      return t.tv_sec;
+    };
+    const std::time_t before = seconds();
     const LocalDateTime now = clock.now();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = seconds();
     if (before != after) continue;  // a second boundary fell in between: try again
     std::tm local{};
     localtime_r(&before, &local);

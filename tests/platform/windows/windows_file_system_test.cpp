@@ -92,7 +92,9 @@ TEST(WindowsFileSystem, AMappedFolderDeeperThan260CharactersWorks) {
   std::unique_ptr<WritableFile> list;
   ASSERT_EQ(files.openWrite("D:\\ALLFILES.LST", list), HostStatus::Ok);
   EXPECT_EQ(list->append("line\r\n"), HostStatus::Ok);
-  EXPECT_EQ(list->close(), HostStatus::Ok);
+  EXPECT_EQ(list->sync(), HostStatus::Ok);
+  EXPECT_EQ(list->commit(), HostStatus::Ok);
+  EXPECT_EQ(list->syncDirectory(), HostStatus::Ok);
   EXPECT_TRUE(files.findFirst("D:\\ALLFILES.LST"));
   // Removed through the prefix too, deepest first.
   for (const wchar_t* name : {L"\\files.bbs", L"\\allfiles.lst"})

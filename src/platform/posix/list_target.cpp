@@ -1,0 +1,195 @@
+#include "platform/posix/list_target.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/descriptor.h"
+#include "platform/posix/file_facts.h"
+#include "platform/posix/file_lock.h"
+#include "platform/posix/host_path_resolver.h"
+#include "platform/posix/posix_writable_file.h"
+#include "platform/posix/status_from_errno.h"
+#include "platform/temporary_list_name.h"
+
+namespace tessarv::platform {
+
+namespace {
+
+constexpr int kMostLinks = 40;  // as the host allows on one path
+
+int openDirectory(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  // A directory that may be entered but not read still takes new files.
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+// The new list's permission bits, and as the superuser its owner and group,
+// taken from the earlier list. Owner first: changing it clears set-id bits.
+HostStatus carryOver(int fd, const struct stat& earlier) {
+  if (::geteuid() == 0) (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
+  if (::fchmod(fd, earlier.st_mode & 07777) != 0)
+    return statusFromErrno(errno, HostRequest::Create);
+  return HostStatus::Ok;
+}
+
+// A sticky directory lets only the owner of an entry (or of the directory)
+// rename over it.
+bool renameRefused(const struct stat& directory, const struct stat& earlier) {
+  const uid_t user = ::geteuid();
+  return (directory.st_mode & S_ISVTX) != 0 && user != 0 && earlier.st_uid != user &&
+         directory.st_uid != user;
+}
+
+}  // namespace
+
+HostStatus followToTarget(const std::string& directory, const std::string& name,
+                          ListTarget& target) {
+  target = ListTarget{directory, name};
+  for (int links = 0;; ++links) {
+    const std::string path = joinPath(target.directory, target.name);
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0) {
+      if (errno == ENOENT) return HostStatus::Ok;  // a new list, or a dangling link's target
+      const HostStatus status = statusFromErrno(errno, HostRequest::Lookup);
+      return status == HostStatus::NotFound ? HostStatus::NoPath : status;
+    }
+    if (!S_ISLNK(info.st_mode)) return HostStatus::Ok;
+    if (links == kMostLinks) return HostStatus::Other;
+    // Some file systems give a link no size: the buffer grows until it holds it.
+    std::string text(static_cast<std::size_t>(info.st_size) + 256, '\0');
+    ssize_t length;
+    while ((length = ::readlink(path.c_str(), text.data(), text.size())) ==
+           static_cast<ssize_t>(text.size())) {
+      text.resize(text.size() * 2);
+    }
+    if (length < 0) return statusFromErrno(errno, HostRequest::Lookup);
+    text.resize(static_cast<std::size_t>(length));
+    // A link to "x/" names a directory.
+    if (text.size() > 1 && text.back() == '/') return HostStatus::IsDirectory;
+    const std::size_t slash = text.rfind('/');
+    const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);
+    std::string place = slash == std::string::npos ? std::string() : text.substr(0, slash);
+    if (slash == 0) place.assign(1, '/');
+    if (name.empty() || name == "." || name == "..") return HostStatus::IsDirectory;
+    if (text.front() == '/') {
+      target.directory = place;
+    } else if (!place.empty()) {
+      target.directory = joinPath(target.directory, place);
+    }
+    target.name = name;
+  }
+}
+
+HostStatus openList(const ListTarget& target, SystemCalls& calls,
+                    std::unique_ptr<WritableFile>& out) {
+  out.reset();
+  Descriptor directory(openDirectory(target.directory));
+  if (!directory.valid()) {
+    const HostStatus status = statusFromErrno(errno, HostRequest::Lookup);
+    return status == HostStatus::NotFound ? HostStatus::NoPath : status;
+  }
+  struct stat directoryInfo;
+  if (calls.fstat(directory.get(), &directoryInfo) != 0) {
+    return statusFromErrno(errno, HostRequest::Lookup);
+  }
+
+  // The earlier list: tested as writing over it would be, then left alone.
+  struct stat earlier {};
+  bool hasEarlier = true;
+  if (::fstatat(directory.get(), target.name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return statusFromErrno(errno, HostRequest::Lookup);
+    hasEarlier = false;
+  }
+  Descriptor earlierFd;
+  if (hasEarlier) {
+    if (!S_ISREG(earlier.st_mode)) return HostStatus::IsDirectory;
+    int fd;
+    do {
+      fd = ::openat(directory.get(), target.name.c_str(),
+                    O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return statusFromErrno(errno, HostRequest::OpenWrite);
+    earlierFd = Descriptor(fd);
+    if (calls.fstat(earlierFd.get(), &earlier) != 0) {
+      return statusFromErrno(errno, HostRequest::Lookup);
+    }
+    if (!S_ISREG(earlier.st_mode)) return HostStatus::IsDirectory;
+    // Like the DOS read-only attribute, a list that no one may write is
+    // refused even to a user whom the host would let write it.
+    if ((earlier.st_mode & 0222) == 0) return HostStatus::ReadOnly;
+    clearNonBlocking(earlierFd.get());
+    if (const HostStatus status = lockFile(calls, earlierFd.get(), LOCK_EX);
+        status != HostStatus::Ok) {
+      return status;
+    }
+    (void)calls.flock(earlierFd.get(), LOCK_UN);
+  }
+  const FileId id = hasEarlier
+                        ? fileIdOf(earlier)
+                        : FileId{static_cast<std::uint64_t>(directoryInfo.st_dev),
+                                 static_cast<std::uint64_t>(directoryInfo.st_ino), target.name};
+
+  if (!hasEarlier || !renameRefused(directoryInfo, earlier)) {
+    // Readable by no one else until its bits are the earlier list's.
+    const mode_t mode = hasEarlier ? 0600 : 0666;
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == 100) return HostStatus::Other;
+      const std::string temporary = temporaryListName(target.name);
+      int fd;
+      do {
+        fd = ::openat(directory.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
+      } while (fd < 0 && errno == EINTR);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM || error == EROFS) break;  // in place, below
+        return statusFromErrno(error, HostRequest::Create);
+      }
+      Descriptor file(fd);
+      if (hasEarlier) {
+        if (const HostStatus status = carryOver(file.get(), earlier); status != HostStatus::Ok) {
+          (void)::unlinkat(directory.get(), temporary.c_str(), 0);
+          return status;
+        }
+      }
+      out = std::make_unique<PosixWritableFile>(
+          file.release(), id, calls, Replacement{std::move(directory), temporary, target.name});
+      return HostStatus::Ok;
+    }
+  }
+  // The directory takes no new file: the earlier list is written over, as a
+  // plain rewrite would do it. Without one there is nothing to write over.
+  if (!hasEarlier) return HostStatus::ReadOnly;
+  out = std::make_unique<PosixWritableFile>(earlierFd.release(), id, calls);
+  return HostStatus::Ok;
+}
+
+void removeTemporaries(const ListTarget& target) {
+  const int fd = openDirectory(target.directory);
+  if (fd < 0) return;
+  DIR* entries = ::fdopendir(fd);
+  if (entries == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    if (!isTemporaryOf(entry->d_name, target.name)) continue;
+    struct stat info;
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      (void)::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(entries);
+}
+
+}  // namespace tessarv::platform
