@@ -5,7 +5,8 @@
 # masked). The boards: the sample board, with and without its area header
 # template; generated boards with CR LF and with LF files; a board of drive
 # letters, forward slashes, wildcards, an unmapped drive, hidden names and
-# folders named like files.
+# folders named like files; a run that fails on a read-only list. No run
+# leaves a temporary file.
 #
 # usage: windows_matches_linux.sh WINDOWS_EXE LINUX_PROGRAM BOARD_GEN SOURCE_DIR WORK_DIR
 # Exits 77 (skipped) when the Linux build is missing. Runs the .exe with
@@ -81,6 +82,11 @@ compare() {
     result=failed
   fi
   [ -s "$work/$name.linux/$sub/ALLFILES.LST" ] || { echo "$name: no ALLFILES.LST"; result=failed; }
+  # A list's temporary file goes when the run ends, whatever the end.
+  for host in linux windows; do
+    left=$(find "$work/$name.$host/$sub" -maxdepth 1 -name '.*' ! -name .tessarv.lock)
+    [ -z "$left" ] || { echo "$name: $host left $left"; result=failed; }
+  done
   echo "$name: $result"
   [ "$result" = ok ] || failed=1
 }
@@ -100,6 +106,22 @@ compare sample "$sample" board
 cp -pR "$sample/board" "$sample/template"
 cp "$source/examples/template/TESSARV.CFG" "$source/examples/template/AREAHDR.TPL" "$sample/template/"
 compare template "$sample" template
+
+# A run that fails (a read-only NEWFILES.LST) keeps both earlier lists.
+mkdir -p "$work/failed"
+cp -pR "$sample/board" "$work/failed/board"
+printf 'earlier all\r\n' >"$work/failed/board/ALLFILES.LST"
+printf 'earlier new\r\n' >"$work/failed/board/NEWFILES.LST"
+chmod a-w "$work/failed/board/NEWFILES.LST"
+compare failed "$work/failed" board
+for host in linux windows; do
+  if [ "$(cat "$work/failed.$host/board/ALLFILES.LST" "$work/failed.$host/board/NEWFILES.LST")" != \
+    "$(printf 'earlier all\r\nearlier new\r')" ] ||
+    [ "$(cat "$work/failed.$host.status")" = 0 ]; then
+    echo "failed: $host did not keep the earlier lists"
+    failed=1
+  fi
+done
 
 # Generated boards: drive C mapped to a folder, names in upper case in the
 # lists and lower case on disk, missing, empty, new and old files.
