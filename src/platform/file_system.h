@@ -81,8 +81,10 @@ class WritableFile {
   // Puts the list under its name in one step: the new file replaces the
   // earlier list, or takes the free name. Only right after a sync that
   // succeeded. A list written in place has nothing left to do.
-  // Failures: ReadOnly, AccessDenied, NoSpace, IoError, Other; the name then
-  // still holds the earlier list, and only discard is left.
+  // Failures: ReadOnly, AccessDenied, NoSpace, IoError, Other, and Locked
+  // where the host refuses to replace a file that another program holds open
+  // (Windows, after a wait); the name then still holds the earlier list, and
+  // only discard is left.
   virtual HostStatus commit() = 0;
   // After commit: has the host put the new name on the disk (syncs the
   // directory that holds it), so that a power cut cannot bring the earlier

@@ -134,6 +134,7 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
     case FileOperation::Read:
       return core::FileErrorCode::DeviceIoError;
     case FileOperation::Commit:
+      if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
       [[fallthrough]];
     default:
@@ -349,6 +350,17 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
         continue;
       }
       const core::FileErrorCode code = codeFor(op.operation, status);
+      if (core::isSkipCode(code) && op.operation == FileOperation::Commit) {
+        // A list held by another program past the host's wait keeps its
+        // earlier content, as one locked at the open; the other takes its name.
+        ++skipped;
+        const bool all = op.path == "ALLFILES.LST";
+        EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None) << where;
+        EXPECT_EQ(r.outcome.exitStatus, 1) << where;
+        EXPECT_EQ(r.all, all ? kOldAll : *clean.all) << where;
+        EXPECT_EQ(r.news, all ? *clean.news : kOldNew) << where;
+        continue;
+      }
       if (core::isSkipCode(code)) {
         ++skipped;
         ASSERT_TRUE(testing::isOpen(op.operation)) << where;
@@ -387,7 +399,9 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
   EXPECT_EQ(faults, static_cast<int>(std::size(statuses) * clean.operations.size()));
   EXPECT_GT(skipped, 30);
   EXPECT_GT(ended, 300);
-  EXPECT_EQ(halfway, static_cast<int>(std::size(statuses)));
+  // A failure between the two renames for every status that ends the run
+  // there (Locked at a commit is skipped).
+  EXPECT_EQ(halfway, static_cast<int>(std::size(statuses)) - 1);
   std::printf("faults injected: %d, skipped: %d, run-ending: %d\n", faults, skipped, ended);
 }
 
