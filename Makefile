@@ -3,6 +3,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+WINDOWS_CTEST_FLAGS ?=
 
 .PHONY: all build test asan-test windows windows-test dist-windows demo install deb bench fuzz \
 	format clean
@@ -28,7 +29,7 @@ windows:
 
 # Its tests run under Wine; the Linux build is what its lists are compared with.
 windows-test: build windows
-	ctest --preset windows -j $(JOBS)
+	ctest --preset windows -j $(JOBS) $(WINDOWS_CTEST_FLAGS)
 
 # A zip for Windows sysops: the program, README, the manual as text, and
 # the sample board.

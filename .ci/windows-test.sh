@@ -18,6 +18,9 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
 fi
 
-make windows-test CMAKE_FLAGS=-DTESSARV_WERROR=ON
+# Wine now and then fails to start a test's process at all (seen once in
+# many runs, on a pure test that then passed every time); a test that fails
+# twice in a row fails CI. The same tests run natively, once, in make test.
+make windows-test CMAKE_FLAGS=-DTESSARV_WERROR=ON WINDOWS_CTEST_FLAGS="--repeat until-pass:2"
 # The zip too, so that its recipe cannot rot.
 make dist-windows CMAKE_FLAGS=-DTESSARV_WERROR=ON >/dev/null
