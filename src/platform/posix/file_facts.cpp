@@ -2,24 +2,15 @@
 
 #include <fcntl.h>
 
+#include "platform/dos_date.h"
 #include "platform/posix/host_path_resolver.h"
 
 namespace tessarv::platform {
-namespace {
-
-constexpr std::uint16_t kFirstDateWord = 1 | (1 << 5);                // 1 January 1980
-constexpr std::uint16_t kLastDateWord = 31 | (12 << 5) | (127 << 9);  // 31 December 2107
-
-}  // namespace
 
 std::uint16_t dateWordFromTime(std::time_t time) {
   std::tm local{};
-  if (::localtime_r(&time, &local) == nullptr) return time < 0 ? kFirstDateWord : kLastDateWord;
-  const int year = local.tm_year + 1900;
-  if (year < 1980) return kFirstDateWord;
-  if (year > 2107) return kLastDateWord;
-  return static_cast<std::uint16_t>(local.tm_mday | ((local.tm_mon + 1) << 5) |
-                                    ((year - 1980) << 9));
+  if (::localtime_r(&time, &local) == nullptr) return time < 0 ? kFirstDosDate : kLastDosDate;
+  return dosDateWord(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
 FileId fileIdOf(const struct stat& status) {
