@@ -120,6 +120,7 @@ void TextDecoder::decideMark(bool atEnd, std::string& text) {
 }
 
 void TextDecoder::feedBytes(std::string_view bytes, std::string& text) {
+  if (ended_) return;  // a Ctrl-Z among the bytes held for the mark
   const std::size_t z = bytes.find(kCtrlZ);
   if (z != std::string_view::npos) {
     bytes = bytes.substr(0, z);

@@ -62,6 +62,11 @@ const Case kFiles[] = {
     {"NUL is ASCII", "\xC3\xA9\0x"s, "\xC3\xA9\0x"s, TextEncoding::Utf8},
     {"Ctrl-Z ends the data", "Caf\xC3\xA9\r\n\x1A\xFF\xFE"s, "Caf\xC3\xA9\r\n"s,
      TextEncoding::Utf8},
+    {"Ctrl-Z first",
+     "\x1A"
+     "abc"s,
+     ""s, TextEncoding::Cp437},
+    {"Ctrl-Z second", "A\x1A\xC3\xA9"s, "A"s, TextEncoding::Cp437},
     {"multi-byte only after Ctrl-Z", "plain\x1A\xC3\xA9"s, "plain"s, TextEncoding::Cp437},
     {"cut short by Ctrl-Z", "\xC3\xA9\xC3\x1A\xA9"s, "\xC3\xA9\xC3"s, TextEncoding::Cp437},
     {"UTF-8 mark",
