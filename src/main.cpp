@@ -19,7 +19,7 @@ namespace {
 constexpr int kUsageErrorStatus = 2;
 
 int usageError(const std::string& reason) {
-  std::fprintf(stderr, "tessarv: %s\n%s", reason.c_str(), tessarv::run::usageText().c_str());
+  std::fputs(tessarv::run::usageErrorText(reason).c_str(), stderr);
   return kUsageErrorStatus;
 }
 
@@ -45,7 +45,10 @@ int main(int argc, char* argv[]) try {
   for (const std::string& directory : line.directories) {
     std::string reason;
     if (!platform::enterDirectory(directory, reason)) {
-      return usageError("cannot enter directory '" + directory + "': " + reason);
+      // The host's reason says what is wrong; the usage would not help.
+      std::fprintf(stderr, "tessarv: cannot enter directory '%s': %s\n", directory.c_str(),
+                   reason.c_str());
+      return kUsageErrorStatus;
     }
   }
 
