@@ -56,8 +56,8 @@ struct AreaReach {
   // variables that the run did not get.
   void report(core::Run& run, const std::string& controlFile) const {
     if (named == 0 || read > 0) return;
-    std::string text = "not one of the " + std::to_string(named) + " areas that " + controlFile +
-                       " names could be read; check its directories";
+    std::string text = "not one of the " + std::to_string(named) + " areas that " +
+                       core::shownText(controlFile) + " names could be read; check its directories";
     if (unmappedDrives.empty()) {
       text += " and the TESSARV_DRIVE_<letter> variables";
     } else {
