@@ -215,6 +215,23 @@ void writeAreaEnd(core::Run& run) {
   run.channels.writeLine(core::Channel::NewFiles, " ");
 }
 
+namespace {
+
+// Puts a list under its name. A refusal that the run skips (another program
+// holds the list) leaves the earlier list, and the sysop is told which.
+bool commitList(core::Run& run, ListKind list) {
+  const core::Channel channel = listChannel(list);
+  const bool open = run.channels.isOpenForWriting(channel);
+  if (run.channels.commit(channel)) return true;
+  // A list never created was named when its open failed.
+  if (open) {
+    run.warnings.warn(core::notReplacedText(listFileName(list), run.policy.lastErrorCode()));
+  }
+  return false;
+}
+
+}  // namespace
+
 void closeLists(core::Run& run) {
   core::Channels& channels = run.channels;
   const std::string footer[] = {
@@ -241,8 +258,8 @@ void closeLists(core::Run& run) {
     // fails these steps as "not open", which is skipped.
     channels.sync(core::Channel::AllFiles);
     channels.sync(core::Channel::NewFiles);
-    complete = channels.commit(core::Channel::AllFiles) && complete;
-    complete = channels.commit(core::Channel::NewFiles) && complete;
+    complete = commitList(run, ListKind::allFiles) && complete;
+    complete = commitList(run, ListKind::newFiles) && complete;
   }
   channels.close(core::Channel::NewFiles);
   channels.close(core::Channel::AllFiles);

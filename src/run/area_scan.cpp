@@ -56,8 +56,8 @@ struct AreaReach {
   // variables that the run did not get.
   void report(core::Run& run, const std::string& controlFile) const {
     if (named == 0 || read > 0) return;
-    std::string text = "not one of the " + std::to_string(named) + " areas that " + controlFile +
-                       " names could be read; check its directories";
+    std::string text = "not one of the " + std::to_string(named) + " areas that " +
+                       core::shownText(controlFile) + " names could be read; check its directories";
     if (unmappedDrives.empty()) {
       text += " and the TESSARV_DRIVE_<letter> variables";
     } else {
@@ -130,7 +130,7 @@ void noticeDropped(core::Run& run, const std::string& filesBbs, const PassState&
     const std::string keep = std::string(" that --continuation=") + style + " would keep";
     if (text.empty()) {
       text =
-          filesBbs + ": " + std::to_string(count) +
+          core::shownText(filesBbs) + ": " + std::to_string(count) +
           (count == 1 ? " line after entries was dropped" : " lines after entries were dropped") +
           keep;
     } else {
@@ -216,7 +216,7 @@ bool scanArea(core::Run& run) {
   std::string filesBbs = run.area.directory + "FILES.BBS";
   if (!core::fileExists(run, filesBbs)) {
     run.warnings.notice(core::openFailureText(run, filesBbs, run.policy.lastErrorCode()) +
-                        "; area \"" + description + "\" not available");
+                        "; area " + core::quotedText(description) + " not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));

@@ -20,7 +20,7 @@ constexpr int kLines = 6;
 constexpr const char* kNothingScanned = "nothing was scanned and no list was written";
 
 std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return core::quotedText(text);
 }
 
 // "TESSARV.CFG, line 4 " 2"": the place and the text of a line.

@@ -73,7 +73,7 @@ std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
   std::string text = "run ended: " + std::string(core::errorMeaning(code)) + " (error " +
                      std::to_string(static_cast<int>(code)) + ")";
   if (!place.file.empty()) {
-    text += " in " + place.file;
+    text += " in " + core::shownText(place.file);
     if (place.line > 0) text += ", line " + std::to_string(place.line);
   }
   return text;
