@@ -84,7 +84,7 @@ void copyHeader(core::Run& run, const std::string& headerFile, core::Channel hea
                 ListWriter& list, const char* configLine) {
   const char* listName = list.fileName();
   // An empty name asks for no header.
-  if (!core::fileExists(run, headerFile)) {
+  if (!core::fileExists(run.channels, run.policy, headerFile)) {
     if (!headerFile.empty()) warnNoHeader(run, headerFile, configLine, listName);
     return;
   }

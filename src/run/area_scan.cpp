@@ -234,7 +234,7 @@ AreaOutcome AreaScan::scan() {
   core::Channels& channels = run_.channels;
   const std::string& description = area_.description;
   std::string filesBbs = area_.directory + "FILES.BBS";
-  if (!core::fileExists(run_, filesBbs)) {
+  if (!core::fileExists(run_.channels, run_.policy, filesBbs)) {
     outcome_.whyNot = run_.policy.lastErrorCode();
     run_.warnings.notice(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area \"" +
                          description + "\" not available");
@@ -304,7 +304,7 @@ ScanOutcome scanAreas(core::Run& run) {
 
   ScanOutcome outcome;
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
-  if (!core::fileExists(run, controlFile)) {
+  if (!core::fileExists(run.channels, run.policy, controlFile)) {
     run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
                       "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
