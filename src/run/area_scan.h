@@ -17,7 +17,8 @@ struct AreaOutcome {
   // The area had a file above 0 bytes, so its entries went to the lists in a
   // second pass.
   bool listed = false;
-  // Entry lines of the second pass, as the progress line counts them.
+  // Entry lines of the second pass, as the progress line counts them;
+  // single precision like the run counters: stops at 2^24.
   float entries = 0;
   // The first pass's findings, reported as they were met.
   AreaFindings findings;
