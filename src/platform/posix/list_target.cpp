@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_facts.h"
@@ -163,14 +164,14 @@ HostStatus openList(const ListTarget& target, SystemCalls& calls,
         }
       }
       out = std::make_unique<PosixWritableFile>(
-          file.release(), id, calls, Replacement{std::move(directory), temporary, target.name});
+          std::move(file), id, calls, Replacement{std::move(directory), temporary, target.name});
       return HostStatus::Ok;
     }
   }
   // The directory takes no new file: the earlier list is written over, as a
   // plain rewrite would do it. Without one there is nothing to write over.
   if (!hasEarlier) return HostStatus::ReadOnly;
-  out = std::make_unique<PosixWritableFile>(earlierFd.release(), id, calls);
+  out = std::make_unique<PosixWritableFile>(std::move(earlierFd), id, calls);
   return HostStatus::Ok;
 }
 

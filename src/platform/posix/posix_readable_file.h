@@ -1,23 +1,22 @@
 // A host file open for reading, unbuffered: the channel layer above buffers.
 #pragma once
 
+#include <utility>
+
 #include "platform/file_system.h"
+#include "platform/posix/descriptor.h"
 
 namespace tessarv::platform {
 
 class PosixReadableFile final : public ReadableFile {
  public:
-  // Takes over the open descriptor `fd`.
-  PosixReadableFile(int fd, FileId id) : fd_(fd), id_(id) {}
-  ~PosixReadableFile() override;
-  PosixReadableFile(const PosixReadableFile&) = delete;
-  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+  PosixReadableFile(Descriptor fd, FileId id) : fd_(std::move(fd)), id_(id) {}
 
   HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override;
   FileId id() const override { return id_; }
 
  private:
-  int fd_;
+  Descriptor fd_;
   FileId id_;
 };
 

@@ -72,5 +72,24 @@ TEST(PosixWritableFileTest, AnInterruptedReservationIsTriedAgain) {
   }
 }
 
+// A list written beside its name stays one to the end, whether it took the
+// name or was thrown away.
+TEST(PosixWritableFileTest, AListBesideItsNameIsNeverTakenForOneInPlace) {
+  TempDir dir;
+  SystemClock clock;
+  PosixFileSystem fs(DriveMap{{'C', dir.path()}}, clock, SystemCalls::host());
+  std::unique_ptr<WritableFile> kept;
+  std::unique_ptr<WritableFile> dropped;
+  ASSERT_EQ(fs.openWrite("C:KEPT.LST", kept), HostStatus::Ok);
+  ASSERT_EQ(fs.openWrite("C:DROPPED.LST", dropped), HostStatus::Ok);
+  ASSERT_EQ(kept->append("line\r\n"), HostStatus::Ok);
+  ASSERT_EQ(kept->sync(), HostStatus::Ok);
+  ASSERT_EQ(kept->commit(), HostStatus::Ok);
+  ASSERT_EQ(kept->syncDirectory(), HostStatus::Ok);
+  EXPECT_TRUE(dropped->discard());
+  EXPECT_FALSE(kept->writtenInPlace());
+  EXPECT_FALSE(dropped->writtenInPlace());
+}
+
 }  // namespace
 }  // namespace tessarv::platform
