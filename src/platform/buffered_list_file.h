@@ -23,6 +23,9 @@ class BufferedListFile : public WritableFile {
   // Output is written out in pieces of about this size.
   static constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
+  BufferedListFile(const BufferedListFile&) = delete;
+  BufferedListFile& operator=(const BufferedListFile&) = delete;
+
   HostStatus append(std::string_view record) final;
   HostStatus sync() final;
   HostStatus commit() final;
@@ -40,10 +43,19 @@ class BufferedListFile : public WritableFile {
   // Bytes of whole records in the file.
   std::uint64_t fileSize() const { return fileSize_; }
 
+  // The placement, never asked of a list written in place. Puts the synced
+  // file under the list's name in one step.
+  virtual HostStatus placeUnderName() = 0;
+  // After that, has the host put the new name on the disk; a host whose
+  // rename has already done so has nothing to do.
+  virtual HostStatus settleName() { return HostStatus::Ok; }
+  // Removes the file, which is closed, leaving the name as it was.
+  virtual void removeTemporary() = 0;
+
   // The sink. Room on the disk for the first `bytes` of the new content;
-  // NoSpace when the disk cannot hold them. A host that cannot reserve
-  // answers Ok: writing out then finds a full disk itself.
-  virtual HostStatus reserveRoom(std::uint64_t bytes) = 0;
+  // NoSpace when the disk cannot hold them. A host that reserves nothing
+  // leaves it to writing out, which finds a full disk itself.
+  virtual HostStatus reserveRoom(std::uint64_t) { return HostStatus::Ok; }
   // In place only, once, right before the first bytes go in: cuts the
   // earlier content away.
   virtual HostStatus clearEarlier() = 0;
@@ -59,14 +71,6 @@ class BufferedListFile : public WritableFile {
   // Gives back any room taken past the end and closes the file; called again
   // after it is closed, it does nothing.
   virtual void closeFile() = 0;
-
-  // The placement, never asked of a list written in place. Puts the synced
-  // file under the list's name in one step.
-  virtual HostStatus placeUnderName() = 0;
-  // After that, has the host put the new name on the disk.
-  virtual HostStatus settleName() = 0;
-  // Removes the file, which is closed, leaving the name as it was.
-  virtual void removeTemporary() = 0;
 
  private:
   enum class State { Open, Committed, Ended };

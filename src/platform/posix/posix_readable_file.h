@@ -1,23 +1,17 @@
-// A host file open for reading, unbuffered: the channel layer above buffers.
+// A host file open for reading (see host_readable_file.h).
 #pragma once
 
-#include <utility>
+#include <cstddef>
 
-#include "platform/file_system.h"
+#include "platform/host_readable_file.h"
 #include "platform/posix/descriptor.h"
 
 namespace tessarv::platform {
 
-class PosixReadableFile final : public ReadableFile {
- public:
-  PosixReadableFile(Descriptor fd, FileId id) : fd_(std::move(fd)), id_(id) {}
+// read(2), tried again when a signal interrupts it.
+HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capacity,
+                          std::size_t& got);
 
-  HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override;
-  FileId id() const override { return id_; }
-
- private:
-  Descriptor fd_;
-  FileId id_;
-};
+using PosixReadableFile = HostReadableFile<Descriptor, readDescriptor>;
 
 }  // namespace tessarv::platform

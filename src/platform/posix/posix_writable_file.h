@@ -32,19 +32,17 @@ class PosixWritableFile final : public BufferedListFile {
   PosixWritableFile(Descriptor fd, FileId id, SystemCalls& calls);
   // Discards the list unless it was put in place.
   ~PosixWritableFile() override;
-  PosixWritableFile(const PosixWritableFile&) = delete;
-  PosixWritableFile& operator=(const PosixWritableFile&) = delete;
 
  private:
+  HostStatus placeUnderName() override;
+  HostStatus settleName() override;
+  void removeTemporary() override;
   HostStatus reserveRoom(std::uint64_t bytes) override;
   HostStatus clearEarlier() override;
   HostStatus writeAt(std::string_view data, std::uint64_t offset, std::size_t& written) override;
   void truncateTo(std::uint64_t size) override;
   HostStatus flush() override;
   void closeFile() override;
-  HostStatus placeUnderName() override;
-  HostStatus settleName() override;
-  void removeTemporary() override;
 
   int allocate(int mode, std::uint64_t offset, std::uint64_t length);
   void releaseReservation();

@@ -6,11 +6,12 @@
 
 namespace tessarv::platform {
 
-HostStatus WindowsReadableFile::read(char* buffer, std::size_t capacity, std::size_t& got) {
+HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity,
+                      std::size_t& got) {
   got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
   DWORD done = 0;
-  if (!ReadFile(file_.get(), buffer, wanted, &done, nullptr)) {
+  if (!ReadFile(file.get(), buffer, wanted, &done, nullptr)) {
     return statusFromWindowsError(GetLastError(), WindowsRequest::Transfer);
   }
   got = done;

@@ -1,23 +1,16 @@
-// A Windows file open for reading, unbuffered: the channel layer above buffers.
+// A Windows file open for reading (see host_readable_file.h).
 #pragma once
 
-#include <utility>
+#include <cstddef>
 
-#include "platform/file_system.h"
+#include "platform/host_readable_file.h"
 #include "platform/windows/file_handle.h"
 
 namespace tessarv::platform {
 
-class WindowsReadableFile final : public ReadableFile {
- public:
-  WindowsReadableFile(FileHandle file, FileId id) : file_(std::move(file)), id_(id) {}
+// ReadFile, at most 1 GiB at a time.
+HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity, std::size_t& got);
 
-  HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override;
-  FileId id() const override { return id_; }
-
- private:
-  FileHandle file_;
-  FileId id_;
-};
+using WindowsReadableFile = HostReadableFile<FileHandle, readHandle>;
 
 }  // namespace tessarv::platform

@@ -23,10 +23,6 @@ WindowsWritableFile::~WindowsWritableFile() {
   abandon();
 }
 
-HostStatus WindowsWritableFile::reserveRoom(std::uint64_t) {
-  return HostStatus::Ok;
-}
-
 HostStatus WindowsWritableFile::flush() {
   if (!FlushFileBuffers(file_.get())) {
     return statusFromWindowsError(GetLastError(), WindowsRequest::Transfer);
@@ -43,10 +39,6 @@ HostStatus WindowsWritableFile::placeUnderName() {
     return statusFromWindowsError(GetLastError(), WindowsRequest::OpenWrite);
   }
   return replaceList(temporary_, list_, *clock_);
-}
-
-HostStatus WindowsWritableFile::settleName() {
-  return HostStatus::Ok;
 }
 
 void WindowsWritableFile::removeTemporary() {

@@ -2,7 +2,9 @@
 // goes to a hidden temporary file beside its final name, which it takes at
 // commit (see list_replacement.h), or, where the folder takes no new file,
 // over the earlier list in place. Windows reserves no room ahead: writing
-// out finds a full disk, and the cut back keeps the file's lines whole.
+// out finds a full disk, and the cut back keeps the file's lines whole. Its
+// rename (MOVEFILE_WRITE_THROUGH) has put the new name on the disk when it
+// returns: Windows has no separate sync of a folder.
 #pragma once
 
 #include <cstdint>
@@ -24,21 +26,15 @@ class WindowsWritableFile final : public BufferedListFile {
   WindowsWritableFile(FileHandle file, FileId id);
   // Discards the list unless it was put in place.
   ~WindowsWritableFile() override;
-  WindowsWritableFile(const WindowsWritableFile&) = delete;
-  WindowsWritableFile& operator=(const WindowsWritableFile&) = delete;
 
  private:
-  HostStatus reserveRoom(std::uint64_t bytes) override;
+  HostStatus placeUnderName() override;
+  void removeTemporary() override;
   HostStatus clearEarlier() override;
   HostStatus writeAt(std::string_view data, std::uint64_t offset, std::size_t& written) override;
   void truncateTo(std::uint64_t size) override;
   HostStatus flush() override;
   void closeFile() override;
-  HostStatus placeUnderName() override;
-  // MOVEFILE_WRITE_THROUGH has already put the new name on the disk when the
-  // rename returned: Windows has no separate sync of a folder.
-  HostStatus settleName() override;
-  void removeTemporary() override;
 
   bool cutTo(std::uint64_t size);
 
