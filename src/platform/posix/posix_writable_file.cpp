@@ -136,8 +136,8 @@ HostStatus PosixWritableFile::writeAt(std::string_view data, std::uint64_t offse
                                       std::size_t& written) {
   written = 0;
   while (written < data.size()) {
-    const ssize_t n = ::pwrite(fd_.get(), data.data() + written, data.size() - written,
-                               static_cast<off_t>(offset + written));
+    const ssize_t n = calls_.pwrite(fd_.get(), data.data() + written, data.size() - written,
+                                    static_cast<off_t>(offset + written));
     if (n > 0) {
       written += static_cast<std::size_t>(n);
     } else if (n == 0) {
