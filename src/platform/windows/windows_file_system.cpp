@@ -2,9 +2,7 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "platform/windows/dos_date_word.h"
 #include "platform/windows/file_handle.h"
