@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/host_status_code.h"
 #include "core/interruption.h"
 
 namespace tessarv::core {
@@ -13,37 +14,10 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;
 constexpr char kCtrlZ = 26;
 
-// Opens map the host's refusals alike; what is left over differs: "not found"
-// for reading, "too many files" for writing.
-FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
-  switch (status) {
-    case HostStatus::EmptyName:
-      return FileErrorCode::BadFileNameOrNumber;
-    case HostStatus::BadName:
-      return FileErrorCode::BadFileName;
-    case HostStatus::NoDrive:
-      return FileErrorCode::DeviceUnavailable;
-    case HostStatus::NoPath:
-      return FileErrorCode::PathNotFound;
-    case HostStatus::Locked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::IsDirectory:
-    case HostStatus::ReadOnly:
-    case HostStatus::AccessDenied:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return otherwise;
-  }
-}
-
 // The bytes that end a plain run of a text line. A plain loop: find_first_of
 // would search the set once for every byte of the line.
 bool needsDecision(char c) {
   return c == '\r' || c == '\n';
-}
-
-FileErrorCode writeOutCode(HostStatus status) {
-  return status == HostStatus::NoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
 }
 
 // A rename that the host refuses is an access error when permissions say no.
@@ -93,8 +67,8 @@ Channels::~Channels() {
   closeAllQuietly();
 }
 
-bool Channels::fail(FileErrorCode code, std::string_view name, long line) {
-  policy_.handleFileError(code, name, line);
+bool Channels::fail(FileErrorCode code, std::string_view name, long line, std::string_view reason) {
+  policy_.handleFileError(code, name, line, reason);
   return false;
 }
 
@@ -138,7 +112,9 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
+  if (status != HostStatus::Ok) {
+    return fail(openReadCode(status), name, 0, reasonText(files_.lastReason()));
+  }
   Slot& s = slot(channel);
   s.reader = std::move(reader);
   s.buffer.clear();
@@ -166,7 +142,9 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles), name);
+  if (status != HostStatus::Ok) {
+    return fail(openWriteCode(status), name, 0, reasonText(files_.lastReason()));
+  }
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
@@ -199,7 +177,8 @@ bool Channels::fillBuffer(Slot& s) {
     s.buffer.resize(old + got);
     if (status != HostStatus::Ok) {
       s.dataEnded = true;
-      policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
+      policy_.handleFileError(inputCode(status), s.name, s.linesRead + 1,
+                              reasonText(s.reader->lastReason()));
       return false;
     }
     if (got == 0) {
@@ -285,7 +264,7 @@ bool Channels::readLine(Channel channel, std::string& line) {
 FilePlace Channels::lastReadPlace() const {
   if (!valid(lastRead_)) return {};
   const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(lastRead_) - 1)];
-  return FilePlace{p->name, p->linesRead};
+  return FilePlace{p->name, p->linesRead, {}};
 }
 
 bool Channels::atEnd(Channel channel) {

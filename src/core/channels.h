@@ -118,7 +118,8 @@ class Channels {
   Slot& slot(Channel channel);
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
-  bool fail(FileErrorCode code, std::string_view name = {}, long line = 0);
+  bool fail(FileErrorCode code, std::string_view name = {}, long line = 0,
+            std::string_view reason = {});
   bool fillBuffer(Slot& s);
   int peekByte(Slot& s);
   Slot* findWriter(Channel channel);

@@ -76,6 +76,7 @@ std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
     text += " in " + place.file;
     if (place.line > 0) text += ", line " + std::to_string(place.line);
   }
+  if (!place.reason.empty()) text += " (" + place.reason + ")";
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/posix/status_from_errno.h"
 
@@ -20,7 +21,10 @@ HostStatus PosixReadableFile::read(char* buffer, std::size_t capacity, std::size
       got = static_cast<std::size_t>(n);
       return HostStatus::Ok;
     }
-    if (errno != EINTR) return statusFromErrno(errno, HostRequest::Transfer);
+    if (errno != EINTR) {
+      reason_ = {std::strerror(errno), hostPath_};
+      return statusFromErrno(errno, HostRequest::Transfer);
+    }
   }
 }
 
