@@ -215,8 +215,8 @@ bool scanArea(core::Run& run) {
   const std::string& description = run.area.description;
   std::string filesBbs = run.area.directory + "FILES.BBS";
   if (!core::fileExists(run, filesBbs)) {
-    run.warnings.notice(core::openFailureText(run, filesBbs, run.policy.lastErrorCode()) +
-                        "; area \"" + description + "\" not available");
+    run.warnings.unavailable(core::openFailureText(run, filesBbs, run.policy.lastErrorCode()) +
+                             "; area \"" + description + "\" not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));

@@ -152,7 +152,7 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
     outcome.exitStatus = stopExitStatus(interrupted.kind);
     endEarly(run, interruptMessage(interrupted.kind));
   }
-  outcome.report = run.warnings.report(run.options.quiet);
+  outcome.report = run.warnings.report(run.options.quiet, run.options.quieter);
   return outcome;
 }
 
