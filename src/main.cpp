@@ -6,6 +6,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
+#include "platform/process_start.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 #include "platform/terminal_painter.h"
@@ -27,6 +28,7 @@ int usageError(const std::string& reason) {
 
 int main(int argc, char* argv[]) try {
   using namespace tessarv;
+  platform::prepareProcess();
   const run::CommandLine line = run::parseCommandLine(argc, argv);
   switch (line.action) {
     case run::CommandLine::Action::ShowHelp:

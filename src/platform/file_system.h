@@ -161,9 +161,10 @@ class FileSystem {
 
   // Takes the run lock of the current directory, where the lists are named,
   // without waiting: a hidden lock file there, made when absent and left in
-  // place. Failures: Locked (another run holds it); AccessDenied, ReadOnly,
-  // NoSpace, Other when the lock file cannot be made or opened (a directory
-  // the run may not write): the run then goes on without it.
+  // place; where none can be made (a directory the run may not write), the
+  // directory itself (POSIX) or a named mutex for it (Windows). Failures:
+  // Locked (another run holds it); AccessDenied, ReadOnly, NoSpace, Other
+  // when no lock can be taken at all: the run then goes on without it.
   virtual HostStatus lockRun(std::unique_ptr<RunLock>& out) = 0;
 
   // Removes the temporary files that runs stopped outright (SIGKILL, a power
