@@ -114,8 +114,9 @@ HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode sha
       status != HostStatus::Ok) {
     return status;
   }
-  out =
-      std::make_unique<PosixReadableFile>(fd.release(), fileIdOf(info), joinPath(directory, name));
+  std::string shown;  // where a failed read happened, for the sysop
+  (void)hostPathOf(dosPath, shown);
+  out = std::make_unique<PosixReadableFile>(fd.release(), fileIdOf(info), std::move(shown));
   return HostStatus::Ok;
 }
 

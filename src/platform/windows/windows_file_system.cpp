@@ -71,7 +71,8 @@ HostStatus identify(HANDLE file, FileId& id) {
 
 class WindowsReadableFile final : public ReadableFile {
  public:
-  WindowsReadableFile(HANDLE file, FileId id) : file_(file), id_(id) {}
+  WindowsReadableFile(HANDLE file, FileId id, std::string hostPath)
+      : file_(file), id_(id), hostPath_(std::move(hostPath)) {}
   ~WindowsReadableFile() override { CloseHandle(file_); }
   WindowsReadableFile(const WindowsReadableFile&) = delete;
   WindowsReadableFile& operator=(const WindowsReadableFile&) = delete;
@@ -82,17 +83,22 @@ class WindowsReadableFile final : public ReadableFile {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
     DWORD done = 0;
     if (!ReadFile(file_, buffer, wanted, &done, nullptr)) {
-      return statusFromWindowsError(GetLastError(), WindowsRequest::Transfer);
+      const DWORD error = GetLastError();
+      reason_ = {windowsErrorText(error), hostPath_};
+      return statusFromWindowsError(error, WindowsRequest::Transfer);
     }
     got = done;
     return HostStatus::Ok;
   }
 
   FileId id() const override { return id_; }
+  HostReason lastReason() const override { return reason_; }
 
  private:
   HANDLE file_;
   FileId id_;
+  std::string hostPath_;
+  HostReason reason_;
 };
 
 }  // namespace
@@ -124,8 +130,35 @@ HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wst
   return HostStatus::Ok;
 }
 
+HostStatus WindowsFileSystem::noteRefusal(HostStatus status, std::uint32_t error,
+                                          std::string_view dosPath) {
+  reason_ = {};
+  if (status == HostStatus::Ok) return status;
+  const bool fromError =
+      error != 0 && (statusFromWindowsError(error, WindowsRequest::Lookup) == status ||
+                     statusFromWindowsError(error, WindowsRequest::OpenRead) == status ||
+                     statusFromWindowsError(error, WindowsRequest::OpenWrite) == status);
+  if (fromError) reason_.text = windowsErrorText(error);
+  (void)hostPathOf(dosPath, reason_.hostPath);
+  return status;
+}
+
 HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share,
                                        std::unique_ptr<ReadableFile>& out) {
+  SetLastError(0);
+  const HostStatus status = openReadOnce(dosPath, share, out);
+  return noteRefusal(status, GetLastError(), dosPath);
+}
+
+HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
+                                        std::unique_ptr<WritableFile>& out) {
+  SetLastError(0);
+  const HostStatus status = openWriteOnce(dosPath, out);
+  return noteRefusal(status, GetLastError(), dosPath);
+}
+
+HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
+                                           std::unique_ptr<ReadableFile>& out) {
   out.reset();
   std::wstring host;
   if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
@@ -139,12 +172,14 @@ HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share
   if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
     return status;
   }
-  out = std::make_unique<WindowsReadableFile>(file.release(), id);
+  std::string shown;
+  (void)hostPathOf(dosPath, shown);
+  out = std::make_unique<WindowsReadableFile>(file.release(), id, std::move(shown));
   return HostStatus::Ok;
 }
 
-HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
-                                        std::unique_ptr<WritableFile>& out) {
+HostStatus WindowsFileSystem::openWriteOnce(std::string_view dosPath,
+                                            std::unique_ptr<WritableFile>& out) {
   out.reset();
   std::wstring directory;
   std::wstring name;
