@@ -349,7 +349,11 @@ TEST(HostFaults, InputsTheHostCannotAnswerEndTheRun) {
         std::string("trace=") + c.calls,
         "-e",
         std::string("inject=") + c.calls + ":error=" + c.error};
-    const ProgramResult result = testing::runProgramIn(board.path(), {}, {"-q"}, strace);
+    // The leak checker cannot work under a tracer.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+    const ProgramResult result = testing::runProgramIn(board.path(), {noLeakCheck}, {"-q"}, strace);
     if (result.err.find("strace:") != std::string::npos) {
       GTEST_SKIP() << "strace cannot trace here: " << result.err;
     }

@@ -274,6 +274,23 @@ void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
 }
 
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {
+  std::uint32_t error = 0;
+  std::optional<FoundFile> found = search(dosPath, error);
+  searchStatus_ = HostStatus::Ok;
+  if (found || error == 0) return found;
+  // Only a device that fails, or no memory or handle for the request, keeps
+  // the search from answering; whatever else Windows says is a file not
+  // there, as it always was.
+  const HostStatus status = statusFromWindowsError(error, WindowsRequest::Lookup);
+  if (status == HostStatus::IoError || status == HostStatus::NoMemory ||
+      status == HostStatus::NoHandles) {
+    searchStatus_ = status;
+    noteRefusal(status, error, dosPath);
+  }
+  return found;
+}
+
+std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std::uint32_t& error) {
   DosPath& path = lookupPath_;
   if (parseDosPath(dosPath, Wildcards::InLastComponent, path) != HostStatus::Ok) {
     return std::nullopt;
@@ -294,6 +311,7 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!wide ||
         !GetFileAttributesExW(joinHostPath(*folder, *wide).c_str(), GetFileExInfoStandard, &data)) {
+      if (wide) error = static_cast<std::uint32_t>(GetLastError());
       gone = true;
       return std::nullopt;
     }

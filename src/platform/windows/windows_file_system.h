@@ -43,6 +43,7 @@ class WindowsFileSystem : public FileSystem {
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
   HostReason lastReason() const override { return reason_; }
+  HostStatus lastSearchStatus() const override { return searchStatus_; }
 
   // For tests: the name indexes kept.
   const DirectoryIndexCache& indexes() const { return indexes_; }
@@ -61,7 +62,12 @@ class WindowsFileSystem : public FileSystem {
   // Windows' message for `error` when that is what the status came from.
   HostStatus noteRefusal(HostStatus status, std::uint32_t error, std::string_view dosPath);
 
+  // A search; `error` takes the code of a file's facts that Windows would
+  // not give.
+  std::optional<FoundFile> search(std::string_view dosPath, std::uint32_t& error);
+
   HostReason reason_;
+  HostStatus searchStatus_ = HostStatus::Ok;
   HostPaths paths_;
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
