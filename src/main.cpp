@@ -6,6 +6,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
+#include "platform/process_start.h"
 #include "platform/standard_error.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
@@ -28,6 +29,7 @@ int usageError(const std::string& reason) {
 
 int main(int argc, char* argv[]) try {
   using namespace tessarv;
+  platform::prepareProcess();
   const run::CommandLine line = run::parseCommandLine(argc, argv);
   switch (line.action) {
     case run::CommandLine::Action::ShowHelp:

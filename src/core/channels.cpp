@@ -1,12 +1,32 @@
 #include "core/channels.h"
 
+#include "core/host_status_code.h"
 #include "core/interruption.h"
 #include "core/line_reader.h"
-#include "core/status_codes.h"
 
 namespace tessarv::core {
 
 using platform::HostStatus;
+
+namespace {
+
+// A rename that the host refuses is an access error when permissions say no.
+// A list that another program holds open past the host's wait (Windows) is
+// treated as one locked at the open: that list keeps its earlier content.
+FileErrorCode commitCode(HostStatus status) {
+  switch (status) {
+    case HostStatus::Locked:
+      return FileErrorCode::PermissionDenied;
+    case HostStatus::ReadOnly:
+    case HostStatus::AccessDenied:
+    case HostStatus::IsDirectory:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return writeOutCode(status);
+  }
+}
+
+}  // namespace
 
 struct Channels::Slot {
   LineReader reader;
@@ -26,8 +46,8 @@ Channels::~Channels() {
   closeAllQuietly();
 }
 
-bool Channels::fail(FileErrorCode code, std::string_view name, long line) {
-  policy_.handleFileError(code, name, line);
+bool Channels::fail(FileErrorCode code, std::string_view name, long line, std::string_view reason) {
+  policy_.handleFileError(code, name, line, reason);
   return false;
 }
 
@@ -71,7 +91,9 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::ReadableFile> reader;
   HostStatus status = files_.openRead(name, share, reader);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
+  if (status != HostStatus::Ok) {
+    return fail(openReadCode(status), name, 0, reasonText(files_.lastReason()));
+  }
   Slot& s = slot(channel);
   s.reader.start(std::move(reader));
   s.name.assign(name);
@@ -95,7 +117,9 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
   std::unique_ptr<platform::WritableFile> writer;
   HostStatus status = files_.openWrite(name, writer);
-  if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::TooManyFiles), name);
+  if (status != HostStatus::Ok) {
+    return fail(openWriteCode(status), name, 0, reasonText(files_.lastReason()));
+  }
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
@@ -131,15 +155,17 @@ bool Channels::readLine(Channel channel, std::string& line) {
 
 // A host read that failed ends the file's data where it failed.
 void Channels::reportReadFailure(Slot& s) {
-  if (s.reader.takeReadFailure()) {
-    policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
+  platform::HostReason reason;
+  const HostStatus failure = s.reader.takeReadFailure(reason);
+  if (failure != HostStatus::Ok) {
+    policy_.handleFileError(inputCode(failure), s.name, s.linesRead + 1, reasonText(reason));
   }
 }
 
 FilePlace Channels::lastReadPlace() const {
   if (!valid(lastRead_)) return {};
   const auto& p = slots_[static_cast<std::size_t>(static_cast<int>(lastRead_) - 1)];
-  return FilePlace{p->name, p->linesRead};
+  return FilePlace{p->name, p->linesRead, {}};
 }
 
 bool Channels::atEnd(Channel channel) {

@@ -113,7 +113,8 @@ class Channels {
   Slot& slot(Channel channel);
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
-  bool fail(FileErrorCode code, std::string_view name = {}, long line = 0);
+  bool fail(FileErrorCode code, std::string_view name = {}, long line = 0,
+            std::string_view reason = {});
   void reportReadFailure(Slot& s);
   Slot* findWriter(Channel channel);
   void release(Channel channel, bool quietly);

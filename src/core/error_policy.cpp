@@ -2,9 +2,13 @@
 
 namespace tessarv::core {
 
-void ErrorPolicy::handleFileError(FileErrorCode code, std::string_view file, long line) {
+void ErrorPolicy::handleFileError(FileErrorCode code, std::string_view file, long line,
+                                  std::string_view reason) {
   lastErrorCode_ = code;
-  if (!isSkipCode(code)) throw RunEnded{code, FilePlace{std::string(file), line}};
+  lastReason_.assign(reason);
+  if (!isSkipCode(code)) {
+    throw RunEnded{code, FilePlace{std::string(file), line, std::string(reason)}};
+  }
 }
 
 }  // namespace tessarv::core

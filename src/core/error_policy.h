@@ -15,6 +15,9 @@ namespace tessarv::core {
 struct FilePlace {
   std::string file;  // empty: not known
   long line = 0;     // 0: no line (an open, a write, a close)
+  // What the host said, when the failure is its answer: "/srv/bbs/files/
+  // util/FILES.BBS: Input/output error"; empty otherwise.
+  std::string reason;
 };
 
 // Thrown to end the run; caught once, at the top of the run, which closes
@@ -29,13 +32,21 @@ class ErrorPolicy {
   // Records the code. Returns for a skip code (the caller then skips the rest
   // of its step); throws RunEnded, with the file and line the step worked
   // on, for every other code.
-  void handleFileError(FileErrorCode code, std::string_view file = {}, long line = 0);
+  // `reason` is the host's, when the failure is its answer.
+  void handleFileError(FileErrorCode code, std::string_view file = {}, long line = 0,
+                       std::string_view reason = {});
 
   FileErrorCode lastErrorCode() const { return lastErrorCode_; }
-  void clearLastErrorCode() { lastErrorCode_ = FileErrorCode::None; }
+  // The host's reason for the latest failure; empty when it gave none.
+  const std::string& lastReason() const { return lastReason_; }
+  void clearLastErrorCode() {
+    lastErrorCode_ = FileErrorCode::None;
+    lastReason_.clear();
+  }
 
  private:
   FileErrorCode lastErrorCode_ = FileErrorCode::None;
+  std::string lastReason_;
 };
 
 }  // namespace tessarv::core

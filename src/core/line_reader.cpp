@@ -1,6 +1,7 @@
 #include "core/line_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tessarv::core {
 
@@ -24,7 +25,8 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file) {
   buffer_.clear();
   position_ = 0;
   dataEnded_ = false;
-  readFailed_ = false;
+  readFailure_ = HostStatus::Ok;
+  failureReason_ = {};
   lineEnds_ = LineEnds::Undecided;
 }
 
@@ -32,10 +34,12 @@ void LineReader::stop() {
   file_.reset();
 }
 
-bool LineReader::takeReadFailure() {
-  const bool failed = readFailed_;
-  readFailed_ = false;
-  return failed;
+HostStatus LineReader::takeReadFailure(platform::HostReason& reason) {
+  const HostStatus failure = readFailure_;
+  readFailure_ = HostStatus::Ok;
+  reason = std::move(failureReason_);
+  failureReason_ = {};
+  return failure;
 }
 
 bool LineReader::fillBuffer() {
@@ -51,7 +55,8 @@ bool LineReader::fillBuffer() {
     buffer_.resize(old + got);
     if (status != HostStatus::Ok) {
       dataEnded_ = true;
-      readFailed_ = true;
+      readFailure_ = status;
+      failureReason_ = file_->lastReason();
       return false;
     }
     if (got == 0) {

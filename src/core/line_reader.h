@@ -30,9 +30,10 @@ class LineReader {
   bool readLine(std::string& line);
   // True when the next read would meet the end of the data or a Ctrl-Z.
   bool atEnd();
-  // True once after the host failed a read; the data ends there, and what
-  // was read before stays to be read.
-  bool takeReadFailure();
+  // Once after the host failed a read, what it answered (else Ok); the data
+  // ends there, and what was read before stays to be read. `reason` takes
+  // the host's words for it.
+  platform::HostStatus takeReadFailure(platform::HostReason& reason);
 
  private:
   // How the file ends its lines, decided by the first line-end byte met.
@@ -50,7 +51,8 @@ class LineReader {
   std::string buffer_;
   std::size_t position_ = 0;
   bool dataEnded_ = false;  // the host has no more bytes, or a Ctrl-Z was met
-  bool readFailed_ = false;
+  platform::HostStatus readFailure_ = platform::HostStatus::Ok;
+  platform::HostReason failureReason_;
 };
 
 }  // namespace tessarv::core

@@ -28,6 +28,13 @@ std::string unmappedDrive(std::string_view dosPath, char drive) {
          letter + " to its host directory (cron does not pass the login shell's variables)";
 }
 
+// The host's reason for the refusal, when it gave one beyond what the text
+// already says: " (/srv/bbs/FILES.BBS: Permission denied)".
+std::string hostReasonNote(const Run& run) {
+  const std::string& reason = run.policy.lastReason();
+  return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
 }  // namespace
 
 std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode code) {
@@ -50,8 +57,9 @@ std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode co
              hostPathNote(run, directory);
     }
     case FileErrorCode::PermissionDenied:
-      return path + " is held by another program";
+      return path + " is held by another program" + hostReasonNote(run);
     case FileErrorCode::BadFileName:
+      if (parses) return path + " is not a valid DOS path" + hostReasonNote(run);
       return path + " is not a valid DOS path";
     case FileErrorCode::BadFileNameOrNumber:
       if (dosPath.empty()) return "no file name given";
@@ -59,7 +67,7 @@ std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode co
     default:
       break;
   }
-  return path + ": " + std::string(errorMeaning(code));
+  return path + ": " + std::string(errorMeaning(code)) + hostReasonNote(run);
 }
 
 }  // namespace tessarv::core

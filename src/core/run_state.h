@@ -65,6 +65,9 @@ struct RunOptions {
   // No screen output at all; the report on standard error stays, without its
   // notices.
   bool quiet = false;
+  // -q twice: the report leaves out the areas not available as well, for a
+  // board that lists offline areas on purpose.
+  bool quieter = false;
   // How FILES.BBS and FLSEARCH.CTL are read: the program's own dialect unless
   // --continuation or --tabs says otherwise.
   ListingOptions listing{};

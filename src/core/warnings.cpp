@@ -85,6 +85,10 @@ void Warnings::notice(std::string text) {
   add(Kind::Notice, std::move(text));
 }
 
+void Warnings::unavailable(std::string text) {
+  add(Kind::Unavailable, std::move(text));
+}
+
 void Warnings::setEnding(std::string text) {
   ending_ = withoutControls(std::move(text));
 }
@@ -95,10 +99,11 @@ void Warnings::addToEnding(std::string_view note) {
   ending_ += note;
 }
 
-std::string Warnings::report(bool quiet) const {
+std::string Warnings::report(bool quiet, bool quieter) const {
   std::string out;
   for (const Line& line : lines_) {
-    if (quiet && line.kind == Kind::Notice) continue;
+    if ((quiet || quieter) && line.kind == Kind::Notice) continue;
+    if (quieter && line.kind == Kind::Unavailable) continue;
     out += "tessarv: warning: " + line.text + "\n";
   }
   if (!ending_.empty()) out += "tessarv: " + ending_ + "\n";

@@ -41,6 +41,10 @@ class Warnings {
   // missing, ...): left out of a quiet run's report, so that a board that
   // lists offline files on purpose has silent nights.
   void notice(std::string text);
+  // An area the run could not read, for whatever reason: shown in a quiet run
+  // too, so that status 0 never hides an area that dropped out; left out only
+  // when the sysop asks for quieter still (-qq).
+  void unavailable(std::string text);
 
   // Why the run ended, without "tessarv: ": "run ended: disk full (error 61)
   // in ALLFILES.LST". Shown after every warning; a later call replaces it.
@@ -49,13 +53,14 @@ class Warnings {
   void addToEnding(std::string_view note);
 
   // Every line for standard error, in the order met, each "tessarv: " and
-  // ended by a newline; empty when there is nothing to say. A control byte
+  // ended by a newline; empty when there is nothing to say. `quiet` leaves
+  // the notices out, `quieter` the areas not available too. A control byte
   // left in a line (a host path's, say) is shown as \xNN, so that every
   // line stays one line.
-  std::string report(bool quiet) const;
+  std::string report(bool quiet, bool quieter = false) const;
 
  private:
-  enum class Kind { Warning, Notice };
+  enum class Kind { Warning, Unavailable, Notice };
   void add(Kind kind, std::string text);
 
   struct Line {

@@ -11,7 +11,9 @@ namespace tessarv::listing {
 
 // Searches for the file named by `path` (directory and name, case ignored)
 // and gives its size and date when an ordinary file is found; nothing when
-// none is (a directory is not found either).
-std::optional<core::FileFacts> lookupFile(platform::FileSystem& files, std::string_view path);
+// none is (a directory is not found either). A search that the host could
+// not answer (an I/O error, say) goes to `policy` as the failure it is.
+std::optional<core::FileFacts> lookupFile(platform::FileSystem& files, core::ErrorPolicy& policy,
+                                          std::string_view path);
 
 }  // namespace tessarv::listing

@@ -31,6 +31,16 @@ enum class HostStatus {
   IoError,       // the device failed
   NoHandles,     // no file handle free
   Other,         // anything else
+  NoMemory,      // the host ran out of memory for the request
+};
+
+// The host's own account of its latest refusal, beside the status it
+// answered: what its error number or message says and the host path it was
+// said of, for the sysop. Both empty when the host has nothing to add.
+struct HostReason {
+  std::string text;      // "Input/output error"
+  std::string hostPath;  // "/srv/bbs/files/util/FILES.BBS"
+  bool empty() const { return text.empty() && hostPath.empty(); }
 };
 
 // Identity of an open file, so the layer above can tell that two channels
@@ -50,6 +60,8 @@ class ReadableFile {
   // data. Failures: IoError.
   virtual HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
   virtual FileId id() const = 0;
+  // Why the latest read failed, in the host's words; read right after it.
+  virtual HostReason lastReason() const { return {}; }
 };
 
 // A list being written. It goes to a hidden temporary file beside the list's
@@ -128,9 +140,11 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Opens an existing ordinary file for reading.
+  // Opens an existing ordinary file for reading. A missing medium (a drive
+  // without its disc) is NotFound; a name the host rejects (too long, too
+  // many links) is BadName.
   // Failures: EmptyName, BadName, NoDrive, NoPath, NotFound, IsDirectory,
-  // Locked, AccessDenied, NoHandles, Other.
+  // Locked, AccessDenied, NoHandles, NoMemory, IoError, Other.
   virtual HostStatus openRead(std::string_view dosPath, ShareMode share,
                               std::unique_ptr<ReadableFile>& out) = 0;
 
@@ -147,9 +161,10 @@ class FileSystem {
 
   // Takes the run lock of the current directory, where the lists are named,
   // without waiting: a hidden lock file there, made when absent and left in
-  // place. Failures: Locked (another run holds it); AccessDenied, ReadOnly,
-  // NoSpace, Other when the lock file cannot be made or opened (a directory
-  // the run may not write): the run then goes on without it.
+  // place; where none can be made (a directory the run may not write), the
+  // directory itself (POSIX) or a named mutex for it (Windows). Failures:
+  // Locked (another run holds it); AccessDenied, ReadOnly, NoSpace, Other
+  // when no lock can be taken at all: the run then goes on without it.
   virtual HostStatus lockRun(std::unique_ptr<RunLock>& out) = 0;
 
   // Removes the temporary files that runs stopped outright (SIGKILL, a power
@@ -160,9 +175,22 @@ class FileSystem {
 
   // The directory search: the first ordinary file that matches the path
   // (case ignored; "?" and "*" in the last component match 8.3 names DOS-style).
-  // Directories, hidden entries and special files are never found. Any failure
-  // is simply "nothing found".
+  // Directories, hidden entries and special files are never found. A path
+  // that leads nowhere (absent, not a directory, a name the host rejects)
+  // finds nothing. A search that the host could not answer (an I/O error, no
+  // memory, no descriptor free) finds nothing too, and says so in
+  // lastSearchStatus().
   virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
+
+  // After findFirst found nothing: Ok when nothing is there, else the host's
+  // failure that kept the search from answering (IoError, NoMemory,
+  // NoHandles, Other), with its reason in lastReason().
+  virtual HostStatus lastSearchStatus() const { return HostStatus::Ok; }
+
+  // The host's reason for the latest refusal of openRead, openWrite, lockRun
+  // or findFirst; read right after the call that failed, where its status is
+  // mapped.
+  virtual HostReason lastReason() const { return {}; }
 
   // Where a DOS path text leads on the host, to tell the sysop: the absolute
   // host path, each component that exists under its host name and the rest as

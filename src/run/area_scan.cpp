@@ -96,7 +96,7 @@ class AreaScan {
     return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
   }
   core::FileFacts lookUp(const std::string& name, std::string& path) {
-    return listing::lookupFile(run_.files(), entryPath(area_, name, path))
+    return listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path))
         .value_or(core::FileFacts{});
   }
   void gatherTotals();
@@ -126,7 +126,7 @@ void AreaScan::gatherTotals() {
     std::string name = listing::normalizeFileName(line);
     std::string description = listing::normalizeDescription(line, run_.config);
     std::optional<core::FileFacts> found =
-        listing::lookupFile(run_.files(), entryPath(area_, name, path));
+        listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path));
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     if (!found) {
       outcome_.findings.notFound(name);
@@ -236,8 +236,8 @@ AreaOutcome AreaScan::scan() {
   std::string filesBbs = area_.directory + "FILES.BBS";
   if (!core::fileExists(run_.channels, run_.policy, filesBbs)) {
     outcome_.whyNot = run_.policy.lastErrorCode();
-    run_.warnings.notice(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area " +
-                         core::quotedText(description) + " not available");
+    run_.warnings.unavailable(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area " +
+                              core::quotedText(description) + " not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));

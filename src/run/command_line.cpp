@@ -31,8 +31,9 @@ constexpr OptionRow kOptions[] = {
        line.directories.emplace_back(value);
        return true;
      }},
-    {"quiet", 'q', nullptr, "no screen; errors and warnings still go to stderr",
+    {"quiet", 'q', nullptr, "no screen, no notices; -qq: no areas not available",
      [](CommandLine& line, std::string_view, std::string&) {
+       line.options.quieter = line.options.quiet;
        line.options.quiet = true;
        return true;
      }},
@@ -179,9 +180,12 @@ std::string usageText() {
   }
   text +=
       "\n"
-      "Warnings about skipped input go to standard error. Exit status: 0 when both\n"
-      "lists were written, 1 when the run ended without them, 2 for a usage error,\n"
-      "otherwise the code of the failure that ended the run. See tessarv(1).\n";
+      "Warnings about skipped input go to standard error, with -q too: a quiet night\n"
+      "(nothing on standard error, status 0) means both lists were written whole and\n"
+      "every area was read. Exit status: 0 when both lists were written, and whatever\n"
+      "they leave out is named on standard error (areas not available are not named\n"
+      "with -qq); 1 when the run ended without them, 2 for a usage error, otherwise\n"
+      "the code of the failure that ended the run. See tessarv(1).\n";
   return text;
 }
 

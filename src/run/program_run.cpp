@@ -76,6 +76,7 @@ std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
     text += " in " + core::shownText(place.file);
     if (place.line > 0) text += ", line " + std::to_string(place.line);
   }
+  if (!place.reason.empty()) text += " (" + place.reason + ")";
   return text;
 }
 
@@ -152,7 +153,7 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
     outcome.exitStatus = stopExitStatus(interrupted.kind);
     endEarly(run.channels, run.warnings, interruptMessage(interrupted.kind));
   }
-  outcome.report = run.warnings.report(run.options.quiet);
+  outcome.report = run.warnings.report(run.options.quiet, run.options.quieter);
   return outcome;
 }
 

@@ -303,5 +303,72 @@ TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
   EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
+// The built program with the host's answers made by strace at the reads of
+// one file of the board: a read the host cannot answer ends the run with its
+// code, naming the input, its line and the host's reason, with the earlier
+// lists kept.
+TEST(HostFaults, InputsTheHostCannotAnswerEndTheRun) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "no strace to make the faults";
+  struct InjectedCase {
+    const char* name;
+    const char* file;   // on the board
+    const char* calls;  // strace's set of system calls
+    const char* error;  // the answer
+    int exitStatus;
+    std::string errLine;  // the last line on standard error, with {board}
+  };
+  const std::string kKeptLine = "; the earlier lists were kept";
+  const InjectedCase cases[] = {
+      {"a read fails", "A1/FILES.BBS", "read", "EIO", 57,
+       "tessarv: run ended: device I/O error (error 57) in A1\\FILES.BBS, line 1 "
+       "({board}/A1/FILES.BBS: Input/output error)" +
+           kKeptLine},
+      {"the control file's read fails", "FLSEARCH.CTL", "read", "EIO", 57,
+       "tessarv: run ended: device I/O error (error 57) in .\\FLSEARCH.CTL, line 1 "
+       "({board}/./FLSEARCH.CTL: Input/output error)" +
+           kKeptLine},
+      {"a read runs out of memory", "A2/FILES.BBS", "read", "ENOMEM", 7,
+       "tessarv: run ended: out of memory (error 7) in A2\\FILES.BBS, line 1 "
+       "({board}/A2/FILES.BBS: Cannot allocate memory)" +
+           kKeptLine},
+  };
+  for (const InjectedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir board;
+    writeBoard(board);
+    board.write("ALLFILES.LST", kEarlier);
+    board.write("NEWFILES.LST", kEarlier);
+    const std::vector<std::string> strace = {
+        "/usr/bin/strace",
+        "-f",
+        "-o",
+        "/dev/null",
+        "-P",
+        board / c.file,
+        "-e",
+        std::string("trace=") + c.calls,
+        "-e",
+        std::string("inject=") + c.calls + ":error=" + c.error};
+    // The leak checker cannot work under a tracer.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
+    const ProgramResult result = testing::runProgramIn(board.path(), {noLeakCheck}, {"-q"}, strace);
+    if (result.err.find("strace:") != std::string::npos) {
+      GTEST_SKIP() << "strace cannot trace here: " << result.err;
+    }
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+    std::string expected = c.errLine;
+    const std::size_t at = expected.find("{board}");
+    if (at != std::string::npos) expected.replace(at, 7, board.path());
+    EXPECT_TRUE(result.err.ends_with(expected + "\n")) << result.err;
+    if (c.exitStatus != 0) {
+      EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
+      EXPECT_EQ(board.read("NEWFILES.LST"), kEarlier);
+    }
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace tessarv

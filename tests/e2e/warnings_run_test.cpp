@@ -1,7 +1,7 @@
 // What the built program says on standard error about every input it skipped,
 // on real boards in temporary directories: each line names the file as the
 // board names it (and the line of TESSARV.CFG), each cause comes once, and
-// the notices about single areas and entries go in a quiet run.
+// the notices about single entries go in a quiet run, the areas not available with -qq.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -333,9 +333,17 @@ TEST(WarningsRun, AreasAndEntries) {
     b.write("A1/FILES.BBS", "ONE.ZIP [1] The first file\r\nNONE.ZIP [2] Not there\r\n");
     return lockOn(b, "HELD/FILES.BBS");
   };
+  // A quiet run still names every area that dropped out; -qq leaves those
+  // out too.
+  std::vector<std::string> unavailable;
+  for (const std::string& line : notices) {
+    if (line.ends_with("not available")) unavailable.push_back(line);
+  }
   runCases({
       {"every kind of area", board, {}, 0, notices},
-      {"quiet: notices left out", board, {"-q"}, 0, {}},
+      {"quiet: notices left out, areas not available kept", board, {"-q"}, 0, unavailable},
+      {"quieter: areas not available left out too", board, {"-qq"}, 0, {}},
+      {"quieter, spelled out", board, {"--quiet", "-q"}, 0, {}},
   });
 }
 
@@ -353,7 +361,7 @@ TEST(WarningsRun, NotOneAreaReadable) {
   const std::string ending =
       "tessarv: run ended: not one area could be read; the earlier lists were kept";
   runCases({
-      {"quiet", board, {"-q"}, 1, {summary, ending}},
+      {"quieter", board, {"-qq"}, 1, {summary, ending}},
       {"with the notices",
        board,
        {},

@@ -43,8 +43,12 @@ hostless() {
     -e "s|$2|COPY|g" -e ':a' -e 's|(COPY[^ )]*)\\|\1/|' -e 'ta' "$1" | masked /dev/stdin
 }
 
+# The host's own reason for a refusal, " (path: what the host said)", differs
+# by host in its words and in whether there is one at all: it is left out.
+reasonless() { sed -E 's/ \([^()]*: [^()]*\)//g'; }
+
 same_err() {
-  [ "$(hostless "$1" "$3" | cksum)" = "$(hostless "$2" "$4" | cksum)" ]
+  [ "$(hostless "$1" "$3" | reasonless | cksum)" = "$(hostless "$2" "$4" | reasonless | cksum)" ]
 }
 
 # compare NAME BOARD_DIR RUN_SUBDIR [NAME=VALUE...]: runs each program in its

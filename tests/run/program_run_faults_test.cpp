@@ -129,8 +129,10 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
     case FileOperation::OpenWrite:
       if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
-      return operation == FileOperation::OpenWrite ? core::FileErrorCode::TooManyFiles
-                                                   : core::FileErrorCode::FileNotFound;
+      if (operation == FileOperation::OpenWrite) return core::FileErrorCode::TooManyFiles;
+      // An input the device cannot open is no file that is missing.
+      return status == HostStatus::NotFound ? core::FileErrorCode::FileNotFound
+                                            : core::FileErrorCode::DeviceIoError;
     case FileOperation::Read:
       return core::FileErrorCode::DeviceIoError;
     case FileOperation::Commit:

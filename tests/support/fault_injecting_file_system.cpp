@@ -18,16 +18,23 @@ class FaultyReader : public platform::ReadableFile {
   HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
     if (fs_.countFails(FileOperation::Read, path_)) {
       got = 0;
+      failed_ = true;
+      reason_ = fs_.reasonFor(path_);
       return fs_.failureStatus();
     }
     return real_->read(buffer, capacity, got);
   }
   platform::FileId id() const override { return real_->id(); }
+  platform::HostReason lastReason() const override {
+    return failed_ ? reason_ : real_->lastReason();
+  }
 
  private:
   FaultInjectingFileSystem& fs_;
   std::string path_;
   std::unique_ptr<platform::ReadableFile> real_;
+  bool failed_ = false;
+  platform::HostReason reason_;
 };
 
 class FaultyWriter : public platform::WritableFile {
@@ -81,6 +88,13 @@ bool FaultInjectingFileSystem::countFails(FileOperation operation, std::string_v
                                           std::string_view record) {
   log_.push_back(OperationRecord{operation, std::string(path), std::string(record), false});
   log_.back().failed = operationCount() == failAt_ || operationCount() == outOfMemoryAt_;
+  aimedFailed_ = false;
+  if (aimed_ && operation == aimedAt_ && path == aimedPath_) {
+    aimed_ = false;
+    aimedFailed_ = true;
+    failWith_ = aimedWith_;
+    log_.back().failed = true;
+  }
   if (operationCount() == interruptAt_) std::raise(interruptSignal_);
   if (operationCount() == outOfMemoryAt_) throw std::bad_alloc();
   return log_.back().failed;
@@ -90,9 +104,13 @@ HostStatus FaultInjectingFileSystem::openRead(std::string_view dosPath, platform
                                               std::unique_ptr<platform::ReadableFile>& out) {
   const auto operation =
       share == platform::ShareMode::Exclusive ? FileOperation::OpenProbe : FileOperation::OpenRead;
-  if (countFails(operation, dosPath)) return failWith_;
+  if (countFails(operation, dosPath)) {
+    reason_ = reasonFor(dosPath);
+    return failWith_;
+  }
   std::unique_ptr<platform::ReadableFile> real;
   const HostStatus status = real_.openRead(dosPath, share, real);
+  reason_ = real_.lastReason();
   if (status == HostStatus::Ok) {
     out = std::make_unique<FaultyReader>(*this, std::string(dosPath), std::move(real));
   }
@@ -106,13 +124,41 @@ HostStatus FaultInjectingFileSystem::lockRun(std::unique_ptr<platform::RunLock>&
 
 HostStatus FaultInjectingFileSystem::openWrite(std::string_view dosPath,
                                                std::unique_ptr<platform::WritableFile>& out) {
-  if (countFails(FileOperation::OpenWrite, dosPath)) return failWith_;
+  if (countFails(FileOperation::OpenWrite, dosPath)) {
+    reason_ = reasonFor(dosPath);
+    return failWith_;
+  }
   std::unique_ptr<platform::WritableFile> real;
   const HostStatus status = real_.openWrite(dosPath, real);
+  reason_ = real_.lastReason();
   if (status == HostStatus::Ok) {
     out = std::make_unique<FaultyWriter>(*this, std::string(dosPath), std::move(real));
   }
   return status;
+}
+
+std::optional<platform::FoundFile> FaultInjectingFileSystem::findFirst(std::string_view dosPath) {
+  if (aimed_ && aimedAt_ == FileOperation::Lookup && dosPath == aimedPath_) {
+    aimed_ = false;
+    aimedFailed_ = true;
+    switch (aimedWith_) {
+      case HostStatus::IoError:
+      case HostStatus::NoMemory:
+      case HostStatus::NoHandles:
+      case HostStatus::Other:
+        searchStatus_ = aimedWith_;
+        reason_ = reasonFor(dosPath);
+        break;
+      default:
+        searchStatus_ = HostStatus::Ok;
+        break;
+    }
+    return std::nullopt;
+  }
+  std::optional<platform::FoundFile> found = real_.findFirst(dosPath);
+  searchStatus_ = real_.lastSearchStatus();
+  if (!found && searchStatus_ != HostStatus::Ok) reason_ = real_.lastReason();
+  return found;
 }
 
 }  // namespace tessarv::testing

@@ -16,9 +16,18 @@
 // back). As with a real disk, a list's failure sticks: every later append and
 // sync of that list answers it again. An operation that runs out of memory
 // does not reach the real file system either.
+//
+// A failure can also be aimed at the first operation of one kind on one
+// path (failFirst), directory searches included: a search made to fail
+// finds nothing, and says so in lastSearchStatus() as the host would, only
+// for the answers that keep a host from searching (an I/O error, no memory,
+// no descriptor, anything else); any other answer is a file not there.
+// An aimed failure gives the host's reason "injected fault" for its path;
+// the failures by index give none.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +45,8 @@ enum class FileOperation {
   Append,
   Sync,
   Commit,
-  SyncDirectory
+  SyncDirectory,
+  Lookup,  // a directory search: never counted, only aimed at with failFirst
 };
 
 bool isOpen(FileOperation operation);
@@ -56,6 +66,14 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   void failOperation(int index, platform::HostStatus status) {
     failAt_ = index;
     failWith_ = status;
+  }
+
+  // The first `operation` on the DOS path `path` fails with `status`.
+  void failFirst(FileOperation operation, std::string path, platform::HostStatus status) {
+    aimedAt_ = operation;
+    aimedPath_ = std::move(path);
+    aimedWith_ = status;
+    aimed_ = true;
   }
 
   // Operation `index` (counting from 1) is carried out after `signal` has
@@ -79,9 +97,9 @@ class FaultInjectingFileSystem : public platform::FileSystem {
                                  std::unique_ptr<platform::WritableFile>& out) override;
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override { real_.removeLeftovers(dosPath); }
-  std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
-    return real_.findFirst(dosPath);
-  }
+  std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  platform::HostStatus lastSearchStatus() const override { return searchStatus_; }
+  platform::HostReason lastReason() const override { return reason_; }
   // Not counted: it touches no file.
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return real_.hostPathOf(dosPath, hostPath);
@@ -91,6 +109,11 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   // std::bad_alloc when it is the one to run out of memory.
   bool countFails(FileOperation operation, std::string_view path, std::string_view record = {});
   platform::HostStatus failureStatus() const { return failWith_; }
+  // The reason the latest failure made here gives.
+  platform::HostReason reasonFor(std::string_view path) const {
+    if (!aimedFailed_) return {};
+    return {"injected fault", std::string(path)};
+  }
 
  private:
   platform::FileSystem& real_;
@@ -99,6 +122,13 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   int interruptSignal_ = 0;
   int outOfMemoryAt_ = 0;
   platform::HostStatus failWith_ = platform::HostStatus::Ok;
+  bool aimed_ = false;
+  bool aimedFailed_ = false;  // the latest failure was the aimed one
+  FileOperation aimedAt_ = FileOperation::LockRun;
+  std::string aimedPath_;
+  platform::HostStatus aimedWith_ = platform::HostStatus::Ok;
+  platform::HostStatus searchStatus_ = platform::HostStatus::Ok;
+  platform::HostReason reason_;
   std::vector<OperationRecord> log_;
 };
 

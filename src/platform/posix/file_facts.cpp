@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 #include "platform/dos_date.h"
 #include "platform/posix/host_path_resolver.h"
 
@@ -18,11 +20,13 @@ FileId fileIdOf(const struct stat& status) {
       static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino), {}};
 }
 
-std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name) {
+std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name,
+                                 int* error) {
   if (name[0] == '\0' || name[0] == '.') return std::nullopt;
   struct stat info;
   const int found = base == AT_FDCWD ? ::stat(joinPath(directory, name).c_str(), &info)
                                      : ::fstatat(base, name, &info, 0);
+  if (found != 0 && error != nullptr && errno != ENOENT && errno != ENOTDIR) *error = errno;
   if (found != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   return FoundFile{static_cast<std::int64_t>(info.st_size), dateWordFromTime(info.st_mtime)};
 }

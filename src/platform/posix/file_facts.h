@@ -21,7 +21,9 @@ FileId fileIdOf(const struct stat& status);
 // The facts of an ordinary file (a symbolic link counts as what it leads to)
 // named `name` relative to the open directory `base`, or in the host directory
 // `directory` when `base` is AT_FDCWD. Names beginning with "." count as
-// hidden and are never found.
-std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name);
+// hidden and are never found. With `error`, a status the host could not
+// take (other than the file's absence) leaves its error number there.
+std::optional<FoundFile> factsOf(int base, const std::string& directory, const char* name,
+                                 int* error = nullptr);
 
 }  // namespace tessarv::platform

@@ -82,7 +82,7 @@ bool HeldDirectories::unchanged(HeldDirectory& held) {
 }
 
 bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
-                             std::optional<FoundFile>& found) {
+                             std::optional<FoundFile>& found, int* error) {
   found.reset();
   const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
   if (index == nullptr) return false;
@@ -98,14 +98,15 @@ bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
         ::fstatat(held.fd.get(), last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
       name = last.c_str();
     }
-    found = factsOf(held.fd.get(), {}, name);
+    found = factsOf(held.fd.get(), {}, name, error);
     return true;
   }
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size() && !found; ++i) {
     const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (fields && fieldsMatch(pattern, *fields)) found = factsOf(held.fd.get(), {}, name.data());
+    if (fields && fieldsMatch(pattern, *fields))
+      found = factsOf(held.fd.get(), {}, name.data(), error);
   }
   return true;
 }

@@ -65,7 +65,10 @@ class HeldDirectories {
 
   // Looks the last component up in a held directory through its name index.
   // False when the directory cannot be indexed.
-  bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found);
+  // With `error`, a file's status the host could not take leaves its error
+  // number there (see factsOf).
+  bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found,
+              int* error = nullptr);
 
   // Holds the directory that a walk just resolved, when every stamp taken on
   // the way can be trusted; returns it, or nullptr when it is not held.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -70,8 +71,27 @@ HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& pa
   return paths_.findEntry(directory, path.components.back(), name);
 }
 
+HostStatus PosixFileSystem::noteRefusal(HostStatus status, int error, std::string_view dosPath) {
+  reason_ = {};
+  if (status == HostStatus::Ok) return status;
+  const bool fromError = error != 0 && (statusFromErrno(error, HostRequest::Lookup) == status ||
+                                        statusFromErrno(error, HostRequest::OpenRead) == status ||
+                                        statusFromErrno(error, HostRequest::OpenWrite) == status ||
+                                        statusFromErrno(error, HostRequest::Create) == status);
+  if (fromError) reason_.text = std::strerror(error);
+  (void)hostPathOf(dosPath, reason_.hostPath);
+  return status;
+}
+
 HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
                                      std::unique_ptr<ReadableFile>& out) {
+  errno = 0;
+  const HostStatus status = openReadOnce(dosPath, share, out);
+  return noteRefusal(status, errno, dosPath);
+}
+
+HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
+                                         std::unique_ptr<ReadableFile>& out) {
   out.reset();
   DosPath path;
   std::string directory;
@@ -95,12 +115,15 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
       status != HostStatus::Ok) {
     return status;
   }
-  out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info));
+  std::string shown;  // where a failed read happened, for the sysop
+  (void)hostPathOf(dosPath, shown);
+  out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info), std::move(shown));
   return HostStatus::Ok;
 }
 
 HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
                                       std::unique_ptr<WritableFile>& out) {
+  errno = 0;
   out.reset();
   DosPath path;
   ListTarget target;
@@ -114,7 +137,7 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
     held_.releaseAll();
     status = openList(target, calls_, out);
   }
-  return status;
+  return noteRefusal(status, errno, dosPath);
 }
 
 HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
@@ -145,6 +168,31 @@ HostStatus PosixFileSystem::resolveList(std::string_view dosPath, DosPath& path,
 // names beginning with "." count as hidden and are never found. A wildcard
 // pattern matches only host names of the 8.3 form, first in directory order.
 std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
+  int error = 0;
+  std::optional<FoundFile> found = search(dosPath, error);
+  searchStatus_ = HostStatus::Ok;
+  if (found || error == 0) return found;
+  searchStatus_ = statusFromErrno(error, HostRequest::Lookup);
+  // A path that leads nowhere finds nothing: only a host that could not
+  // answer is a failure of the search.
+  switch (searchStatus_) {
+    case HostStatus::NotFound:
+    case HostStatus::NoPath:
+    case HostStatus::BadName:
+    case HostStatus::IsDirectory:
+    case HostStatus::AccessDenied:
+    case HostStatus::ReadOnly:
+    case HostStatus::Locked:
+      searchStatus_ = HostStatus::Ok;
+      break;
+    default:
+      noteRefusal(searchStatus_, error, dosPath);
+      break;
+  }
+  return found;
+}
+
+std::optional<FoundFile> PosixFileSystem::search(std::string_view dosPath, int& error) {
   // Lookups come by the hundred thousand: the parse and the key reuse their
   // storage from one to the next.
   DosPath& path = lookupPath_;
@@ -162,22 +210,31 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
   bool checkedNow = false;
   std::optional<FoundFile> found;
   if (HeldDirectory* held = held_.find(key, checkedNow);
-      held != nullptr && held_.findIn(*held, last, found)) {
+      held != nullptr && held_.findIn(*held, last, found, &error)) {
     if (found || checkedNow || held_.unchanged(*held)) return found;
     held_.drop(held);
+    error = 0;
   }
 
   std::string directory;
   std::vector<StampedPath> stamps;
-  if (paths_.walkDirectories(path, directory, &stamps) != HostStatus::Ok) return std::nullopt;
+  errno = 0;
+  if (paths_.walkDirectories(path, directory, &stamps) != HostStatus::Ok) {
+    error = errno;
+    return std::nullopt;
+  }
   if (HeldDirectory* held = held_.hold(key, directory, stamps);
-      held != nullptr && held_.findIn(*held, last, found)) {
+      held != nullptr && held_.findIn(*held, last, found, &error)) {
     return found;
   }
   if (!hasWildcard(last)) {
     std::string name;
-    if (paths_.findEntry(directory, last, name) != HostStatus::Ok) return std::nullopt;
-    return factsOf(AT_FDCWD, directory, name.c_str());
+    errno = 0;
+    if (paths_.findEntry(directory, last, name) != HostStatus::Ok) {
+      error = errno;
+      return std::nullopt;
+    }
+    return factsOf(AT_FDCWD, directory, name.c_str(), &error);
   }
   // The first ordinary file in directory order whose name matches; a
   // directory too large to index is read for it.
@@ -185,7 +242,7 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
   std::optional<FoundFile> facts;
   const auto matches = [&](const char* name) {
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (fields && fieldsMatch(pattern, *fields)) facts = factsOf(AT_FDCWD, directory, name);
+    if (fields && fieldsMatch(pattern, *fields)) facts = factsOf(AT_FDCWD, directory, name, &error);
     return facts.has_value();
   };
   if (const DirectoryIndex* index = indexes_.find(directory)) {
@@ -194,7 +251,10 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
     }
     return facts;
   }
-  (void)readEntryNames(directory, [&](const char* name) { return !matches(name); });
+  errno = 0;
+  if (!readEntryNames(directory, [&](const char* name) { return !matches(name); }) && !facts) {
+    error = errno != 0 ? errno : EIO;
+  }
   return facts;
 }
 

@@ -95,6 +95,8 @@ class PosixFileSystem : public FileSystem {
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+  HostStatus lastSearchStatus() const override { return searchStatus_; }
+  HostReason lastReason() const override { return reason_; }
 
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.
@@ -112,6 +114,12 @@ class PosixFileSystem : public FileSystem {
   // component takes the spelling it is named by.
   HostStatus resolveList(std::string_view dosPath, DosPath& path, ListTarget& target);
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
+  HostStatus openReadOnce(std::string_view dosPath, ShareMode share,
+                          std::unique_ptr<ReadableFile>& out);
+  std::optional<FoundFile> search(std::string_view dosPath, int& error);
+  // Keeps the host's reason for `status`, just answered for `dosPath`: the
+  // text of `error` when that is what the status came from, and the host path.
+  HostStatus noteRefusal(HostStatus status, int error, std::string_view dosPath);
 
   SystemClock ownClock_;  // used only when no clock is given
   SystemCalls& calls_;
@@ -120,6 +128,8 @@ class PosixFileSystem : public FileSystem {
   HeldDirectories held_;
   DosPath lookupPath_;
   std::string lookupKey_;
+  HostStatus searchStatus_ = HostStatus::Ok;
+  HostReason reason_;
 };
 
 }  // namespace tessarv::platform

@@ -3,13 +3,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
 
 HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capacity,
-                          std::size_t& got) {
+                          std::size_t& got, std::string& why) {
   got = 0;
   for (;;) {
     const ssize_t n = ::read(fd.get(), buffer, capacity);
@@ -17,7 +18,10 @@ HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capaci
       got = static_cast<std::size_t>(n);
       return HostStatus::Ok;
     }
-    if (errno != EINTR) return statusFromErrno(errno, HostRequest::Transfer);
+    if (errno != EINTR) {
+      why = std::strerror(errno);
+      return statusFromErrno(errno, HostRequest::Transfer);
+    }
   }
 }
 

@@ -24,6 +24,27 @@ class PosixRunLock final : public RunLock {
   Descriptor fd_;  // the lock goes when it is closed
 };
 
+// Takes the advisory lock on `fd` without waiting.
+HostStatus lockDescriptor(Descriptor fd, SystemCalls& calls, std::unique_ptr<RunLock>& out) {
+  while (calls.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    // Only another holder refuses; a file system without locks is no lock.
+    return errno == EWOULDBLOCK ? HostStatus::Locked : HostStatus::Other;
+  }
+  out = std::make_unique<PosixRunLock>(std::move(fd));
+  return HostStatus::Ok;
+}
+
+// Where no lock file can be made (a directory this run may not write, with
+// none there yet), the directory itself is locked: two such runs there still
+// exclude each other, and a list written in place is never written by two.
+HostStatus lockDirectoryItself(const std::string& directory, SystemCalls& calls,
+                               std::unique_ptr<RunLock>& out) {
+  Descriptor fd(openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return statusFromErrno(errno, HostRequest::OpenRead);
+  return lockDescriptor(std::move(fd), calls, out);
+}
+
 }  // namespace
 
 HostStatus lockRunDirectory(const std::string& directory, SystemCalls& calls,
@@ -37,17 +58,14 @@ HostStatus lockRunDirectory(const std::string& directory, SystemCalls& calls,
   if (!fd.valid() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
     fd = Descriptor(openRetrying(path, O_RDONLY | kFlags));
   }
+  if (!fd.valid() && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT)) {
+    return lockDirectoryItself(directory, calls, out);
+  }
   if (!fd.valid()) return statusFromErrno(errno, HostRequest::Create);
   struct stat info;
   if (calls.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::Other;
-  while (calls.flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    // Only another holder refuses; a file system without locks is no lock.
-    return errno == EWOULDBLOCK ? HostStatus::Locked : HostStatus::Other;
-  }
-  out = std::make_unique<PosixRunLock>(std::move(fd));
-  return HostStatus::Ok;
+  return lockDescriptor(std::move(fd), calls, out);
 }
 
 }  // namespace tessarv::platform

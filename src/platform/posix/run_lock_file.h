@@ -1,7 +1,9 @@
 // The run's own lock against a second run writing the same lists: a hidden
 // file, ".tessarv.lock", in the directory where the lists are named, locked
 // with the host's advisory whole-file lock for as long as the run lasts. The
-// file stays; the lock goes with the process, however it ends.
+// file stays; the lock goes with the process, however it ends. Where the file
+// cannot be made (a directory the run may not write), the directory itself is
+// locked the same way.
 #pragma once
 
 #include <memory>

@@ -8,10 +8,14 @@ HostStatus statusFromErrno(int error, HostRequest request) {
   const bool writing = request == HostRequest::OpenWrite || request == HostRequest::Create;
   switch (error) {
     case ENOENT:
+    case ENOMEDIUM:  // a drive without its disc: nothing is there to read
       // Creating fails this way only when the directory is gone.
       return request == HostRequest::Create ? HostStatus::NoPath : HostStatus::NotFound;
     case ENOTDIR:
       return HostStatus::NoPath;
+    case ELOOP:  // too many symbolic links on the way
+    case ENAMETOOLONG:
+      return HostStatus::BadName;
     case EISDIR:
       return HostStatus::IsDirectory;
     case ENXIO:  // a FIFO without a reader, a socket, a device without a driver
@@ -35,6 +39,8 @@ HostStatus statusFromErrno(int error, HostRequest request) {
     case EDQUOT:
     case EFBIG:
       return HostStatus::NoSpace;
+    case ENOMEM:
+      return HostStatus::NoMemory;
     case EIO:
       return HostStatus::IoError;
     default:

@@ -1,7 +1,9 @@
 // The run's own lock against a second run writing the same lists: a hidden
 // file, ".tessarv.lock", in the folder where the lists are named, held open
 // with no sharing for as long as the run lasts. The file stays; the hold goes
-// with the process, however it ends.
+// with the process, however it ends. Where the file cannot be made (a folder
+// the run may not write), a named mutex derived from the folder's full path
+// stands for it.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/file_system.h"
 
@@ -19,5 +20,9 @@ enum class WindowsRequest {
 
 // `error` is a code from GetLastError().
 HostStatus statusFromWindowsError(std::uint32_t error, WindowsRequest request);
+
+// Windows' own message for `error`, on one line without its final period
+// ("The device is not ready"); empty when Windows has none.
+std::string windowsErrorText(std::uint32_t error);
 
 }  // namespace tessarv::platform

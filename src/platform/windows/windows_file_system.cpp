@@ -50,8 +50,35 @@ HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wst
   return HostStatus::Ok;
 }
 
+HostStatus WindowsFileSystem::noteRefusal(HostStatus status, std::uint32_t error,
+                                          std::string_view dosPath) {
+  reason_ = {};
+  if (status == HostStatus::Ok) return status;
+  const bool fromError =
+      error != 0 && (statusFromWindowsError(error, WindowsRequest::Lookup) == status ||
+                     statusFromWindowsError(error, WindowsRequest::OpenRead) == status ||
+                     statusFromWindowsError(error, WindowsRequest::OpenWrite) == status);
+  if (fromError) reason_.text = windowsErrorText(error);
+  (void)hostPathOf(dosPath, reason_.hostPath);
+  return status;
+}
+
 HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share,
                                        std::unique_ptr<ReadableFile>& out) {
+  SetLastError(0);
+  const HostStatus status = openReadOnce(dosPath, share, out);
+  return noteRefusal(status, GetLastError(), dosPath);
+}
+
+HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
+                                        std::unique_ptr<WritableFile>& out) {
+  SetLastError(0);
+  const HostStatus status = openWriteOnce(dosPath, out);
+  return noteRefusal(status, GetLastError(), dosPath);
+}
+
+HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
+                                           std::unique_ptr<ReadableFile>& out) {
   out.reset();
   std::wstring host;
   if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
@@ -65,12 +92,14 @@ HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share
   if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
     return status;
   }
-  out = std::make_unique<WindowsReadableFile>(std::move(file), id);
+  std::string shown;  // where a failed read happened, for the sysop
+  (void)hostPathOf(dosPath, shown);
+  out = std::make_unique<WindowsReadableFile>(std::move(file), id, std::move(shown));
   return HostStatus::Ok;
 }
 
-HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
-                                        std::unique_ptr<WritableFile>& out) {
+HostStatus WindowsFileSystem::openWriteOnce(std::string_view dosPath,
+                                            std::unique_ptr<WritableFile>& out) {
   out.reset();
   std::wstring directory;
   std::wstring name;
@@ -93,6 +122,23 @@ void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
 }
 
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {
+  std::uint32_t error = 0;
+  std::optional<FoundFile> found = search(dosPath, error);
+  searchStatus_ = HostStatus::Ok;
+  if (found || error == 0) return found;
+  // Only a device that fails, or no memory or handle for the request, keeps
+  // the search from answering; whatever else Windows says is a file not
+  // there, as it always was.
+  const HostStatus status = statusFromWindowsError(error, WindowsRequest::Lookup);
+  if (status == HostStatus::IoError || status == HostStatus::NoMemory ||
+      status == HostStatus::NoHandles) {
+    searchStatus_ = status;
+    noteRefusal(status, error, dosPath);
+  }
+  return found;
+}
+
+std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std::uint32_t& error) {
   DosPath& path = lookupPath_;
   if (parseDosPath(dosPath, Wildcards::InLastComponent, path) != HostStatus::Ok) {
     return std::nullopt;
@@ -113,6 +159,7 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!wide ||
         !GetFileAttributesExW(joinHostPath(*folder, *wide).c_str(), GetFileExInfoStandard, &data)) {
+      if (wide) error = static_cast<std::uint32_t>(GetLastError());
       gone = true;
       return std::nullopt;
     }

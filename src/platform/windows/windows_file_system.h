@@ -42,6 +42,8 @@ class WindowsFileSystem : public FileSystem {
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+  HostReason lastReason() const override { return reason_; }
+  HostStatus lastSearchStatus() const override { return searchStatus_; }
 
   // For tests: the name indexes kept.
   const DirectoryIndexCache& indexes() const { return indexes_; }
@@ -53,6 +55,19 @@ class WindowsFileSystem : public FileSystem {
   // The same, as its host folder and its name in it.
   HostStatus resolveInFolder(std::string_view dosPath, std::wstring& directory, std::wstring& file);
 
+  HostStatus openReadOnce(std::string_view dosPath, ShareMode share,
+                          std::unique_ptr<ReadableFile>& out);
+  HostStatus openWriteOnce(std::string_view dosPath, std::unique_ptr<WritableFile>& out);
+  // Keeps the host's reason for `status`, just answered for `dosPath`:
+  // Windows' message for `error` when that is what the status came from.
+  HostStatus noteRefusal(HostStatus status, std::uint32_t error, std::string_view dosPath);
+
+  // A search; `error` takes the code of a file's facts that Windows would
+  // not give.
+  std::optional<FoundFile> search(std::string_view dosPath, std::uint32_t& error);
+
+  HostReason reason_;
+  HostStatus searchStatus_ = HostStatus::Ok;
   HostPaths paths_;
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;

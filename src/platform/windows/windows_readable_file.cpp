@@ -6,13 +6,15 @@
 
 namespace tessarv::platform {
 
-HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity,
-                      std::size_t& got) {
+HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity, std::size_t& got,
+                      std::string& why) {
   got = 0;
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
   DWORD done = 0;
   if (!ReadFile(file.get(), buffer, wanted, &done, nullptr)) {
-    return statusFromWindowsError(GetLastError(), WindowsRequest::Transfer);
+    const DWORD error = GetLastError();
+    why = windowsErrorText(error);
+    return statusFromWindowsError(error, WindowsRequest::Transfer);
   }
   got = done;
   return HostStatus::Ok;

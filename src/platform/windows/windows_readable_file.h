@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/host_readable_file.h"
 #include "platform/windows/file_handle.h"
 
 namespace tessarv::platform {
 
-// ReadFile, at most 1 GiB at a time.
-HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity, std::size_t& got);
+// ReadFile, at most 1 GiB at a time; `why` takes the system's message when
+// it fails.
+HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity, std::size_t& got,
+                      std::string& why);
 
 using WindowsReadableFile = HostReadableFile<FileHandle, readHandle>;
 

@@ -534,7 +534,7 @@ struct OpenStepCase {
 TEST_F(PosixFileSystemTest, AFailedOpenForWritingLeavesTheDirectoryAsItWas) {
   const std::vector<OpenStepCase> cases = {
       {EIO, 0, HostStatus::IoError, HostStatus::IoError},
-      {0, ENOMEM, HostStatus::Ok, HostStatus::Other},
+      {0, ENOMEM, HostStatus::Ok, HostStatus::NoMemory},
       {0, EWOULDBLOCK, HostStatus::Ok, HostStatus::Locked},
   };
   dir.write("earlier.lst", "keep");
