@@ -70,6 +70,16 @@ compare() {
     esac
     case $file in
       *.err) same_err "$left" "$right" "$work/$name.linux" "$work/$name.windows" && continue ;;
+      # Standard output ends its lines the host's way: one way throughout.
+      *.out)
+        if [ "$(tr -d '\r' <"$right" | sed 's/$/\r/' | cksum)" != "$(cksum <"$right")" ] &&
+          [ -s "$right" ]; then
+          echo "$name: $file mixes line ends on Windows"
+        else
+          tr -d '\r' <"$right" >"$right.lf"
+          same "$left" "$right.lf" && continue
+        fi
+        ;;
       *) same "$left" "$right" && continue ;;
     esac
     if true; then
