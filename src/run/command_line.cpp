@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/manual.h"
+
 namespace tessarv::run {
 
 namespace {
@@ -147,8 +149,13 @@ CommandLine parseCommandLine(int argc, char* const argv[]) {
       break;
     }
   }
-  if (error.empty() && optind < argc) {
-    error = "unexpected argument '" + std::string(argv[optind]) + "'";
+  // "/?" is how Windows programs are asked for their help.
+  for (int i = optind; error.empty() && i < argc; ++i) {
+    if (std::string_view(argv[i]) == "/?") {
+      line.action = CommandLine::Action::ShowHelp;
+      continue;
+    }
+    error = "unexpected argument '" + std::string(argv[i]) + "'";
   }
   if (!error.empty()) {
     line.action = CommandLine::Action::UsageError;
@@ -181,7 +188,8 @@ std::string usageText() {
       "\n"
       "Warnings about skipped input go to standard error. Exit status: 0 when both\n"
       "lists were written, 1 when the run ended without them, 2 for a usage error,\n"
-      "otherwise the code of the failure that ended the run. See tessarv(1).\n";
+      "otherwise the code of the failure that ended the run. See " +
+      std::string(platform::manualReference()) + ".\n";
   return text;
 }
 
