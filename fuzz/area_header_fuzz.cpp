@@ -60,16 +60,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   platform::TextScreen screen;
   core::Run run(core::Host{files, clock, screen});
   run.config.areaHeaderTemplate = "AREA.TPL";
-  run.area.description = description;
-  run.allTotals = {fileCount, downloads, byteCount};
-  run.newTotals = {downloads, fileCount, -static_cast<std::int64_t>(byteCount)};
+  core::AreaRecord area;
+  area.description = description;
+  listing::ListPair lists(run.channels);
+  lists.all.totals() = {fileCount, downloads, byteCount};
+  lists.news.totals() = {downloads, fileCount, -static_cast<std::int64_t>(byteCount)};
   FUZZ_CHECK(run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST"));
   FUZZ_CHECK(run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST"));
-  listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
-  listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
+  listing::writeAreaHeaderBlock(run, area, lists.all);
+  listing::writeAreaHeaderBlock(run, area, lists.news);
   // One block per list and area, however often it is asked for.
-  listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
-  FUZZ_CHECK(run.allTotals.byteCount == 0 && run.newTotals.fileCount == 0);
+  listing::writeAreaHeaderBlock(run, area, lists.all);
+  FUZZ_CHECK(lists.all.totals().byteCount == 0 && lists.news.totals().fileCount == 0);
   for (const core::Channel list : {core::Channel::AllFiles, core::Channel::NewFiles}) {
     FUZZ_CHECK(run.channels.sync(list) && run.channels.commit(list));
   }

@@ -6,6 +6,7 @@
 
 #include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
+#include "platform/standard_error.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
 #include "platform/terminal_painter.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int kUsageErrorStatus = 2;
 
 int usageError(const std::string& reason) {
-  std::fprintf(stderr, "tessarv: %s\n%s", reason.c_str(), tessarv::run::usageText().c_str());
+  std::fputs(tessarv::run::usageErrorText(reason).c_str(), stderr);
   return kUsageErrorStatus;
 }
 
@@ -45,7 +46,10 @@ int main(int argc, char* argv[]) try {
   for (const std::string& directory : line.directories) {
     std::string reason;
     if (!platform::enterDirectory(directory, reason)) {
-      return usageError("cannot enter directory '" + directory + "': " + reason);
+      // The host's reason says what is wrong; the usage would not help.
+      std::fprintf(stderr, "tessarv: cannot enter directory '%s': %s\n", directory.c_str(),
+                   reason.c_str());
+      return kUsageErrorStatus;
     }
   }
 
@@ -57,7 +61,7 @@ int main(int argc, char* argv[]) try {
   // Before the screen: a second run changes nothing, not even the terminal.
   const run::RunLockResult lock = run::takeRunLock(*files);
   if (lock.refused) {
-    std::fputs(lock.report.c_str(), stderr);
+    platform::writeStandardError(lock.report);
     return 1;
   }
   platform::SystemClock clock;
@@ -77,7 +81,7 @@ int main(int argc, char* argv[]) try {
     std::fprintf(stderr, "tessarv: warning: TESSARV_CHARSET=%s is not utf-8, ascii or cp437\n",
                  paint.unknownCharset.c_str());
   }
-  std::fputs(outcome.report.c_str(), stderr);
+  platform::writeStandardError(outcome.report);
   return outcome.exitStatus;
 } catch (const std::bad_alloc&) {
   // Memory ran out outside the run, before it or while its end was reported:

@@ -1,83 +1,16 @@
 #include "core/channels.h"
 
-#include <algorithm>
-
 #include "core/interruption.h"
+#include "core/line_reader.h"
+#include "core/status_codes.h"
 
 namespace tessarv::core {
 
 using platform::HostStatus;
 
-namespace {
-
-constexpr std::size_t kReadBuffer = 64 * 1024;
-constexpr char kCtrlZ = 26;
-
-// Opens map the host's refusals alike; what is left over differs: "not found"
-// for reading, "too many files" for writing.
-FileErrorCode openCode(HostStatus status, FileErrorCode otherwise) {
-  switch (status) {
-    case HostStatus::EmptyName:
-      return FileErrorCode::BadFileNameOrNumber;
-    case HostStatus::BadName:
-      return FileErrorCode::BadFileName;
-    case HostStatus::NoDrive:
-      return FileErrorCode::DeviceUnavailable;
-    case HostStatus::NoPath:
-      return FileErrorCode::PathNotFound;
-    case HostStatus::Locked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::IsDirectory:
-    case HostStatus::ReadOnly:
-    case HostStatus::AccessDenied:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return otherwise;
-  }
-}
-
-// The bytes that end a plain run of a text line. A plain loop: find_first_of
-// would search the set once for every byte of the line.
-bool needsDecision(char c) {
-  return c == '\r' || c == '\n';
-}
-
-FileErrorCode writeOutCode(HostStatus status) {
-  return status == HostStatus::NoSpace ? FileErrorCode::DiskFull : FileErrorCode::DeviceIoError;
-}
-
-// A rename that the host refuses is an access error when permissions say no.
-// A list that another program holds open past the host's wait (Windows) is
-// treated as one locked at the open: that list keeps its earlier content.
-FileErrorCode commitCode(HostStatus status) {
-  switch (status) {
-    case HostStatus::Locked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::ReadOnly:
-    case HostStatus::AccessDenied:
-    case HostStatus::IsDirectory:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return writeOutCode(status);
-  }
-}
-
-// How a file read ends its lines, decided by the first line-end byte met.
-enum class LineEnds {
-  Undecided,
-  Dos,   // the first is a CR: a CR ends a line, an LF right after it goes with it
-  Unix,  // the first is an LF: an LF ends a line, a CR right before it goes with it
-};
-
-}  // namespace
-
 struct Channels::Slot {
-  std::unique_ptr<platform::ReadableFile> reader;
-  LineEnds lineEnds = LineEnds::Undecided;
+  LineReader reader;
   std::unique_ptr<platform::WritableFile> writer;
-  std::string buffer;
-  std::size_t position = 0;
-  bool dataEnded = false;  // the host has no more bytes, or a Ctrl-Z was met
   std::string record;      // the line being written, reused from line to line
   bool committed = false;  // the list is under its name
   // The file as the board names it, and the lines read from it; both kept
@@ -117,7 +50,7 @@ Channels::Slot& Channels::slot(Channel channel) {
 const Channels::Slot* Channels::findSlot(Channel channel) const {
   if (!valid(channel)) return nullptr;
   const auto& p = slots_[index(channel)];
-  if (!p || (!p->reader && !p->writer)) return nullptr;
+  if (!p || (!p->reader.isOpen() && !p->writer)) return nullptr;
   return p.get();
 }
 
@@ -140,11 +73,7 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
   HostStatus status = files_.openRead(name, share, reader);
   if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
   Slot& s = slot(channel);
-  s.reader = std::move(reader);
-  s.buffer.clear();
-  s.position = 0;
-  s.dataEnded = false;
-  s.lineEnds = LineEnds::Undecided;
+  s.reader.start(std::move(reader));
   s.name.assign(name);
   s.linesRead = 0;
   return true;
@@ -170,7 +99,7 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   for (int other = 1; other <= kCount; ++other) {
     const Slot* s = findSlot(static_cast<Channel>(other));
     if (!s) continue;
-    platform::FileId id = s->writer ? s->writer->id() : s->reader->id();
+    platform::FileId id = s->writer ? s->writer->id() : s->reader.id();
     if (id == writer->id()) {
       // Nothing was written, so the file keeps its content.
       writer->discard();
@@ -186,100 +115,25 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   return true;
 }
 
-bool Channels::fillBuffer(Slot& s) {
-  if (s.position >= s.buffer.size()) {
-    s.buffer.clear();
-    s.position = 0;
-  }
-  while (!s.dataEnded && s.buffer.size() <= s.position) {
-    std::size_t old = s.buffer.size();
-    s.buffer.resize(old + kReadBuffer);
-    std::size_t got = 0;
-    HostStatus status = s.reader->read(s.buffer.data() + old, kReadBuffer, got);
-    s.buffer.resize(old + got);
-    if (status != HostStatus::Ok) {
-      s.dataEnded = true;
-      policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
-      return false;
-    }
-    if (got == 0) {
-      s.dataEnded = true;
-      break;
-    }
-    auto fresh = s.buffer.begin() + static_cast<std::ptrdiff_t>(old);
-    // Ctrl-Z ends the data for good.
-    auto z = std::find(fresh, s.buffer.end(), kCtrlZ);
-    if (z != s.buffer.end()) {
-      s.buffer.erase(z, s.buffer.end());
-      s.dataEnded = true;
-    }
-    // NUL bytes are dropped before anything else looks at the data, so they
-    // neither part a CR from its LF nor make a line of their own.
-    s.buffer.erase(std::remove(fresh, s.buffer.end(), '\0'), s.buffer.end());
-  }
-  return s.buffer.size() > s.position;
-}
-
-// The next byte without taking it, or -1 at the end of the data.
-int Channels::peekByte(Slot& s) {
-  if (s.position >= s.buffer.size() && !fillBuffer(s)) return -1;
-  if (s.position >= s.buffer.size()) return -1;
-  return static_cast<unsigned char>(s.buffer[s.position]);
-}
-
 bool Channels::readLine(Channel channel, std::string& line) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
-  if (peekByte(s) < 0) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
-
-  // Built in the caller's variable, which keeps its storage from line to line.
-  std::string& text = line;
-  text.clear();
-  for (;;) {
-    // Copy the plain run up to the next byte that needs a decision.
-    std::size_t end = s.position;
-    while (end < s.buffer.size() && !needsDecision(s.buffer[end])) ++end;
-    text.append(s.buffer, s.position, end - s.position);
-    s.position = end;
-    int c = peekByte(s);
-    if (c < 0) break;
-    if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes
-    ++s.position;
-    // Files written with a Unix host's own tools end their lines in LF alone;
-    // whatever came first decides for the whole file, so a file whose first
-    // line ends in CR reads exactly as on DOS.
-    if (s.lineEnds == LineEnds::Undecided) {
-      s.lineEnds = c == '\n' ? LineEnds::Unix : LineEnds::Dos;
-    }
-    if (s.lineEnds == LineEnds::Unix) {
-      if (c == '\n') break;
-      if (peekByte(s) == '\n') {
-        ++s.position;
-        break;
-      }
-      text += '\r';  // a CR not followed by an LF is text
-      continue;
-    }
-    if (c == '\r') {
-      if (peekByte(s) == '\n') ++s.position;
-      break;
-    }
-    // A line feed stays in the text; when it does not follow a carriage
-    // return, a carriage return right after it stays too (a line feed after
-    // such a kept carriage return does follow one, so it keeps nothing).
-    const bool followsCr = !text.empty() && text.back() == '\r';
-    text += '\n';
-    if (!followsCr && peekByte(s) == '\r') {
-      ++s.position;
-      text += '\r';
-    }
-  }
+  const bool read = s.reader.readLine(line);
+  reportReadFailure(s);
+  if (!read) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
   ++s.linesRead;
   lastRead_ = channel;
   return true;
+}
+
+// A host read that failed ends the file's data where it failed.
+void Channels::reportReadFailure(Slot& s) {
+  if (s.reader.takeReadFailure()) {
+    policy_.handleFileError(FileErrorCode::DeviceIoError, s.name, s.linesRead + 1);
+  }
 }
 
 FilePlace Channels::lastReadPlace() const {
@@ -294,7 +148,9 @@ bool Channels::atEnd(Channel channel) {
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (s.writer) return fail(FileErrorCode::BadFileMode, s.name);
-  return peekByte(s) < 0;
+  const bool end = s.reader.atEnd();
+  reportReadFailure(s);
+  return end;
 }
 
 bool Channels::writeLine(Channel channel, std::string_view text) {
@@ -350,7 +206,7 @@ bool Channels::commit(Channel channel) {
 void Channels::release(Channel channel, bool quietly) {
   auto& p = slots_[index(channel)];
   if (!p) return;
-  p->reader.reset();
+  p->reader.stop();
   if (!p->writer) return;
   auto writer = std::move(p->writer);
   if (p->committed) {

@@ -67,14 +67,9 @@ class Channels {
   // channel; 67 anything else.
   bool openWrite(Channel channel, std::string_view name);
 
-  // Cuts the next text line. NUL bytes are dropped and a Ctrl-Z ends the
-  // data; then the first CR or LF of the file decides how its lines end. An
-  // LF first: every LF ends a line, and a CR right before it goes with it;
-  // any other CR is text. A CR first (or no line end at all): a CR ends a
-  // line and an LF right after it goes with it; an LF that does not follow a
-  // CR is text, and so is a CR right after such an LF. A last line without a
-  // line end is returned. Failures: 52 channel not open, 62 nothing left or
-  // the channel is open for writing.
+  // Cuts the next text line as a LineReader does (core/line_reader.h).
+  // Failures: 52 channel not open, 62 nothing left or the channel is open for
+  // writing; 57 the host failed the read (the data ends there).
   bool readLine(Channel channel, std::string& line);
   // True when the next read would meet the end of the data or a Ctrl-Z.
   // Failures: 52 channel not open (answers false), 54 open for writing.
@@ -119,8 +114,7 @@ class Channels {
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
   bool fail(FileErrorCode code, std::string_view name = {}, long line = 0);
-  bool fillBuffer(Slot& s);
-  int peekByte(Slot& s);
+  void reportReadFailure(Slot& s);
   Slot* findWriter(Channel channel);
   void release(Channel channel, bool quietly);
 

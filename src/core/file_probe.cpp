@@ -2,11 +2,11 @@
 
 namespace tessarv::core {
 
-bool fileExists(Run& run, std::string_view name) {
-  run.policy.clearLastErrorCode();
-  run.channels.openProbe(Channel::Probe, name);
-  run.channels.close(Channel::Probe);
-  return run.policy.lastErrorCode() == FileErrorCode::None;
+bool fileExists(Channels& channels, ErrorPolicy& policy, std::string_view name) {
+  policy.clearLastErrorCode();
+  channels.openProbe(Channel::Probe, name);
+  channels.close(Channel::Probe);
+  return policy.lastErrorCode() == FileErrorCode::None;
 }
 
 }  // namespace tessarv::core

@@ -3,13 +3,14 @@
 
 #include <string_view>
 
-#include "core/run_state.h"
+#include "core/channels.h"
+#include "core/error_policy.h"
 
 namespace tessarv::core {
 
 // True when `name` can be opened for reading at this moment. Uses
 // Channel::Probe and closes it again; a refusal leaves its code as the last
 // error code.
-bool fileExists(Run& run, std::string_view name);
+bool fileExists(Channels& channels, ErrorPolicy& policy, std::string_view name);
 
 }  // namespace tessarv::core

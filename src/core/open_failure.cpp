@@ -31,7 +31,7 @@ std::string unmappedDrive(std::string_view dosPath, char drive) {
 }  // namespace
 
 std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode code) {
-  const std::string path(dosPath);
+  const std::string path = shownText(dosPath);
   platform::DosPath parsed;
   const bool parses = platform::parseDosPath(dosPath, platform::Wildcards::Refused, parsed) ==
                       platform::HostStatus::Ok;

@@ -1,5 +1,6 @@
-// The program-wide state of one run, owned by one object and passed to every
-// operation that needs it.
+// The program-wide state of one run, owned by one object and passed to the
+// operations that need several of its parts; what one area or one list holds
+// lives with the area scan and the list writers.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +36,11 @@ struct AreaRecord {
   std::string description;  // underscores turned into blanks
 };
 
+// What a lookup found of a listed file; a file not found lists as 0 bytes
+// with the missing date.
 struct FileFacts {
   std::int64_t size = 0;
   ShortDate date = kMissingDate;
-  void clear() {
-    size = 0;
-    date = kMissingDate;
-  }
 };
 
 // The counts are single precision on purpose, as are RunCounters: from 2^24
@@ -93,20 +92,7 @@ struct Run {
   ListConfig config;
   bool configMissing = true;
   ShortDate todayDate;
-  FileFacts facts;
-  AreaTotals allTotals;
-  AreaTotals newTotals;
-  bool allBlockWritten = false;
-  bool newBlockWritten = false;
   RunCounters counters;
-  AreaRecord area;
-
-  // Set by closeLists when both lists were created and put in place with
-  // their footers; decides the exit status of a run that ends normally.
-  bool listsComplete = false;
-  // Set by the scan when the control file named areas and not one of them
-  // could be read: the lists would hold no area, so the earlier ones stay.
-  bool noAreaRead = false;
 
   platform::TextScreen& screen() { return host.screen; }
   platform::Clock& clock() { return host.clock; }

@@ -8,7 +8,28 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/file_error_code.h"
+
 namespace tessarv::core {
+
+// A text read from an input file (a name, a path, a line of TESSARV.CFG) as
+// standard error shows it: every control byte (below 32, and 127) as \xNN,
+// so that a tab or an ESC neither breaks the line nor steers the terminal;
+// bytes from 128 up as their code page 437 characters in UTF-8, as the final
+// screen shows them. A backslash stays as it is, so C:\FILES\ reads as
+// written.
+std::string shownText(std::string_view text);
+// At most kQuotedLength bytes of the text, and "..." when it had more, shown
+// as shownText does: a long line of a file stays a part of one line.
+std::string shortenedText(std::string_view text);
+// shortenedText in double quotes.
+std::string quotedText(std::string_view text);
+inline constexpr std::size_t kQuotedLength = 60;
+
+// "ALLFILES.LST: held by another program at the end of the run (error 70);
+// it keeps the earlier list": a list that the run wrote whole but could not
+// put under its name. `code` is the one its commit left.
+std::string notReplacedText(std::string_view list, FileErrorCode code);
 
 class Warnings {
  public:
@@ -28,7 +49,9 @@ class Warnings {
   void addToEnding(std::string_view note);
 
   // Every line for standard error, in the order met, each "tessarv: " and
-  // ended by a newline; empty when there is nothing to say.
+  // ended by a newline; empty when there is nothing to say. A control byte
+  // left in a line (a host path's, say) is shown as \xNN, so that every
+  // line stays one line.
   std::string report(bool quiet) const;
 
  private:

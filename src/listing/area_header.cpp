@@ -23,26 +23,25 @@ struct TotalTexts {
   std::string bytes;      // numberText of the byte count
 };
 
-void writeBuiltInBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
+void writeBuiltInBlock(core::ErrorPolicy& policy, const std::string& description, ListWriter& list,
+                       const TotalTexts& totals) {
   std::string filesText = "Total Files     :" + totals.files;
   std::string downloadsText = "Total Downloads :" + totals.downloads;
   std::string sizeText = "Total File Size :" + totals.bytes + " Bytes";
 
   std::string totalsLine(kLineWidth, ' ');
-  core::layOver(run.policy, totalsLine, 5, filesText);
-  core::layOver(run.policy, totalsLine, 40, downloadsText);
+  core::layOver(policy, totalsLine, 5, filesText);
+  core::layOver(policy, totalsLine, 40, downloadsText);
   totalsLine = util::trimRight(totalsLine);
 
-  core::Channel channel = listChannel(list);
   // NEWFILES.LST has always opened its blocks with a rule one character longer.
-  std::size_t firstRule = list == ListKind::newFiles ? kLineWidth + 1 : kLineWidth;
-  core::Channels& channels = run.channels;
-  channels.writeLine(channel, std::string(firstRule, kRuleCharacter));
-  channels.writeLine(channel, "    " + run.area.description);
-  channels.writeLine(channel, "");
-  channels.writeLine(channel, totalsLine);
-  channels.writeLine(channel, "    " + sizeText);
-  channels.writeLine(channel, std::string(kLineWidth, kRuleCharacter));
+  std::size_t firstRule = list.kind() == ListKind::newFiles ? kLineWidth + 1 : kLineWidth;
+  list.writeLine(std::string(firstRule, kRuleCharacter));
+  list.writeLine("    " + description);
+  list.writeLine("");
+  list.writeLine(totalsLine);
+  list.writeLine("    " + sizeText);
+  list.writeLine(std::string(kLineWidth, kRuleCharacter));
 }
 
 // The text a selector character stands for, or false when it selects nothing.
@@ -75,13 +74,13 @@ char selectorAfter(const std::string& line, std::size_t column) {
 // Fills in the first "%" and the first "@" of one 79-character line. Both are
 // found before either is replaced; the "@" selector is read after the "%"
 // replacement, which may have covered it.
-void fillPlaceholders(core::Run& run, std::string& line, const TotalTexts& totals) {
-  const std::string& description = run.area.description;
+void fillPlaceholders(core::ErrorPolicy& policy, const std::string& description, std::string& line,
+                      const TotalTexts& totals) {
   std::size_t percent = util::findFrom(line, '%');
   std::size_t at = util::findFrom(line, '@');
   std::string text;
   if (percent != 0 && selectedText(selectorAfter(line, percent), description, totals, text)) {
-    core::layOver(run.policy, line, static_cast<long>(percent), text);
+    core::layOver(policy, line, static_cast<long>(percent), text);
   }
   if (at != 0) {
     char selector = selectorAfter(line, at);
@@ -89,9 +88,9 @@ void fillPlaceholders(core::Run& run, std::string& line, const TotalTexts& total
       // Centred on the "@": half the length (rounded down) to the left.
       long start = static_cast<long>(at) - static_cast<long>(description.size() / 2);
       if (start < 1) start = 1;
-      core::layOver(run.policy, line, start, description);
+      core::layOver(policy, line, start, description);
     } else if (selectedText(selector, description, totals, text)) {
-      core::layOver(run.policy, line, static_cast<long>(at), text);
+      core::layOver(policy, line, static_cast<long>(at), text);
     }
   }
 }
@@ -107,7 +106,8 @@ void warnNoTemplate(core::Run& run) {
                     "built-in block)");
 }
 
-void writeTemplateBlock(core::Run& run, ListKind list, const TotalTexts& totals) {
+void writeTemplateBlock(core::Run& run, const std::string& description, ListWriter& list,
+                        const TotalTexts& totals) {
   core::Channels& channels = run.channels;
   if (!channels.openRead(core::Channel::Template, run.config.areaHeaderTemplate)) {
     warnNoTemplate(run);
@@ -128,34 +128,31 @@ void writeTemplateBlock(core::Run& run, ListKind list, const TotalTexts& totals)
   }
   channels.close(core::Channel::Template);
 
-  core::Channel channel = listChannel(list);
   for (std::size_t i = 0; i < count; ++i) {
-    fillPlaceholders(run, lines[i], totals);
-    channels.writeLine(channel, lines[i]);
+    fillPlaceholders(run.policy, description, lines[i], totals);
+    list.writeLine(lines[i]);
   }
 }
 
 }  // namespace
 
-void writeAreaHeaderBlock(core::Run& run, ListKind list) {
-  bool& written = list == ListKind::allFiles ? run.allBlockWritten : run.newBlockWritten;
-  core::AreaTotals& areaTotals = list == ListKind::allFiles ? run.allTotals : run.newTotals;
-  if (written) return;
+void writeAreaHeaderBlock(core::Run& run, const core::AreaRecord& area, ListWriter& list) {
+  if (list.blockWritten()) return;
 
+  const core::AreaTotals& areaTotals = list.totals();
   TotalTexts totals{util::numberText(areaTotals.fileCount),
                     util::numberText(areaTotals.downloadCount),
                     util::numberText(areaTotals.byteCount)};
   if (run.config.areaHeaderTemplate == kBuiltInTemplate) {
-    writeBuiltInBlock(run, list, totals);
+    writeBuiltInBlock(run.policy, area.description, list, totals);
   } else {
-    writeTemplateBlock(run, list, totals);
+    writeTemplateBlock(run, area.description, list, totals);
   }
 
-  written = true;
   // The one place the totals are zeroed: a list that gets no block in an area
   // (one that the scan leaves after its first pass) keeps its totals for the
   // next area's block. Intended; the lists have always counted so.
-  areaTotals = core::AreaTotals{};
+  list.blockDone();
 }
 
 }  // namespace tessarv::listing

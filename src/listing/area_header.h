@@ -8,10 +8,10 @@
 
 namespace tessarv::listing {
 
-// Writes the current area's block to `list` unless that list's block is
-// already written for this area; then marks it written and zeroes the list's
-// totals. The template, unless it is "<Default>", is read afresh on the
-// template channel for every block.
-void writeAreaHeaderBlock(core::Run& run, ListKind list);
+// Writes the block of `area` to `list` unless that list's block is already
+// written for this area; then marks it written and zeroes the list's totals.
+// The template, unless it is "<Default>", is read afresh on the template
+// channel for every block.
+void writeAreaHeaderBlock(core::Run& run, const core::AreaRecord& area, ListWriter& list);
 
 }  // namespace tessarv::listing

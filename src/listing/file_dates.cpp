@@ -56,10 +56,10 @@ std::int32_t dayNumber(std::string_view date) {
   return 365 * (year - 1980) + 30 * mm + dd;
 }
 
-bool isNewFile(const core::Run& run, std::string_view date) {
+bool isNewFile(std::string_view date, std::string_view today, std::int16_t newFileDays) {
   if (date == core::kMissingDate) return false;
-  std::int32_t age = dayNumber(run.todayDate) - dayNumber(date);
-  return age < run.config.newFileDays;
+  std::int32_t age = dayNumber(today) - dayNumber(date);
+  return age < newFileDays;
 }
 
 }  // namespace tessarv::listing

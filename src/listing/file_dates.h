@@ -23,8 +23,8 @@ std::string zeroPad(int number, int width);
 // 19yy, the others 20yy, so ages stay small across the turn of the century.
 std::int32_t dayNumber(std::string_view date);
 
-// True when the file dated `date` is younger than the configured number of
-// days on the run day; a missing date is never new.
-bool isNewFile(const core::Run& run, std::string_view date);
+// True when the file dated `date` is younger than `newFileDays` days on the
+// run day `today`; a missing date is never new.
+bool isNewFile(std::string_view date, std::string_view today, std::int16_t newFileDays);
 
 }  // namespace tessarv::listing

@@ -4,12 +4,10 @@
 
 namespace tessarv::listing {
 
-bool lookupFile(core::Run& run, std::string_view path) {
-  std::optional<platform::FoundFile> found = run.files().findFirst(path);
-  if (!found) return false;
-  run.facts.date = dosDateToShortDate(found->dosDate);
-  run.facts.size = found->size;
-  return true;
+std::optional<core::FileFacts> lookupFile(platform::FileSystem& files, std::string_view path) {
+  std::optional<platform::FoundFile> found = files.findFirst(path);
+  if (!found) return std::nullopt;
+  return core::FileFacts{found->size, dosDateToShortDate(found->dosDate)};
 }
 
 }  // namespace tessarv::listing

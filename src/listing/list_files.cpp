@@ -62,13 +62,13 @@ platform::LocalDateTime roundedToSecond(platform::LocalDateTime t) {
   return t;
 }
 
-void writeBanner(core::Run& run, core::Channel channel) {
-  platform::LocalDateTime t = roundedToSecond(run.clock().now());
+void writeBanner(platform::Clock& clock, ListWriter& list) {
+  platform::LocalDateTime t = roundedToSecond(clock.now());
   std::string date = zeroPad(t.month, 2) + "-" + zeroPad(t.day, 2) + "-" + zeroPad(t.year, 4);
   std::string time = zeroPad(t.hour, 2) + ":" + zeroPad(t.minute, 2) + ":" + zeroPad(t.second, 2);
-  run.channels.writeLine(channel, rule(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
-  run.channels.writeLine(channel, framedText("This list prepared on " + date + " at " + time));
-  run.channels.writeLine(channel, rule(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
+  list.writeLine(rule(kDoubleTopLeft, kDoubleHorizontal, kDoubleTopRight));
+  list.writeLine(framedText("This list prepared on " + date + " at " + time));
+  list.writeLine(rule(kDoubleBottomLeft, kDoubleHorizontal, kDoubleBottomRight));
 }
 
 // A header file named but not there: the list goes on without it.
@@ -81,9 +81,10 @@ void warnNoHeader(core::Run& run, const std::string& headerFile, const char* con
 
 // Copies the header file, when the probe finds it, line by line into the list.
 void copyHeader(core::Run& run, const std::string& headerFile, core::Channel headerChannel,
-                core::Channel listChannel, const char* configLine, const char* listName) {
+                ListWriter& list, const char* configLine) {
+  const char* listName = list.fileName();
   // An empty name asks for no header.
-  if (!core::fileExists(run, headerFile)) {
+  if (!core::fileExists(run.channels, run.policy, headerFile)) {
     if (!headerFile.empty()) warnNoHeader(run, headerFile, configLine, listName);
     return;
   }
@@ -96,15 +97,15 @@ void copyHeader(core::Run& run, const std::string& headerFile, core::Channel hea
   // between); the copy then has nothing to read and ends at once.
   while (channels.isOpen(headerChannel) && !channels.atEnd(headerChannel)) {
     channels.readLine(headerChannel, line);
-    channels.writeLine(listChannel, line);
+    list.writeLine(line);
   }
   channels.close(headerChannel);
 }
 
-void openList(core::Run& run, ListKind list, const std::string& headerFile,
+void openList(core::Run& run, ListWriter& list, const std::string& headerFile,
               core::Channel headerChannel, const char* configLine) {
-  const core::Channel channel = listChannel(list);
-  const char* fileName = listFileName(list);
+  const core::Channel channel = list.channel();
+  const char* fileName = list.fileName();
   if (!run.channels.openWrite(channel, fileName)) {
     // Skipped: the run goes on without this list, which keeps its content.
     run.warnings.warn(core::openFailureText(run, fileName, run.policy.lastErrorCode()) +
@@ -114,8 +115,8 @@ void openList(core::Run& run, ListKind list, const std::string& headerFile,
                       " is written in place, not replaced whole: its directory cannot "
                       "take a new file");
   }
-  copyHeader(run, headerFile, headerChannel, channel, configLine, fileName);
-  writeBanner(run, channel);
+  copyHeader(run, headerFile, headerChannel, list, configLine);
+  writeBanner(run.clock(), list);
 }
 
 std::string sizeField(std::int64_t size) {
@@ -132,6 +133,15 @@ std::size_t lastBlankFrom(std::string_view text, std::size_t from) {
   return 0;
 }
 
+const std::string kFooter[] = {
+    rule(kSingleTopLeft, kSingleHorizontal, kSingleTopRight),
+    framedText("Tessarvolane Version " TESSARV_VERSION
+               " - file lists for bulletin-board file areas"),
+    framedText("Free software; see the README of the Tessarvolane project"),
+    rule(kSeparatorLeft, kDoubleHorizontal, kSeparatorRight),
+    rule(kSingleBottomLeft, kSingleHorizontal, kSingleBottomRight),
+};
+
 }  // namespace
 
 core::Channel listChannel(ListKind list) {
@@ -142,16 +152,46 @@ const char* listFileName(ListKind list) {
   return list == ListKind::allFiles ? "ALLFILES.LST" : "NEWFILES.LST";
 }
 
-void removeLeftovers(core::Run& run) {
+void ListWriter::addToTotals(float downloads, std::int64_t size) {
+  totals_.fileCount += 1.0f;
+  totals_.downloadCount += downloads;
+  totals_.byteCount += size;
+}
+
+void ListWriter::blockDone() {
+  blockWritten_ = true;
+  // The one place the totals are zeroed (see totals()).
+  totals_ = core::AreaTotals{};
+}
+
+bool ListWriter::writeLine(std::string_view text) {
+  return channels_.writeLine(channel(), text);
+}
+
+bool ListWriter::writeFooterLine(std::size_t n) {
+  return writeLine(kFooter[n]);
+}
+
+std::size_t ListWriter::footerLineCount() {
+  return std::size(kFooter);
+}
+
+void ListPair::startArea() {
+  all.startArea();
+  news.startArea();
+}
+
+void removeLeftovers(platform::FileSystem& files) {
   for (ListKind list : {ListKind::allFiles, ListKind::newFiles}) {
-    run.files().removeLeftovers(listFileName(list));
+    files.removeLeftovers(listFileName(list));
   }
 }
 
-void openLists(core::Run& run) {
-  openList(run, ListKind::allFiles, run.config.allHeaderFile, core::Channel::AllHeaderOrControl,
-           "1");
-  openList(run, ListKind::newFiles, run.config.newHeaderFile, core::Channel::NewHeader, "2");
+ListPair openLists(core::Run& run) {
+  ListPair lists(run.channels);
+  openList(run, lists.all, run.config.allHeaderFile, core::Channel::AllHeaderOrControl, "1");
+  openList(run, lists.news, run.config.newHeaderFile, core::Channel::NewHeader, "2");
+  return lists;
 }
 
 WrappedDescription wrapDescription(std::string_view description) {
@@ -179,8 +219,8 @@ WrappedDescription wrapDescription(std::string_view description) {
   return out;
 }
 
-void writeEntryLine(core::Run& run, ListKind list, std::string_view name,
-                    const core::FileFacts& facts, std::string_view description) {
+void ListWriter::writeEntryLine(std::string_view name, const core::FileFacts& facts,
+                                std::string_view description) {
   WrappedDescription wrapped = wrapDescription(description);
   // Names are at most 12 characters; the date never runs into the name.
   std::size_t pad = name.size() < 13 ? 13 - name.size() : 1;
@@ -193,62 +233,69 @@ void writeEntryLine(core::Run& run, ListKind list, std::string_view name,
   line += sizeField(facts.size);
   line += ' ';
   line += wrapped.lineText;
-  core::Channel channel = listChannel(list);
-  run.channels.writeLine(channel, line);
+  writeLine(line);
   if (!wrapped.firstWrap.empty()) {
-    run.channels.writeLine(channel, wrapped.firstWrap);
-    if (!wrapped.secondWrap.empty()) run.channels.writeLine(channel, wrapped.secondWrap);
+    writeLine(wrapped.firstWrap);
+    if (!wrapped.secondWrap.empty()) writeLine(wrapped.secondWrap);
   }
 }
 
-void writeContinuationLine(core::Run& run, ListKind list, std::string_view line) {
-  run.channels.writeLine(listChannel(list), std::string(34, ' ') + util::trimBoth(line));
+void ListWriter::writeContinuationLine(std::string_view line) {
+  writeLine(std::string(34, ' ') + util::trimBoth(line));
 }
 
-void writeVerbatimLine(core::Run& run, std::string_view line) {
-  run.channels.writeLine(core::Channel::AllFiles, line);
-  run.channels.writeLine(core::Channel::NewFiles, line);
+void ListPair::writeVerbatimLine(std::string_view line) {
+  all.writeLine(line);
+  news.writeLine(line);
 }
 
-void writeAreaEnd(core::Run& run) {
-  run.channels.writeLine(core::Channel::AllFiles, " ");
-  run.channels.writeLine(core::Channel::NewFiles, " ");
+void ListPair::writeAreaEnd() {
+  all.writeLine(" ");
+  news.writeLine(" ");
 }
 
-void closeLists(core::Run& run) {
-  core::Channels& channels = run.channels;
-  const std::string footer[] = {
-      rule(kSingleTopLeft, kSingleHorizontal, kSingleTopRight),
-      framedText("Tessarvolane Version " TESSARV_VERSION
-                 " - file lists for bulletin-board file areas"),
-      framedText("Free software; see the README of the Tessarvolane project"),
-      rule(kSeparatorLeft, kDoubleHorizontal, kSeparatorRight),
-      rule(kSingleBottomLeft, kSingleHorizontal, kSingleBottomRight),
-  };
-  bool complete = channels.isOpenForWriting(core::Channel::AllFiles) &&
-                  channels.isOpenForWriting(core::Channel::NewFiles);
-  for (const std::string& line : footer) {
-    complete = channels.writeLine(core::Channel::AllFiles, line) && complete;
-    complete = channels.writeLine(core::Channel::NewFiles, line) && complete;
+namespace {
+
+// Puts a list under its name. A refusal that the run skips (another program
+// holds the list) leaves the earlier list, and the sysop is told which.
+bool commitList(core::Channels& channels, const core::ErrorPolicy& policy, core::Warnings& warnings,
+                const ListWriter& list) {
+  const bool open = channels.isOpenForWriting(list.channel());
+  if (channels.commit(list.channel())) return true;
+  // A list never created was named when its open failed.
+  if (open) warnings.warn(core::notReplacedText(list.fileName(), policy.lastErrorCode()));
+  return false;
+}
+
+}  // namespace
+
+bool closeLists(core::Channels& channels, const core::ErrorPolicy& policy, core::Warnings& warnings,
+                ListPair& lists, bool putInPlace) {
+  const core::Channel all = lists.all.channel();
+  const core::Channel news = lists.news.channel();
+  bool complete = channels.isOpenForWriting(all) && channels.isOpenForWriting(news);
+  for (std::size_t n = 0; n < ListWriter::footerLineCount(); ++n) {
+    complete = lists.all.writeFooterLine(n) && complete;
+    complete = lists.news.writeFooterLine(n) && complete;
   }
   channels.close(core::Channel::AllHeaderOrControl);
-  if (run.noAreaRead) {
+  if (!putInPlace) {
     // Closed without being put in place: the earlier lists stay.
     complete = false;
   } else {
     // Both are on the disk whole before either takes its name, so a failure
     // up to here leaves both earlier lists. A list that could not be created
     // fails these steps as "not open", which is skipped.
-    channels.sync(core::Channel::AllFiles);
-    channels.sync(core::Channel::NewFiles);
-    complete = channels.commit(core::Channel::AllFiles) && complete;
-    complete = channels.commit(core::Channel::NewFiles) && complete;
+    channels.sync(all);
+    channels.sync(news);
+    complete = commitList(channels, policy, warnings, lists.all) && complete;
+    complete = commitList(channels, policy, warnings, lists.news) && complete;
   }
-  channels.close(core::Channel::NewFiles);
-  channels.close(core::Channel::AllFiles);
+  channels.close(news);
+  channels.close(all);
   channels.close(core::Channel::Probe);
   channels.closeAll();
-  run.listsComplete = complete;
+  return complete;
 }
 
 }  // namespace tessarv::listing

@@ -14,7 +14,7 @@ bool hasTabAfterName(std::string_view line) {
 
 void AreaFindings::Names::add(const std::string& name) {
   ++count;
-  if (shown.size() < kNamesShown) shown.push_back(name);
+  if (shown.size() < kNamesShown) shown.push_back(core::shortenedText(name));
 }
 
 std::string AreaFindings::Names::text() const {
@@ -41,7 +41,7 @@ void AreaFindings::empty(const std::string& name) {
 }
 
 void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) const {
-  const std::string file(filesBbs);
+  const std::string file = core::shownText(filesBbs);
   if (notFound_.count > 0 || empty_.count > 0) {
     std::string text = file + ": ";
     const auto files = [](long n) {

@@ -21,14 +21,9 @@ constexpr int kBlue = 1;
 
 // What one area's second pass carries from line to line.
 struct PassState {
-  float entryCount = 0;  // single precision like the run counters: stops at 2^24
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
-  // Lines after an entry that went to a list, dropped here, that the indent
-  // or the pipe style would have written under it.
-  int droppedIndent = 0;
-  int droppedPipe = 0;
   std::string path;  // storage for the lookup path
 };
 
@@ -39,25 +34,25 @@ struct AreaReach {
   int read = 0;
   std::string unmappedDrives;
 
-  void count(core::Run& run, bool wasRead) {
+  void count(platform::FileSystem& files, const core::AreaRecord& area, bool wasRead) {
     ++named;
     if (wasRead) {
       ++read;
       return;
     }
-    const std::string& directory = run.area.directory;
+    const std::string& directory = area.directory;
     std::string hostPath;
-    if (run.files().hostPathOf(directory, hostPath) != platform::HostStatus::NoDrive) return;
+    if (files.hostPathOf(directory, hostPath) != platform::HostStatus::NoDrive) return;
     const std::string letter = util::upperCase(directory.substr(0, 1));
     if (unmappedDrives.find(letter) == std::string::npos) unmappedDrives += letter;
   }
 
   // Not one area: most likely a control file from another machine, or drive
   // variables that the run did not get.
-  void report(core::Run& run, const std::string& controlFile) const {
+  void report(core::Warnings& warnings, const std::string& controlFile) const {
     if (named == 0 || read > 0) return;
-    std::string text = "not one of the " + std::to_string(named) + " areas that " + controlFile +
-                       " names could be read; check its directories";
+    std::string text = "not one of the " + std::to_string(named) + " areas that " +
+                       core::shownText(controlFile) + " names could be read; check its directories";
     if (unmappedDrives.empty()) {
       text += " and the TESSARV_DRIVE_<letter> variables";
     } else {
@@ -66,7 +61,7 @@ struct AreaReach {
       }
     }
     text += " (cron does not pass the login shell's variables)";
-    run.warnings.warn(text);
+    warnings.warn(text);
   }
 };
 
@@ -76,99 +71,125 @@ void toColumn(platform::TextScreen& screen, int column) {
 
 // A reading loop ends when its channel could not be opened, instead of
 // failing its test and its read for ever.
-bool moreLines(core::Run& run, core::Channel channel) {
-  return run.channels.isOpen(channel) && !run.channels.atEnd(channel);
-}
-
-void addTo(core::AreaTotals& totals, float downloads, std::int64_t size) {
-  totals.fileCount += 1.0f;
-  totals.downloadCount += downloads;
-  totals.byteCount += size;
+bool moreLines(core::Channels& channels, core::Channel channel) {
+  return channels.isOpen(channel) && !channels.atEnd(channel);
 }
 
 // The lookup path of an entry: the area directory and the name, built in a
 // buffer that keeps its storage from entry to entry.
-std::string_view entryPath(const core::Run& run, const std::string& name, std::string& path) {
-  path.assign(run.area.directory).append(name);
+std::string_view entryPath(const core::AreaRecord& area, const std::string& name,
+                           std::string& path) {
+  path.assign(area.directory).append(name);
   return path;
 }
 
-void gatherTotals(core::Run& run, AreaFindings& findings) {
+// The scan of one area, over the run's services and the two lists.
+class AreaScan {
+ public:
+  AreaScan(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists)
+      : run_(run), area_(area), lists_(lists) {}
+
+  AreaOutcome scan();
+
+ private:
+  bool isNew(const core::FileFacts& facts) const {
+    return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
+  }
+  core::FileFacts lookUp(const std::string& name, std::string& path) {
+    return listing::lookupFile(run_.files(), entryPath(area_, name, path))
+        .value_or(core::FileFacts{});
+  }
+  void gatherTotals();
+  void noticeDropped(const std::string& filesBbs);
+  void handleEntryLine(std::string& line, PassState& pass);
+  void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
+  void writeAreaEntries(PassState& pass);
+
+  core::Run& run_;
+  const core::AreaRecord& area_;
+  listing::ListPair& lists_;
+  AreaOutcome outcome_;
+};
+
+void AreaScan::gatherTotals() {
+  core::Channels& channels = run_.channels;
   std::string line;
   std::string path;
   long lineNumber = 0;
-  while (moreLines(run, core::Channel::Probe)) {
-    run.channels.readLine(core::Channel::Probe, line);
+  while (moreLines(channels, core::Channel::Probe)) {
+    channels.readLine(core::Channel::Probe, line);
     ++lineNumber;
-    run.screen().countProgressLine();
-    if (listing::prepareLine(line, run.options.listing) != listing::LineClass::Entry) continue;
+    run_.screen().countProgressLine();
+    if (listing::prepareLine(line, run_.options.listing) != listing::LineClass::Entry) continue;
     // With --tabs the line's tabs are blanks by now, and nothing is said.
-    findings.entryLine(line, lineNumber);
+    outcome_.findings.entryLine(line, lineNumber);
     std::string name = listing::normalizeFileName(line);
-    std::string description = listing::normalizeDescription(line, run.config);
-    if (!listing::lookupFile(run, entryPath(run, name, path))) {
-      findings.notFound(name);
-    } else if (run.facts.size == 0) {
-      findings.empty(name);
+    std::string description = listing::normalizeDescription(line, run_.config);
+    std::optional<core::FileFacts> found =
+        listing::lookupFile(run_.files(), entryPath(area_, name, path));
+    const core::FileFacts facts = found.value_or(core::FileFacts{});
+    if (!found) {
+      outcome_.findings.notFound(name);
+    } else if (facts.size == 0) {
+      outcome_.findings.empty(name);
     }
-    if (run.facts.size != 0) {
-      addTo(run.allTotals, listing::parseDownloadCount(description, run.config), run.facts.size);
+    if (facts.size != 0) {
+      lists_.all.addToTotals(listing::parseDownloadCount(description, run_.config), facts.size);
     }
-    if (listing::isNewFile(run, run.facts.date)) {
-      addTo(run.newTotals, listing::parseDownloadCount(description, run.config), run.facts.size);
+    if (isNew(facts)) {
+      lists_.news.addToTotals(listing::parseDownloadCount(description, run_.config), facts.size);
     }
-    run.facts.clear();
   }
 }
 
 // One line for both styles: "... 12 lines after entries were dropped that
 // --continuation=indent would keep, 3 that --continuation=pipe would keep".
-void noticeDropped(core::Run& run, const std::string& filesBbs, const PassState& pass) {
+void AreaScan::noticeDropped(const std::string& filesBbs) {
   std::string text;
   auto add = [&](int count, const char* style) {
     if (count == 0) return;
     const std::string keep = std::string(" that --continuation=") + style + " would keep";
     if (text.empty()) {
       text =
-          filesBbs + ": " + std::to_string(count) +
+          core::shownText(filesBbs) + ": " + std::to_string(count) +
           (count == 1 ? " line after entries was dropped" : " lines after entries were dropped") +
           keep;
     } else {
       text += ", " + std::to_string(count) + keep;
     }
   };
-  add(pass.droppedIndent, "indent");
-  add(pass.droppedPipe, "pipe");
-  if (!text.empty()) run.warnings.notice(text);
+  add(outcome_.droppedIndent, "indent");
+  add(outcome_.droppedPipe, "pipe");
+  if (!text.empty()) run_.warnings.notice(text);
 }
 
-void handleEntryLine(core::Run& run, std::string& line, PassState& pass) {
-  auto& screen = run.screen();
+void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
+  auto& screen = run_.screen();
   pass.seenEntry = true;
   std::string name = listing::normalizeFileName(line);
-  std::string description = listing::normalizeDescription(line, run.config);
-  listing::lookupFile(run, entryPath(run, name, pass.path));
-  if (listing::isNewFile(run, run.facts.date)) {
-    listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
-    listing::writeEntryLine(run, listing::ListKind::newFiles, name, run.facts, description);
-    run.counters.listedNew += 1.0f;
+  std::string description = listing::normalizeDescription(line, run_.config);
+  const core::FileFacts facts = lookUp(name, pass.path);
+  if (isNew(facts)) {
+    listing::writeAreaHeaderBlock(run_, area_, lists_.news);
+    lists_.news.writeEntryLine(name, facts, description);
+    run_.counters.listedNew += 1.0f;
     pass.lastToNew = true;
   } else {
     pass.lastToNew = false;
   }
-  if (run.facts.size != 0) {
-    listing::writeEntryLine(run, listing::ListKind::allFiles, name, run.facts, line);
-    run.counters.listedAll += 1.0f;
+  if (facts.size != 0) {
+    lists_.all.writeEntryLine(name, facts, line);
+    run_.counters.listedAll += 1.0f;
     pass.lastToAll = true;
   } else {
-    run.counters.missingFiles += 1.0f;
+    run_.counters.missingFiles += 1.0f;
     pass.lastToAll = false;
     pass.lastToNew = false;
   }
-  pass.entryCount += 1.0f;
+  outcome_.entries += 1.0f;
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 45);
-  screen.write(util::numberText(pass.entryCount) + " ");
+  screen.write(util::numberText(outcome_.entries) + " ");
 }
 
 bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
@@ -176,79 +197,79 @@ bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
 }
 
 // The line as prepareLine left it: a continuation's marker is a blank.
-void handleOtherLine(core::Run& run, const std::string& line, listing::LineClass kind,
-                     PassState& pass) {
+void AreaScan::handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass) {
   if (kind == listing::LineClass::Continuation) {
-    if (pass.lastToAll) listing::writeContinuationLine(run, listing::ListKind::allFiles, line);
-    if (pass.lastToNew) listing::writeContinuationLine(run, listing::ListKind::newFiles, line);
+    if (pass.lastToAll) lists_.all.writeContinuationLine(line);
+    if (pass.lastToNew) lists_.news.writeContinuationLine(line);
   } else if (pass.seenEntry && (pass.lastToAll || pass.lastToNew)) {
-    const core::ContinuationStyles& chosen = run.options.listing.continuation;
-    if (!chosen.indent && continuesIn(line, {.indent = true})) ++pass.droppedIndent;
-    if (!chosen.pipe && continuesIn(line, {.pipe = true})) ++pass.droppedPipe;
+    const core::ContinuationStyles& chosen = run_.options.listing.continuation;
+    if (!chosen.indent && continuesIn(line, {.indent = true})) ++outcome_.droppedIndent;
+    if (!chosen.pipe && continuesIn(line, {.pipe = true})) ++outcome_.droppedPipe;
   }
-  if (!pass.seenEntry) listing::writeVerbatimLine(run, line);
+  if (!pass.seenEntry) lists_.writeVerbatimLine(line);
 }
 
-void writeAreaEntries(core::Run& run, PassState& pass) {
-  auto& screen = run.screen();
+void AreaScan::writeAreaEntries(PassState& pass) {
+  auto& screen = run_.screen();
+  core::Channels& channels = run_.channels;
   std::string line;
   screen.startProgressPass();
-  while (moreLines(run, core::Channel::Probe)) {
-    run.channels.readLine(core::Channel::Probe, line);
+  while (moreLines(channels, core::Channel::Probe)) {
+    channels.readLine(core::Channel::Probe, line);
     screen.countProgressLine();
-    listing::LineClass kind = listing::prepareLine(line, run.options.listing);
+    listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     if (kind == listing::LineClass::Entry) {
-      handleEntryLine(run, line, pass);
+      handleEntryLine(line, pass);
     } else {
-      handleOtherLine(run, line, kind, pass);
+      handleOtherLine(line, kind, pass);
     }
     int row = screen.cursorRow();
-    screen::refreshCounters(screen, run.counters);
+    screen::refreshCounters(screen, run_.counters);
     screen.moveCursor(row, 1);
-    run.facts.clear();
   }
 }
 
-// Whether the area's FILES.BBS could be read (false: "not available").
-bool scanArea(core::Run& run) {
-  auto& screen = run.screen();
-  const std::string& description = run.area.description;
-  std::string filesBbs = run.area.directory + "FILES.BBS";
-  if (!core::fileExists(run, filesBbs)) {
-    run.warnings.notice(core::openFailureText(run, filesBbs, run.policy.lastErrorCode()) +
-                        "; area \"" + description + "\" not available");
+AreaOutcome AreaScan::scan() {
+  auto& screen = run_.screen();
+  core::Channels& channels = run_.channels;
+  const std::string& description = area_.description;
+  std::string filesBbs = area_.directory + "FILES.BBS";
+  if (!core::fileExists(run_.channels, run_.policy, filesBbs)) {
+    outcome_.whyNot = run_.policy.lastErrorCode();
+    run_.warnings.notice(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area " +
+                         core::quotedText(description) + " not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));
     toColumn(screen, 43);
     screen.write("not available");
     screen.endLine();
-    return false;
+    return std::move(outcome_);
   }
-  run.channels.openRead(core::Channel::Probe, filesBbs);
+  outcome_.available = true;
+  channels.openRead(core::Channel::Probe, filesBbs);
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 5);
   screen.write(description.substr(0, 40));
   toColumn(screen, 43);
   screen.write("Gathering Stats...");
 
-  AreaFindings findings;
-  gatherTotals(run, findings);
-  findings.report(run.warnings, filesBbs);
+  gatherTotals();
+  outcome_.findings.report(run_.warnings, filesBbs);
   // An area with nothing above 0 bytes ends here, before any block is
   // written, so its NEWFILES totals (new files of 0 bytes) are not zeroed:
   // they carry into the next area's NEWFILES block. Intended; the lists have
   // always counted so.
-  if (run.allTotals.byteCount == 0) {
+  if (lists_.all.totals().byteCount == 0) {
     screen.endLine();
-    return true;
+    return std::move(outcome_);
   }
 
-  run.channels.close(core::Channel::Probe);
-  listing::writeAreaHeaderBlock(run, listing::ListKind::allFiles);
-  if (run.newTotals.byteCount != 0) listing::writeAreaHeaderBlock(run, listing::ListKind::newFiles);
-  run.channels.openRead(core::Channel::Probe, filesBbs);
-  run.facts.clear();
+  outcome_.listed = true;
+  channels.close(core::Channel::Probe);
+  listing::writeAreaHeaderBlock(run_, area_, lists_.all);
+  if (lists_.news.totals().byteCount != 0) listing::writeAreaHeaderBlock(run_, area_, lists_.news);
+  channels.openRead(core::Channel::Probe, filesBbs);
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 43);
   screen.write(std::string(18, ' '));
@@ -259,60 +280,62 @@ bool scanArea(core::Run& run) {
   screen.write(description.substr(0, 40));
 
   PassState pass;
-  writeAreaEntries(run, pass);
-  noticeDropped(run, filesBbs, pass);
+  writeAreaEntries(pass);
+  noticeDropped(filesBbs);
 
   screen.setBackground(kBlue);
   screen.endLine();
-  listing::writeAreaEnd(run);
-  return true;
+  lists_.writeAreaEnd();
+  return std::move(outcome_);
 }
 
 }  // namespace
 
-void scanAreas(core::Run& run) {
+AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists) {
+  return AreaScan(run, area, lists).scan();
+}
+
+ScanOutcome scanAreas(core::Run& run) {
   auto& screen = run.screen();
   screen.setWindow(10, 19);
   screen.moveCursor(10, 1);
   screen.setColors(kYellow, kBlue);
   run.counters = {};
-  run.facts.clear();
-  run.allBlockWritten = false;
-  run.newBlockWritten = false;
 
+  ScanOutcome outcome;
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
-  if (!core::fileExists(run, controlFile)) {
+  if (!core::fileExists(run.channels, run.policy, controlFile)) {
     run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
                       "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
     screen.write(" ");
     screen.write("not available");
     screen.endLine();
-    return;
+    return outcome;
   }
-  listing::openLists(run);
+  listing::ListPair lists = listing::openLists(run);
   run.channels.openRead(core::Channel::AllHeaderOrControl, controlFile);
 
   std::string controlLine;
   AreaReach reach;
-  while (moreLines(run, core::Channel::AllHeaderOrControl)) {
+  while (moreLines(run.channels, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area =
         listing::parseControlLine(controlLine, run.options.listing);
     // An empty control line names no area.
     if (!area) continue;
-    run.area = std::move(*area);
-    screen.startProgressArea(run.area.description);
-    reach.count(run, scanArea(run));
-    run.allBlockWritten = false;
-    run.newBlockWritten = false;
+    screen.startProgressArea(area->description);
+    reach.count(run.files(), *area, scanArea(run, *area, lists).available);
+    lists.startArea();
     run.channels.close(core::Channel::Probe);
   }
-  reach.report(run, controlFile);
+  reach.report(run.warnings, controlFile);
   // Areas named and none readable (an unmounted disk, a drive unmapped in
   // cron's environment) would give lists of no area at all.
-  run.noAreaRead = reach.named > 0 && reach.read == 0;
-  listing::closeLists(run);
+  outcome.noAreaRead = reach.named > 0 && reach.read == 0;
+  outcome.listsComplete =
+      listing::closeLists(run.channels, run.policy, run.warnings, lists, !outcome.noAreaRead);
+  return outcome;
 }
 
 }  // namespace tessarv::run

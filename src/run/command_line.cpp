@@ -97,10 +97,10 @@ std::string writtenName(const OptionRow& option, std::string_view argument) {
 // 0 for a long option it does not know; `argument` the word that held it.
 std::string refusal(int answer, std::string_view argument, bool missingValue) {
   if (answer == 0) {
-    return "unknown option '" + std::string(argument.substr(0, argument.find('='))) + "'";
+    return "unrecognized option '" + std::string(argument.substr(0, argument.find('='))) + "'";
   }
   const OptionRow* option = optionAnswering(answer);
-  if (!option) return "unknown option '-" + std::string(1, static_cast<char>(answer)) + "'";
+  if (!option) return "invalid option -- '" + std::string(1, static_cast<char>(answer)) + "'";
   const std::string written = writtenName(*option, argument);
   // Some getopt_long implementations (MinGW's) answer a value given to an
   // option that takes none as if one were missing: the row tells which.
@@ -191,6 +191,10 @@ std::string usageText() {
       "otherwise the code of the failure that ended the run. See " +
       std::string(platform::manualReference()) + ".\n";
   return text;
+}
+
+std::string usageErrorText(std::string_view reason) {
+  return "tessarv: " + std::string(reason) + "\nTry 'tessarv --help' for more information.\n";
 }
 
 std::string versionText() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/run_state.h"
@@ -16,10 +17,10 @@ struct CommandLine {
     Run,          // build the lists
     ShowHelp,     // the usage on standard output, exit 0
     ShowVersion,  // versionText() on standard output, exit 0
-    UsageError,   // "tessarv: " + error and the usage on standard error, exit 2
+    UsageError,   // usageErrorText(error) on standard error, exit 2
   };
   Action action = Action::Run;
-  // UsageError: the one-line reason, e.g. "unknown option '--bogus'".
+  // UsageError: the one-line reason, e.g. "unrecognized option '--frob'".
   std::string error;
   // -C DIR, in the order given; each is entered from the one before, as
   // make -C does, before anything is read.
@@ -33,6 +34,11 @@ CommandLine parseCommandLine(int argc, char* const argv[]);
 
 // The help text, one line per option; ends in a newline.
 std::string usageText();
+
+// What a usage error prints, as GNU tools do: the reason on one line and a
+// pointer to --help, so that a mistyped cron line mails two lines, not the
+// whole usage.
+std::string usageErrorText(std::string_view reason);
 
 // "tessarv 1.0.0" and a newline; the number is the build's, as in the lists'
 // footer.

@@ -20,7 +20,7 @@ constexpr int kLines = 6;
 constexpr const char* kNothingScanned = "nothing was scanned and no list was written";
 
 std::string quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  return core::quotedText(text);
 }
 
 // "TESSARV.CFG, line 4 " 2"": the place and the text of a line.
@@ -41,30 +41,30 @@ const char* unusableNameRule(std::string& line) {
 // Reads name line `number` into `field`; an unusable name is replaced by
 // `fallback`, with a word on what the run does instead. False when the file
 // has no such line.
-bool readNameLine(core::Run& run, int number, std::string& field, const char* fallback,
-                  const char* instead) {
-  if (!run.channels.readLine(core::Channel::Probe, field)) return false;
+bool readNameLine(core::Channels& channels, core::Warnings& warnings, int number,
+                  std::string& field, const char* fallback, const char* instead) {
+  if (!channels.readLine(core::Channel::Probe, field)) return false;
   const std::string written = field;
   // "<Default>" is itself an unusable name: it asks for the fallback.
   if (const char* rule = unusableNameRule(field); rule && field != fallback) {
     field = fallback;
-    run.warnings.warn(lineAndText(number, written) + ": unusable as a file name (" + rule + "); " +
-                      instead);
+    warnings.warn(lineAndText(number, written) + ": unusable as a file name (" + rule + "); " +
+                  instead);
   }
   return true;
 }
 
-bool setBrackets(core::Run& run, const std::string& style) {
+// False, changing nothing, when the style is none of the four.
+bool setBrackets(core::ListConfig& config, const std::string& style) {
   static constexpr const char* kStyles[][3] = {
       {"1", "<", ">"}, {"2", "[", "]"}, {"3", "(", ")"}, {"4", "{", "}"}};
   for (const auto& s : kStyles) {
     if (style == s[0]) {
-      run.config.counterOpen = s[1];
-      run.config.counterClose = s[2];
+      config.counterOpen = s[1];
+      config.counterClose = s[2];
       return true;
     }
   }
-  run.configMissing = true;
   return false;
 }
 
@@ -105,7 +105,7 @@ bool readDaysLine(core::Run& run) {
 }
 
 // The lines after the last one the file has: what the run does without them.
-void warnShortFile(core::Run& run, int present) {
+void warnShortFile(core::Warnings& warnings, int present) {
   const int first = present + 1;
   std::string text = std::string(kConfigName) + " has " + std::to_string(present) +
                      (present == 1 ? " line" : " lines") + ", not 6: ";
@@ -123,7 +123,7 @@ void warnShortFile(core::Run& run, int present) {
     if (first == 5) text += "; without line 5 (the age limit) NEWFILES.LST lists nothing";
     text += "; without line 6 FLSEARCH.CTL is looked for in the root directory \\";
   }
-  run.warnings.warn(text);
+  warnings.warn(text);
 }
 
 void warnMissing(core::Run& run) {
@@ -151,7 +151,7 @@ void warnMissing(core::Run& run) {
 
 void loadConfig(core::Run& run) {
   run.configMissing = true;
-  if (!core::fileExists(run, kConfigName)) {
+  if (!core::fileExists(run.channels, run.policy, kConfigName)) {
     warnMissing(run);
     // The report's beep and wait exist only to show its window.
     if (!run.options.quiet) screen::reportMissingConfig(run.screen(), run.clock());
@@ -172,19 +172,24 @@ void loadConfig(core::Run& run) {
 
   // Once a line is missing, so is every one after it.
   int present = 0;
-  present += readNameLine(run, 1, config.allHeaderFile, "", "ALLFILES.LST gets no header");
-  present += readNameLine(run, 2, config.newHeaderFile, "", "NEWFILES.LST gets no header");
-  present += readNameLine(run, 3, config.areaHeaderTemplate, "<Default>",
+  core::Warnings& warnings = run.warnings;
+  present +=
+      readNameLine(channels, warnings, 1, config.allHeaderFile, "", "ALLFILES.LST gets no header");
+  present +=
+      readNameLine(channels, warnings, 2, config.newHeaderFile, "", "NEWFILES.LST gets no header");
+  present += readNameLine(channels, warnings, 3, config.areaHeaderTemplate, "<Default>",
                           "the built-in area header block (<Default>) is used");
 
   std::string style;
   const bool hasStyle = channels.readLine(core::Channel::Probe, style);
   present += hasStyle;
-  if (!setBrackets(run, style) && hasStyle) {
-    run.warnings.warn(lineAndText(4, style) +
-                      ": the counter style must be exactly 1, 2, 3 or 4; the configuration is "
-                      "unusable and " +
-                      kNothingScanned);
+  const bool styleKnown = setBrackets(config, style);
+  if (!styleKnown) run.configMissing = true;
+  if (!styleKnown && hasStyle) {
+    warnings.warn(lineAndText(4, style) +
+                  ": the counter style must be exactly 1, 2, 3 or 4; the configuration is "
+                  "unusable and " +
+                  kNothingScanned);
   }
 
   present += readDaysLine(run);
@@ -193,7 +198,7 @@ void loadConfig(core::Run& run) {
   config.controlDir = util::trimBoth(config.controlDir);
   if (config.controlDir.empty() || config.controlDir.back() != '\\') config.controlDir += '\\';
 
-  if (opened && present < kLines) warnShortFile(run, present);
+  if (opened && present < kLines) warnShortFile(warnings, present);
   channels.close(core::Channel::Probe);
 }
 

@@ -21,13 +21,13 @@ bool keptEarlier(core::ListFate fate) {
 // What a run that ended early says of the lists: the earlier lists it kept.
 // A list written in place and given up part-way, or one already put in
 // place, is not among them.
-void noteKeptLists(core::Run& run) {
-  const bool all = keptEarlier(run.channels.fate(core::Channel::AllFiles));
-  const bool news = keptEarlier(run.channels.fate(core::Channel::NewFiles));
+void noteKeptLists(const core::Channels& channels, core::Warnings& warnings) {
+  const bool all = keptEarlier(channels.fate(core::Channel::AllFiles));
+  const bool news = keptEarlier(channels.fate(core::Channel::NewFiles));
   if (all && news) {
-    run.warnings.addToEnding("the earlier lists were kept");
+    warnings.addToEnding("the earlier lists were kept");
   } else if (all || news) {
-    run.warnings.addToEnding(
+    warnings.addToEnding(
         std::string("the earlier ") +
         listing::listFileName(all ? listing::ListKind::allFiles : listing::ListKind::newFiles) +
         " was kept");
@@ -35,15 +35,15 @@ void noteKeptLists(core::Run& run) {
 }
 
 // A run that ended once the lists had begun to take their names.
-void warnOfHalfReplacedLists(core::Run& run) {
-  const core::ListFate all = run.channels.fate(core::Channel::AllFiles);
-  const core::ListFate news = run.channels.fate(core::Channel::NewFiles);
+void warnOfHalfReplacedLists(const core::Channels& channels, core::Warnings& warnings) {
+  const core::ListFate all = channels.fate(core::Channel::AllFiles);
+  const core::ListFate news = channels.fate(core::Channel::NewFiles);
   if (all == core::ListFate::Replaced && news == core::ListFate::Kept) {
-    run.warnings.warn(
+    warnings.warn(
         "ALLFILES.LST is the new list, but NEWFILES.LST could not be replaced and is still the "
         "earlier one");
   } else if (all == core::ListFate::Replaced && news == core::ListFate::Replaced) {
-    run.warnings.warn(
+    warnings.warn(
         "both lists are new, but their directory could not be synced: a power cut may still "
         "bring the earlier lists back");
   }
@@ -51,11 +51,11 @@ void warnOfHalfReplacedLists(core::Run& run) {
 
 // The end of a run that did not put its lists in place: every list not yet
 // in place is given up, and the last line says why and what was kept.
-void endEarly(core::Run& run, std::string why) {
-  run.channels.closeAllQuietly();
-  warnOfHalfReplacedLists(run);
-  run.warnings.setEnding(std::move(why));
-  noteKeptLists(run);
+void endEarly(core::Channels& channels, core::Warnings& warnings, std::string why) {
+  channels.closeAllQuietly();
+  warnOfHalfReplacedLists(channels, warnings);
+  warnings.setEnding(std::move(why));
+  noteKeptLists(channels, warnings);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ std::string endMessage(core::FileErrorCode code, const core::FilePlace& place) {
   std::string text = "run ended: " + std::string(core::errorMeaning(code)) + " (error " +
                      std::to_string(static_cast<int>(code)) + ")";
   if (!place.file.empty()) {
-    text += " in " + place.file;
+    text += " in " + core::shownText(place.file);
     if (place.line > 0) text += ", line " + std::to_string(place.line);
   }
   return text;
@@ -111,17 +111,18 @@ RunLockResult takeRunLock(platform::FileSystem& files) {
 RunOutcome runProgram(core::Host host, core::RunOptions options, const platform::RunLock* lock) {
   core::Run run(host, options);
   RunOutcome outcome;
+  ScanOutcome scan;
   try {
     try {
       screen::prepareScreen(run.screen());
       run.todayDate = shortDateOf(run.clock().now());
-      if (lock != nullptr) listing::removeLeftovers(run);
+      if (lock != nullptr) listing::removeLeftovers(run.files());
       loadConfig(run);
       core::stopIfInterrupted();
       screen::showTitleScreen(run.screen(), run.config);
       if (!run.configMissing) {
         screen::writeColumnLabels(run.screen());
-        run::scanAreas(run);
+        scan = run::scanAreas(run);
       }
       screen::finishScreen(run.screen());
       // The end: everything still open is closed.
@@ -130,11 +131,11 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
       // Exhausted memory ends the run like any other run-ending code.
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    if (run.noAreaRead) {
-      endEarly(run, "run ended: not one area could be read");
+    if (scan.noAreaRead) {
+      endEarly(run.channels, run.warnings, "run ended: not one area could be read");
       outcome.exitStatus = 1;
     } else {
-      outcome.exitStatus = run.listsComplete ? 0 : 1;
+      outcome.exitStatus = scan.listsComplete ? 0 : 1;
     }
   } catch (const core::RunEnded& ended) {
     // A text operation (an invalid argument, a number out of range) names no
@@ -145,11 +146,11 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
         ended.place.file.empty() && textOperation ? run.channels.lastReadPlace() : ended.place;
     outcome.endedBy = ended.code;
     outcome.exitStatus = static_cast<int>(ended.code);
-    endEarly(run, endMessage(ended.code, place));
+    endEarly(run.channels, run.warnings, endMessage(ended.code, place));
   } catch (const core::RunInterrupted& interrupted) {
     outcome.interruptedBy = interrupted.kind;
     outcome.exitStatus = stopExitStatus(interrupted.kind);
-    endEarly(run, interruptMessage(interrupted.kind));
+    endEarly(run.channels, run.warnings, interruptMessage(interrupted.kind));
   }
   outcome.report = run.warnings.report(run.options.quiet);
   return outcome;

@@ -42,7 +42,7 @@ TEST_F(FileProbe, AnswersAndCodes) {
       {dir / "free.txt", true, FileErrorCode::None},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fileExists(state, c.name), c.exists) << c.name;
+    EXPECT_EQ(fileExists(state.channels, state.policy, c.name), c.exists) << c.name;
     EXPECT_EQ(state.policy.lastErrorCode(), c.code) << c.name;
     EXPECT_FALSE(state.channels.isOpen(core::Channel::Probe)) << c.name;
   }
@@ -53,7 +53,7 @@ TEST_F(FileProbe, AnswersAndCodes) {
 TEST_F(FileProbe, DirectoryEndsTheRun) {
   dir.makeDirectory("SUB");
   try {
-    fileExists(state, dir / "SUB");
+    fileExists(state.channels, state.policy, dir / "SUB");
     FAIL() << "the run went on";
   } catch (const RunEnded& ended) {
     EXPECT_EQ(ended.code, FileErrorCode::PathFileAccessError);

@@ -53,26 +53,30 @@ TEST(CommandLineRun, HelpAndVersionTouchNoFile) {
 }
 
 TEST(CommandLineRun, UsageErrorsExitTwoAndLeaveTheListsAlone) {
+  // A usage error is its reason and a pointer to --help; a directory that
+  // cannot be entered is the host's reason alone.
+  const std::string pointer = "Try 'tessarv --help' for more information.\n";
   struct Case {
     std::vector<std::string> arguments;
-    std::string reason;
+    std::string err;
   } cases[] = {
-      {{"--bogus"}, "unknown option '--bogus'"},
-      {{"-x"}, "unknown option '-x'"},
-      {{"extra"}, "unexpected argument 'extra'"},
-      {{"-q", "--help", "extra"}, "unexpected argument 'extra'"},
-      {{"-C"}, "option '-C' needs a value (DIR)"},
-      {{"-C", "no-such-dir"}, "cannot enter directory 'no-such-dir': No such file or directory"},
-      {{"-C", "TESSARV.CFG"}, "cannot enter directory 'TESSARV.CFG': Not a directory"},
+      {{"--frob"}, "tessarv: unrecognized option '--frob'\n" + pointer},
+      {{"-x"}, "tessarv: invalid option -- 'x'\n" + pointer},
+      {{"extra"}, "tessarv: unexpected argument 'extra'\n" + pointer},
+      {{"-q", "--help", "extra"}, "tessarv: unexpected argument 'extra'\n" + pointer},
+      {{"-C"}, "tessarv: option '-C' needs a value (DIR)\n" + pointer},
+      {{"-C", "no-such-dir"},
+       "tessarv: cannot enter directory 'no-such-dir': No such file or directory\n"},
+      {{"-C", "TESSARV.CFG"}, "tessarv: cannot enter directory 'TESSARV.CFG': Not a directory\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
+    SCOPED_TRACE(c.err);
     TempDir board;
     writeBoard(board);
     const ProgramResult result = testing::runProgramIn(board.path(), {}, c.arguments);
     EXPECT_EQ(result.exitStatus, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "tessarv: " + c.reason + "\n" + run::usageText());
+    EXPECT_EQ(result.err, c.err);
     expectEarlierLists(board);
   }
 }

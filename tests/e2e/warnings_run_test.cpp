@@ -370,5 +370,36 @@ TEST(WarningsRun, NotOneAreaReadable) {
   });
 }
 
+// Texts from the board's files reach standard error shown, not as they are:
+// a tab or an ESC would break the line or steer the terminal.
+TEST(WarningsRun, InputTextsStayOnOneLine) {
+  auto board = [](const TempDir& b) {
+    boardWith(b, with(5, "se\x1b[31mven"));
+    b.write("FLSEARCH.CTL",
+            "A1 x First_Area\r\n"
+            "MISSING x Caf\x82_\xc4\xc4_a_description_that_runs_on_well_past_sixty_characters\r\n");
+    b.write("A1/FILES.BBS",
+            "ONE.ZIP [1] first\r\n\t\t  3.0 D\r\nB\x1b"
+            "D.ZIP x\r\n");
+    return std::unique_ptr<ForeignLock>();
+  };
+  runCases(
+      {{"escaped and cut",
+        board,
+        {},
+        0,
+        {kWarning + "TESSARV.CFG, line 5 \"se\\x1b[31mven\": not a number, read as 0 days; no file "
+                    "dated today or earlier counts as new, so NEWFILES.LST lists nothing",
+         kWarning + "A1\\FILES.BBS: 2 listed files not found (\\x09\\x09  3.0 D, B\\x1bD.ZIP)",
+         kWarning + "A1\\FILES.BBS: 1 entry line has a tab between the file name and the "
+                    "description (line 2); a tab is no blank to the line rules, so the download "
+                    "counter is not read (the description begins at the first blank); --tabs reads "
+                    "such a tab as a blank",
+         kWarning + "MISSING\\FILES.BBS: directory MISSING\\ not found ({board}/MISSING); area "
+                    "\"Caf\u00e9 \u2500\u2500 a description that runs on well past sixty "
+                    "character...\" not "
+                    "available"}}});
+}
+
 }  // namespace
 }  // namespace tessarv

@@ -26,6 +26,8 @@ class AreaHeader : public ::testing::Test {
  protected:
   testing::ListRun fixture;
   core::Run& run = fixture.run;
+  ListPair& lists = fixture.lists;
+  core::AreaRecord& area = fixture.area;
 
   void SetUp() override {
     run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST");
@@ -47,11 +49,11 @@ class AreaHeader : public ::testing::Test {
 };
 
 TEST_F(AreaHeader, BuiltInBlocksOfBothLists) {
-  run.area.description = "Utilities for DOS";
-  setTotals(run.allTotals, 3, 12345678, 123456789);
-  setTotals(run.newTotals, 1, 0, 0);
-  writeAreaHeaderBlock(run, ListKind::allFiles);
-  writeAreaHeaderBlock(run, ListKind::newFiles);
+  area.description = "Utilities for DOS";
+  setTotals(lists.all.totals(), 3, 12345678, 123456789);
+  setTotals(lists.news.totals(), 1, 0, 0);
+  writeAreaHeaderBlock(run, area, lists.all);
+  writeAreaHeaderBlock(run, area, lists.news);
   testing::putListsInPlace(run);
 
   EXPECT_EQ(all(), crlfLines({
@@ -72,30 +74,30 @@ TEST_F(AreaHeader, BuiltInBlocksOfBothLists) {
                          "    Total File Size : 0 Bytes",
                          repeat('\xC4', 79),
                      }));
-  EXPECT_TRUE(run.allBlockWritten);
-  EXPECT_TRUE(run.newBlockWritten);
-  expectZero(run.allTotals);
-  expectZero(run.newTotals);
+  EXPECT_TRUE(lists.all.blockWritten());
+  EXPECT_TRUE(lists.news.blockWritten());
+  expectZero(lists.all.totals());
+  expectZero(lists.news.totals());
 }
 
 TEST_F(AreaHeader, BuiltInBlockKeepsLongAndEmptyDescriptionsAsTheyAre) {
-  run.area.description = repeat('d', 120);
-  writeAreaHeaderBlock(run, ListKind::allFiles);
-  run.area.description = "";
-  writeAreaHeaderBlock(run, ListKind::newFiles);
+  area.description = repeat('d', 120);
+  writeAreaHeaderBlock(run, area, lists.all);
+  area.description = "";
+  writeAreaHeaderBlock(run, area, lists.news);
   testing::putListsInPlace(run);
   EXPECT_EQ(all().substr(81, 126), "    " + repeat('d', 120) + "\r\n");
   EXPECT_EQ(fresh().substr(82, 6), "    \r\n");
 }
 
 TEST_F(AreaHeader, WritesOncePerAreaAndList) {
-  setTotals(run.allTotals, 2, 5, 100);
-  writeAreaHeaderBlock(run, ListKind::allFiles);
-  setTotals(run.allTotals, 9, 9, 9);
-  writeAreaHeaderBlock(run, ListKind::allFiles);  // flag set: nothing at all
-  run.newBlockWritten = true;
-  setTotals(run.newTotals, 4, 4, 4);
-  writeAreaHeaderBlock(run, ListKind::newFiles);
+  setTotals(lists.all.totals(), 2, 5, 100);
+  writeAreaHeaderBlock(run, area, lists.all);
+  setTotals(lists.all.totals(), 9, 9, 9);
+  writeAreaHeaderBlock(run, area, lists.all);  // flag set: nothing at all
+  lists.news.blockDone();                      // the block of this area is written
+  setTotals(lists.news.totals(), 4, 4, 4);
+  writeAreaHeaderBlock(run, area, lists.news);
   testing::putListsInPlace(run);
 
   EXPECT_EQ(all(), crlfLines({
@@ -107,8 +109,8 @@ TEST_F(AreaHeader, WritesOncePerAreaAndList) {
                        repeat('\xC4', 79),
                    }));
   EXPECT_EQ(fresh(), "");
-  EXPECT_EQ(run.allTotals.fileCount, 9.0f);  // kept for the next area
-  EXPECT_EQ(run.newTotals.byteCount, 4);
+  EXPECT_EQ(lists.all.totals().fileCount, 9.0f);  // kept for the next area
+  EXPECT_EQ(lists.news.totals().byteCount, 4);
 }
 
 struct TemplateCase {
@@ -217,25 +219,25 @@ TEST_F(AreaHeader, TemplateLinesWithTheirPlaceholders) {
     one.files.addFile("AREA.TPL", c.templateText);
     one.run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST");
     one.run.config.areaHeaderTemplate = "AREA.TPL";
-    one.run.area.description = c.description;
-    setTotals(one.run.allTotals, c.fileCount, c.downloadCount, c.byteCount);
-    writeAreaHeaderBlock(one.run, ListKind::allFiles);
+    one.area.description = c.description;
+    setTotals(one.lists.all.totals(), c.fileCount, c.downloadCount, c.byteCount);
+    writeAreaHeaderBlock(one.run, one.area, one.lists.all);
     EXPECT_FALSE(one.run.channels.isOpen(core::Channel::Template)) << c.what;
     testing::putListsInPlace(one.run);
     EXPECT_EQ(one.files.content("ALLFILES.LST"), crlfLines(padded(c.lines))) << c.what;
-    EXPECT_TRUE(one.run.allBlockWritten) << c.what;
-    expectZero(one.run.allTotals);
+    EXPECT_TRUE(one.lists.all.blockWritten()) << c.what;
+    expectZero(one.lists.all.totals());
   }
 }
 
 TEST_F(AreaHeader, TemplateIsReadAfreshForEveryBlockWithTheListsOwnTotals) {
   fixture.files.addFile("AREA.TPL", "All %2\r\n");
   run.config.areaHeaderTemplate = "AREA.TPL";
-  setTotals(run.allTotals, 5, 0, 0);
-  setTotals(run.newTotals, 2, 0, 0);
-  writeAreaHeaderBlock(run, ListKind::allFiles);
+  setTotals(lists.all.totals(), 5, 0, 0);
+  setTotals(lists.news.totals(), 2, 0, 0);
+  writeAreaHeaderBlock(run, area, lists.all);
   fixture.files.addFile("AREA.TPL", "New %2\r\n");
-  writeAreaHeaderBlock(run, ListKind::newFiles);
+  writeAreaHeaderBlock(run, area, lists.news);
   testing::putListsInPlace(run);
   EXPECT_EQ(all(), crlfLines({pad79("All  5")}));
   EXPECT_EQ(fresh(), crlfLines({pad79("New  2")}));
@@ -247,14 +249,14 @@ TEST_F(AreaHeader, ATemplateThatCannotBeOpenedGivesTenBlankLines) {
     testing::ListRun one;
     one.run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST");
     one.run.config.areaHeaderTemplate = name;
-    one.run.area.description = "Games";
-    setTotals(one.run.newTotals, 3, 4, 5);
-    writeAreaHeaderBlock(one.run, ListKind::newFiles);
+    one.area.description = "Games";
+    setTotals(one.lists.news.totals(), 3, 4, 5);
+    writeAreaHeaderBlock(one.run, one.area, one.lists.news);
     testing::putListsInPlace(one.run);
     EXPECT_EQ(one.files.content("NEWFILES.LST"), crlfLines(std::vector(10, blanks(79)))) << name;
     EXPECT_EQ(one.run.policy.lastErrorCode(), core::FileErrorCode::BadFileNameOrNumber) << name;
-    EXPECT_TRUE(one.run.newBlockWritten) << name;
-    expectZero(one.run.newTotals);
+    EXPECT_TRUE(one.lists.news.blockWritten()) << name;
+    expectZero(one.lists.news.totals());
   }
 }
 

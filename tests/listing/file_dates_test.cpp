@@ -84,20 +84,14 @@ TEST(IsNewFile, ComparesTheAgeStrictlyWithTheLimit) {
       {"03-10-92", "03-14-92", -3, -4, true},
   };
   for (const AgeCase& c : cases) {
-    testing::ListRun fixture;
-    fixture.run.todayDate = c.today;
-    fixture.run.config.newFileDays = static_cast<std::int16_t>(c.newFileDays);
     EXPECT_EQ(dayNumber(c.today) - dayNumber(c.file), c.age) << c.today << " " << c.file;
-    EXPECT_EQ(isNewFile(fixture.run, c.file), c.isNew)
+    EXPECT_EQ(isNewFile(c.file, c.today, static_cast<std::int16_t>(c.newFileDays)), c.isNew)
         << c.today << " " << c.file << " limit " << c.newFileDays;
   }
 }
 
 TEST(IsNewFile, AMissingDateIsNeverNew) {
-  testing::ListRun fixture;
-  fixture.run.todayDate = "03-10-92";
-  fixture.run.config.newFileDays = 32767;
-  EXPECT_FALSE(isNewFile(fixture.run, core::kMissingDate));
+  EXPECT_FALSE(isNewFile(core::kMissingDate, "03-10-92", 32767));
 }
 
 }  // namespace

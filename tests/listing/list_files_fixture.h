@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/run_state.h"
+#include "listing/list_files.h"
 #include "platform/clock.h"
 #include "platform/text_screen.h"
 #include "support/memory_file_system.h"
@@ -36,6 +37,10 @@ struct ListRun {
   QueuedClock clock;
   platform::TextScreen screen;
   core::Run run{core::Host{files, clock, screen}};
+  // The lists' writers over the run's channels, and the area whose blocks
+  // they write.
+  listing::ListPair lists{run.channels};
+  core::AreaRecord area;
 };
 
 // Puts every list that is open under its name, as the end of a run does

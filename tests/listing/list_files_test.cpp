@@ -66,8 +66,8 @@ TEST_F(ListFiles, HeaderCopyBannersAndFooterMakeTheListsOfAnEmptyRun) {
   run.config.allHeaderFile = "HEAD.TXT";
   run.config.newHeaderFile = "";
 
-  openLists(run);
-  closeLists(run);
+  ListPair lists = openLists(run);
+  const bool complete = closeLists(run.channels, run.policy, run.warnings, lists, true);
 
   EXPECT_EQ(all(), crlfLines(joined({
                        {"Welcome", "\xC9\xCD\xBB box ", "", "last line"},
@@ -78,7 +78,7 @@ TEST_F(ListFiles, HeaderCopyBannersAndFooterMakeTheListsOfAnEmptyRun) {
                          {kBannerTop, bannerText("03-06-2024 at 09:08:07"), kBannerBottom},
                          footer(),
                      })));
-  EXPECT_TRUE(run.listsComplete);
+  EXPECT_TRUE(complete);
 }
 
 TEST_F(ListFiles, BannerTimeIsRoundedToTheNearestSecond) {
@@ -166,21 +166,21 @@ TEST_F(ListFiles, AHeaderTakenAfterTheProbeIsSkippedInsteadOfLoopingForever) {
   TakenAfterProbe taken(fixture.files, "HEAD.TXT");
   core::Run other{core::Host{taken, fixture.clock, fixture.screen}};
   other.config.allHeaderFile = "HEAD.TXT";
-  openLists(other);
-  closeLists(other);
+  ListPair lists = openLists(other);
+  const bool complete = closeLists(other.channels, other.policy, other.warnings, lists, true);
   EXPECT_EQ(all(), crlfLines(joined({banner(), footer()})));
-  EXPECT_TRUE(other.listsComplete);
+  EXPECT_TRUE(complete);
 }
 
 TEST_F(ListFiles, AListThatCannotBeCreatedIsLeftAloneAndTheRunIsNotComplete) {
   fixture.files.addFile("ALLFILES.LST", "held by another program\r\n");
   fixture.files.entry("ALLFILES.LST").locked = true;
-  openLists(run);
-  writeAreaEnd(run);
-  closeLists(run);
+  ListPair lists = openLists(run);
+  lists.writeAreaEnd();
+  const bool complete = closeLists(run.channels, run.policy, run.warnings, lists, true);
   EXPECT_EQ(all(), "held by another program\r\n");
   EXPECT_EQ(fresh(), crlfLines(joined({banner(), {" "}, footer()})));
-  EXPECT_FALSE(run.listsComplete);
+  EXPECT_FALSE(complete);
 }
 
 // Until closeLists puts the new lists in place, whatever the run reads under
@@ -189,33 +189,33 @@ TEST_F(ListFiles, AHeaderNamedLikeAListIsTheEarlierList) {
   fixture.files.addFile("ALLFILES.LST", "earlier list\r\n");
   run.config.allHeaderFile = "ALLFILES.LST";
   run.config.newHeaderFile = "ALLFILES.LST";
-  openLists(run);
+  ListPair lists = openLists(run);
   EXPECT_EQ(all(), "earlier list\r\n");
-  closeLists(run);
+  const bool complete = closeLists(run.channels, run.policy, run.warnings, lists, true);
   const std::string expected = crlfLines(joined({{"earlier list"}, banner(), footer()}));
   EXPECT_EQ(all(), expected);
   EXPECT_EQ(fresh(), expected);
-  EXPECT_TRUE(run.listsComplete);
+  EXPECT_TRUE(complete);
 }
 
 TEST_F(ListFiles, WhenNoAreaWasReadTheEarlierListsStay) {
   fixture.files.addFile("ALLFILES.LST", "earlier list\r\n");
-  run.noAreaRead = true;
-  openLists(run);
-  writeAreaEnd(run);
-  closeLists(run);
+  ListPair lists = openLists(run);
+  lists.writeAreaEnd();
+  // No area could be read.
+  const bool complete = closeLists(run.channels, run.policy, run.warnings, lists, false);
   EXPECT_EQ(all(), "earlier list\r\n");
   EXPECT_EQ(fixture.files.paths(), std::vector<std::string>{"ALLFILES.LST"});
-  EXPECT_FALSE(run.listsComplete);
+  EXPECT_FALSE(complete);
 }
 
 TEST_F(ListFiles, CloseListsClosesEveryChannel) {
   fixture.files.addFile("FLSEARCH.CTL", "x\r\n");
-  openLists(run);
+  ListPair lists = openLists(run);
   run.channels.openRead(core::Channel::AllHeaderOrControl, "FLSEARCH.CTL");
   run.channels.openRead(core::Channel::Probe, "FLSEARCH.CTL");
   run.channels.openRead(core::Channel::Template, "FLSEARCH.CTL");
-  closeLists(run);
+  closeLists(run.channels, run.policy, run.warnings, lists, true);
   for (int channel = 1; channel <= 6; ++channel)
     EXPECT_FALSE(run.channels.isOpen(static_cast<core::Channel>(channel)));
 }
@@ -227,20 +227,19 @@ TEST_F(ListFiles, EntryContinuationVerbatimAndAreaEndLinesInTheirColumns) {
   const std::string descLong = repeat('a', 30) + " " + repeat('b', 40) + " " + repeat('c', 100);
   const std::string descSolid = repeat('x', 60) + " " + repeat('y', 50);
 
-  openLists(run);
-  writeVerbatimLine(run, "  Files of the \xB0 area \t");
-  writeEntryLine(run, ListKind::newFiles, "ABCDEFGH.ZIP", {0, "02-15-93"}, desc46);
-  writeEntryLine(run, ListKind::allFiles, "ABCDEFGH.ZIP", {0, "02-15-93"}, desc46);
-  writeEntryLine(run, ListKind::allFiles, "A.B", {9999999, "01-01-00"}, desc47);
-  writeContinuationLine(run, ListKind::allFiles, "    continued   text  ");
-  writeContinuationLine(run, ListKind::newFiles, "     ");
-  writeEntryLine(run, ListKind::allFiles, "TEN.ZIP", {10000000, "12-31-99"}, "Ten million bytes");
-  writeEntryLine(run, ListKind::allFiles, "HUGE.ISO", {std::int64_t{3} << 30, "06-01-85"},
-                 descLong);
-  writeEntryLine(run, ListKind::allFiles, "SOLID.TXT", {12, "00-00-80"}, descSolid);
-  writeEntryLine(run, ListKind::allFiles, "E.E", {1, "01-01-80"}, "");
-  writeAreaEnd(run);
-  closeLists(run);
+  ListPair lists = openLists(run);
+  lists.writeVerbatimLine("  Files of the \xB0 area \t");
+  lists.news.writeEntryLine("ABCDEFGH.ZIP", {0, "02-15-93"}, desc46);
+  lists.all.writeEntryLine("ABCDEFGH.ZIP", {0, "02-15-93"}, desc46);
+  lists.all.writeEntryLine("A.B", {9999999, "01-01-00"}, desc47);
+  lists.all.writeContinuationLine("    continued   text  ");
+  lists.news.writeContinuationLine("     ");
+  lists.all.writeEntryLine("TEN.ZIP", {10000000, "12-31-99"}, "Ten million bytes");
+  lists.all.writeEntryLine("HUGE.ISO", {std::int64_t{3} << 30, "06-01-85"}, descLong);
+  lists.all.writeEntryLine("SOLID.TXT", {12, "00-00-80"}, descSolid);
+  lists.all.writeEntryLine("E.E", {1, "01-01-80"}, "");
+  lists.writeAreaEnd();
+  closeLists(run.channels, run.policy, run.warnings, lists, true);
 
   EXPECT_EQ(all(),
             crlfLines(joined({

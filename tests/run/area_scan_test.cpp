@@ -9,6 +9,7 @@
 #include "platform/host_file_system.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
+#include "support/memory_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessarv::run {
@@ -110,6 +111,78 @@ TEST_F(ScanScreen, MissingControlFileIsReportedOnRowTen) {
   EXPECT_EQ(text(10, 1, 30), "BBS\\FLSEARCH.CTL not available");
   expectAttribute(10, 1, 30, kYellowOnBlue);
   EXPECT_FALSE(board.exists("ALLFILES.LST"));
+}
+
+// One area at a time over an in-memory board, run day 12-22-26, files up
+// to 7 days old new, both lists open.
+class OneArea : public ::testing::Test {
+ protected:
+  static constexpr std::uint16_t kToday = (46 << 9) | (12 << 5) | 22;
+  static constexpr std::uint16_t kOld = 0x1A4F;  // 02-15-93
+
+  testing::MemoryFileSystem files;
+  testing::FakeClock clock;
+  TextScreen screen;
+  core::Run run{core::Host{files, clock, screen}};
+  listing::ListPair lists{run.channels};
+
+  void SetUp() override {
+    run.config.areaHeaderTemplate = "<Default>";
+    run.config.newFileDays = 7;
+    run.config.counterOpen = "[";
+    run.config.counterClose = "]";
+    run.todayDate = "12-22-26";
+    run.channels.openWrite(core::Channel::AllFiles, "ALLFILES.LST");
+    run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST");
+  }
+  AreaOutcome scan(const std::string& directory) {
+    return scanArea(run, core::AreaRecord{directory, "Area"}, lists);
+  }
+  static std::string notices(const AreaFindings& findings) {
+    core::Warnings warnings;
+    findings.report(warnings, "FILES.BBS");
+    return warnings.report(false);
+  }
+};
+
+TEST_F(OneArea, AnAreaWithoutItsFilesBbsIsNotAvailableAndSaysWhy) {
+  files.addDirectory("C:\\EMPTY");
+  AreaOutcome outcome = scan("C:\\EMPTY\\");
+  EXPECT_FALSE(outcome.available);
+  EXPECT_EQ(outcome.whyNot, core::FileErrorCode::FileNotFound);
+  EXPECT_FALSE(outcome.listed);
+  EXPECT_NE(run.warnings.report(false).find("area \"Area\" not available"), std::string::npos);
+}
+
+TEST_F(OneArea, AnAreaOfNoBytesEndsAfterItsFirstPassAndItsNewTotalsCarry) {
+  files.addFile("C:\\A\\FILES.BBS", "Z.ZIP [3] zero bytes, new\r\nM.ZIP not on disk\r\n");
+  files.addFile("C:\\A\\Z.ZIP", "", kToday);
+  AreaOutcome outcome = scan("C:\\A\\");
+  EXPECT_TRUE(outcome.available);
+  EXPECT_FALSE(outcome.listed);
+  EXPECT_EQ(outcome.entries, 0.0f);
+  EXPECT_NE(notices(outcome.findings).find("1 listed file not found (M.ZIP); 1 of size 0 (Z.ZIP)"),
+            std::string::npos);
+  EXPECT_FALSE(lists.news.blockWritten());
+  EXPECT_EQ(lists.news.totals().fileCount, 1.0f);
+  EXPECT_EQ(lists.news.totals().downloadCount, 3.0f);
+  EXPECT_EQ(lists.all.totals().fileCount, 0.0f);
+}
+
+TEST_F(OneArea, AListedAreaWritesItsBlocksAndCountsItsEntries) {
+  files.addFile("C:\\A\\FILES.BBS", "N.ZIP [2] new\r\nO.ZIP old\r\nM.ZIP missing\r\n");
+  files.addFile("C:\\A\\N.ZIP", "nn", kToday);
+  files.addFile("C:\\A\\O.ZIP", "ooo", kOld);
+  AreaOutcome outcome = scan("C:\\A\\");
+  EXPECT_TRUE(outcome.available);
+  EXPECT_TRUE(outcome.listed);
+  EXPECT_EQ(outcome.entries, 3.0f);
+  EXPECT_TRUE(lists.all.blockWritten());
+  EXPECT_TRUE(lists.news.blockWritten());
+  EXPECT_EQ(lists.all.totals().byteCount, 0);  // zeroed by the block
+  EXPECT_EQ(run.counters.listedAll, 2.0f);
+  EXPECT_EQ(run.counters.listedNew, 1.0f);
+  EXPECT_EQ(run.counters.missingFiles, 1.0f);
 }
 
 }  // namespace

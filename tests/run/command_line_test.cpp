@@ -45,11 +45,11 @@ TEST(CommandLine, Table) {
       {{"-V", "/?"}, Action::ShowHelp, false, {}, ""},
       {{"-C", "/?"}, Action::Run, false, {"/?"}, ""},  // a value, not a request
       {{"/?", "extra"}, Action::UsageError, false, {}, "unexpected argument 'extra'"},
-      {{"-x"}, Action::UsageError, false, {}, "unknown option '-x'"},
-      {{"-qx"}, Action::UsageError, true, {}, "unknown option '-x'"},
-      {{"--quiet", "-xq"}, Action::UsageError, true, {}, "unknown option '-x'"},
-      {{"--bogus"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
-      {{"--bogus=1"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
+      {{"-x"}, Action::UsageError, false, {}, "invalid option -- 'x'"},
+      {{"-qx"}, Action::UsageError, true, {}, "invalid option -- 'x'"},
+      {{"--quiet", "-xq"}, Action::UsageError, true, {}, "invalid option -- 'x'"},
+      {{"--bogus"}, Action::UsageError, false, {}, "unrecognized option '--bogus'"},
+      {{"--bogus=1"}, Action::UsageError, false, {}, "unrecognized option '--bogus'"},
       {{"--quiet=yes"}, Action::UsageError, false, {}, "option '--quiet' takes no value"},
       {{"-C"}, Action::UsageError, false, {}, "option '-C' needs a value (DIR)"},
       {{"--directory"}, Action::UsageError, false, {}, "option '--directory' needs a value (DIR)"},
@@ -59,7 +59,7 @@ TEST(CommandLine, Table) {
       {{"--", "-q"}, Action::UsageError, false, {}, "unexpected argument '-q'"},
       {{"-"}, Action::UsageError, false, {}, "unexpected argument '-'"},
       // A usage error wins over help wherever it stands.
-      {{"--help", "--bogus"}, Action::UsageError, false, {}, "unknown option '--bogus'"},
+      {{"--help", "--bogus"}, Action::UsageError, false, {}, "unrecognized option '--bogus'"},
       {{"--help", "extra"}, Action::UsageError, false, {}, "unexpected argument 'extra'"},
   };
   for (const Case& c : cases) {

@@ -359,6 +359,14 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
         EXPECT_EQ(r.outcome.exitStatus, 1) << where;
         EXPECT_EQ(r.all, all ? kOldAll : *clean.all) << where;
         EXPECT_EQ(r.news, all ? *clean.news : kOldNew) << where;
+        // ... and the report names the list that kept its content.
+        EXPECT_NE(r.outcome.report.find(
+                      "tessarv: warning: " + op.path +
+                      ": held by another program at the end of the run (error 70); it keeps "
+                      "the earlier list\n"),
+                  std::string::npos)
+            << where << "\n"
+            << r.outcome.report;
         continue;
       }
       if (core::isSkipCode(code)) {
