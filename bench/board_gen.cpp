@@ -1,15 +1,24 @@
-// Writes a synthetic board for the scale benchmark (bench/scale.sh): K areas
-// of M FILES.BBS entries each, optionally one more, very large area.
+// Writes a synthetic board for the benchmarks (bench/scale.sh,
+// bench/compare.sh): K areas of M FILES.BBS entries each, optionally one more,
+// very large area.
 //
-//   board_gen DIR AREAS ENTRIES [--big N] [--seed S] [--same-case]
+//   board_gen DIR AREAS ENTRIES [--layout drive|above|root] [--big N] [--seed S]
+//             [--same-case]
 //
-// What it lays out under DIR (which must not exist yet):
-//   TESSARV.CFG        header files, built-in area header, [] counters, 14 days,
-//                      FLSEARCH.CTL in C:\BBS
-//   c/bbs/             flsearch.ctl, allhdr.txt, newhdr.txt
-//   c/files/areaNNNN/  files.bbs and the listed files
-//   c/files/big/       the large area (--big)
-// Drive C is DIR/c: run the program with TESSARV_DRIVE_C=DIR/c.
+// Every layout has TESSARV.CFG (header files ALLHDR.TXT and NEWHDR.TXT, which
+// lie beside it as allhdr.txt and newhdr.txt, the built-in area header, []
+// counters, 14 days, the directory of FLSEARCH.CTL) in DIR, where the program
+// runs and writes its lists. The layouts differ in where the areas are:
+//   drive (the default)  c/bbs/flsearch.ctl naming C:\FILES\AREA0001 ...,
+//                        areas in c/files/areaNNNN, the large one in
+//                        c/files/big; run with TESSARV_DRIVE_C=DIR/c. No
+//                        lookup passes through the lists' directory.
+//   above                flsearch.ctl in DIR naming AREAS\A0001 ... relative
+//                        to DIR, areas in areas/aNNNN (and areas/big): every
+//                        lookup starts in the lists' directory.
+//   root                 as above, but flsearch.ctl names C:\AREAS\A0001 ...
+//                        and C: is DIR itself (TESSARV_DRIVE_C=DIR), as a
+//                        board whose drive C holds its lists.
 //
 // The control file and FILES.BBS name everything in upper case while the
 // directories and files on disk are in lower case (--same-case stores the
@@ -192,8 +201,11 @@ class Generator {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const char* usage =
+      "usage: board_gen DIR AREAS ENTRIES [--layout drive|above|root] [--big N] [--seed S] "
+      "[--same-case]\n";
   if (argc < 4) {
-    std::fprintf(stderr, "usage: board_gen DIR AREAS ENTRIES [--big N] [--seed S] [--same-case]\n");
+    std::fputs(usage, stderr);
     return 2;
   }
   const std::string root = argv[1];
@@ -202,6 +214,7 @@ int main(int argc, char** argv) {
   int big = 0;
   unsigned long seed = 1993;
   bool sameCase = false;
+  std::string layout = "drive";
   for (int i = 4; i < argc; ++i) {
     if (std::strcmp(argv[i], "--big") == 0 && i + 1 < argc) {
       big = std::atoi(argv[++i]);
@@ -209,41 +222,65 @@ int main(int argc, char** argv) {
       seed = std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--same-case") == 0) {
       sameCase = true;
+    } else if (std::strcmp(argv[i], "--layout") == 0 && i + 1 < argc) {
+      layout = argv[++i];
+      if (layout != "drive" && layout != "above" && layout != "root") {
+        std::fputs(usage, stderr);
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "board_gen: unknown argument %s\n", argv[i]);
       return 2;
     }
   }
-
+  // Where FLSEARCH.CTL lies (host and DOS), where the areas lie on the host,
+  // and how FLSEARCH.CTL names an area's directory.
+  std::string controlHost, controlDos, areasHost, areaPrefix, bigName;
   makeDirectory(root);
-  makeDirectory(root + "/c");
-  makeDirectory(root + "/c/bbs");
-  makeDirectory(root + "/c/files");
+  if (layout == "drive") {
+    makeDirectory(root + "/c");
+    makeDirectory(root + "/c/bbs");
+    controlHost = root + "/c/bbs";
+    controlDos = "C:\\BBS";
+    areasHost = root + "/c/files";
+    areaPrefix = "C:\\FILES\\AREA";
+    bigName = "C:\\FILES\\BIG";
+  } else {
+    controlHost = root;
+    controlDos = layout == "above" ? "." : "C:\\";
+    areasHost = root + "/areas";
+    areaPrefix = layout == "above" ? "AREAS\\A" : "C:\\AREAS\\A";
+    bigName = layout == "above" ? "AREAS\\BIG" : "C:\\AREAS\\BIG";
+  }
+  makeDirectory(areasHost);
+  // Header files are plain names: the program takes them from the directory
+  // it runs in and refuses a name with a directory.
   writeFile(root + "/TESSARV.CFG",
-            "C:\\BBS\\ALLHDR.TXT\r\nC:\\BBS\\NEWHDR.TXT\r\n<Default>\r\n2\r\n14\r\nC:\\BBS\r\n");
-  writeFile(root + "/c/bbs/allhdr.txt", "All files of the Synthetic Board\r\n\r\n");
-  writeFile(root + "/c/bbs/newhdr.txt", "New files of the Synthetic Board\r\n\r\n");
-
+            "ALLHDR.TXT\r\nNEWHDR.TXT\r\n<Default>\r\n2\r\n14\r\n" + controlDos + "\r\n");
+  writeFile(root + "/allhdr.txt", "All files of the Synthetic Board\r\n\r\n");
+  writeFile(root + "/newhdr.txt", "New files of the Synthetic Board\r\n\r\n");
+  const std::string areaStem = layout == "drive" ? "/area" : "/a";
   Generator generator(seed, sameCase);
   std::string control;
   for (int a = 1; a <= areas; ++a) {
     char number[16];
     std::snprintf(number, sizeof number, "%04d", a);
     const std::string theme = kThemes[static_cast<std::size_t>(a) % 10];
-    generator.area(root + "/c/files/area" + number, entries, "Area " + std::string(number));
-    control += std::string("C:\\FILES\\AREA") + number + " " + std::to_string(a) + " " + theme +
-               "_(area_" + number + ")\r\n";
+    generator.area(areasHost + areaStem + number, entries, "Area " + std::string(number));
+    control +=
+        areaPrefix + number + " " + std::to_string(a) + " " + theme + "_(area_" + number + ")\r\n";
   }
   if (big > 0) {
-    generator.area(root + "/c/files/big", big, "The big area");
-    control +=
-        "C:\\FILES\\BIG " + std::to_string(areas + 1) + " Everything_uploaded_since_1991\r\n";
+    generator.area(areasHost + "/big", big, "The big area");
+    control += bigName + " " + std::to_string(areas + 1) + " Everything_uploaded_since_1991\r\n";
   }
-  writeFile(root + "/c/bbs/flsearch.ctl", control);
-  std::printf("board %s: %d areas x %d entries%s, %llu files on disk (%llu bytes listed)\n",
-              root.c_str(), areas, entries,
-              big > 0 ? (" + one area of " + std::to_string(big)).c_str() : "",
-              static_cast<unsigned long long>(generator.filesMade()),
-              static_cast<unsigned long long>(generator.bytesListed()));
+  writeFile(controlHost + "/flsearch.ctl", control);
+  std::printf(
+      "board %s (%s layout): %d areas x %d entries%s, %llu files on disk (%llu bytes "
+      "listed)\n",
+      root.c_str(), layout.c_str(), areas, entries,
+      big > 0 ? (" + one area of " + std::to_string(big)).c_str() : "",
+      static_cast<unsigned long long>(generator.filesMade()),
+      static_cast<unsigned long long>(generator.bytesListed()));
   return 0;
 }

@@ -57,11 +57,14 @@ std::string readWhole(const std::string& path) {
 // lookup and not a directory read.
 class PathResolver {
  public:
-  explicit PathResolver(std::string driveC) : driveC_(std::move(driveC)) {}
+  // Paths without a drive start in `current`, the board's directory, where
+  // the program runs.
+  PathResolver(std::string driveC, std::string current)
+      : driveC_(std::move(driveC)), current_(std::move(current)) {}
 
   // A DOS path "C:\A\B" on this host, each component found ignoring case.
   std::string hostPath(std::string_view dosPath) {
-    std::string path = ".";
+    std::string path = current_;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
       path = driveC_;
       dosPath.remove_prefix(2);
@@ -98,6 +101,7 @@ class PathResolver {
 
  private:
   std::string driveC_;
+  std::string current_;
   std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories_;
 };
 
@@ -253,7 +257,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> settings = linesOf(config);
   if (settings.size() < 6) return 1;
   const std::string controlDir(settings[5]);
-  PathResolver resolver(driveC);
+  PathResolver resolver(driveC, board);
   const std::string control = readWhole(resolver.hostPath(controlDir + "\\FLSEARCH.CTL"));
 
   Output all(std::string(argv[2]) + "/ALLFILES.LST");

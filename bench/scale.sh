@@ -15,6 +15,8 @@
 #   AREAS=k ENTRIES=m the main board (default 1000 x 200, QUICK 200 x 200)
 #   BIG=n             entries of the one large area (default 50000, QUICK 10000)
 #   PROGRAM=path      the program to measure (default build-dir/tessarv)
+#   LAYOUT=name       the boards' layout (board_gen --layout; default drive,
+#                     whose lookups do not pass through the lists' directory)
 #   KEEP=1            keep the boards (their directory is printed)
 set -eu
 cd "$(dirname "$0")/.."
@@ -46,11 +48,21 @@ fi
 echo "machine: $(nproc) CPUs, $(sed -n 's/^model name[^:]*: //p' /proc/cpuinfo | head -n 1)," \
   "$(df -PT "$work" | awk 'NR == 2 { print $2 }') at $work"
 echo "program: $program"
+echo "layout: ${LAYOUT:-drive}"
 
+layout=${LAYOUT:-drive}
 # board NAME AREAS ENTRIES [board_gen options]
 board() {
   name=$1; shift
-  "$gen" "$work/$name" "$@" | sed 's/^/  /'
+  "$gen" "$work/$name" "$@" --layout "$layout" | sed 's/^/  /'
+}
+# The folder drive C names on board DIR.
+drive_c() {
+  case $layout in
+    drive) echo "$1/c" ;;
+    root) echo "$1" ;;
+    *) echo "$1/unused-drive-c" ;;
+  esac
 }
 echo "boards:"
 board main "$areas" "$entries"
@@ -72,10 +84,10 @@ field() { sed -n "s/.*$1=\([^ ]*\).*/\1/p" "$2"; }
 run_once() {
   dir="$work/$1"
   if [ "$2" = program ]; then
-    (cd "$dir" && TESSARV_DRIVE_C="$dir/c" "$measure" "$3" -- "$program" >"$work/$1.screen.txt")
+    (cd "$dir" && TESSARV_DRIVE_C="$(drive_c "$dir")" "$measure" "$3" -- "$program" >"$work/$1.screen.txt")
   else
     mkdir -p "$dir/floor-out"
-    TESSARV_DRIVE_C="$dir/c" "$measure" "$3" -- "$floor" "$dir" "$dir/floor-out" >"$work/$1.floor.out"
+    TESSARV_DRIVE_C="$(drive_c "$dir")" "$measure" "$3" -- "$floor" "$dir" "$dir/floor-out" >"$work/$1.floor.out"
   fi
 }
 wall() { field wall "$work/$1.txt" | median; }
@@ -102,7 +114,7 @@ if command -v tmux >/dev/null 2>&1; then
   tmux_ new-session -d -x 80 -y 25 -s scale \
     "cd '$work/main' && i=0; while [ \$i -le $runs ]; do \
        if [ \$i -eq 0 ]; then r=/dev/null; else r='$work/main.terminal.txt'; fi; \
-       env LC_ALL=C.UTF-8 TESSARV_DRIVE_C='$work/main/c' '$measure' \$r -- '$program'; \
+       env LC_ALL=C.UTF-8 TESSARV_DRIVE_C='$(drive_c "$work/main")' '$measure' \$r -- '$program'; \
        i=\$((i + 1)); done; touch '$work/terminal.done'; sleep 600"
   waited=0
   while [ ! -e "$work/terminal.done" ] && [ $waited -lt 6000 ]; do sleep 0.1; waited=$((waited + 1)); done

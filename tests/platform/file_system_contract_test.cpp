@@ -1,17 +1,24 @@
-// What the file layer relies on from every host's FileSystem, run against the
+// What the file layer relies on from every FileSystem, run against the host
 // implementation that the build compiles (POSIX or Windows) on a real
-// temporary folder mapped as drive C.
+// temporary folder mapped as drive C, and against the memory double that the
+// upper layers' tests use, so that the double is never looser than a host.
+// Each implementation sets its files up through a Board; what needs another
+// program's lock, permissions or dates of the host's own is asked of the
+// hosts only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/host_file_system.h"
 #include "support/foreign_lock.h"
+#include "support/memory_file_system.h"
 #include "support/temp_dir.h"
 
 namespace tessarv::platform {
@@ -20,9 +27,112 @@ namespace {
 using testing::ForeignLock;
 using testing::foreignProgramCanLock;
 using testing::LockKind;
+using testing::MemoryFileSystem;
 using testing::TempDir;
 
-class FileSystemContract : public ::testing::Test {
+// The folder that drive C names, seen from the test: paths relative to it
+// with "/", names in the case they are stored in.
+class Board {
+ public:
+  virtual ~Board() = default;
+  virtual FileSystem& files() = 0;
+  // Writes a file, making the folders on the way.
+  virtual void write(const std::string& relative, const std::string& content) = 0;
+  virtual void makeDirectory(const std::string& relative) = 0;
+  virtual void remove(const std::string& relative) = 0;
+  // Takes away the permission to write the file.
+  virtual void makeReadOnly(const std::string& relative) = 0;
+  // Exactly this name, in this case.
+  virtual bool exists(const std::string& relative) const = 0;
+  virtual std::string read(const std::string& relative) const = 0;
+  // The names in a folder, sorted.
+  virtual std::vector<std::string> names(const std::string& under) const = 0;
+  // The last component of the host path of drive C.
+  virtual std::string folderName() const = 0;
+};
+
+class HostBoard : public Board {
+ public:
+  FileSystem& files() override { return *files_; }
+  void write(const std::string& relative, const std::string& content) override {
+    dir_.write(relative, content);
+  }
+  void makeDirectory(const std::string& relative) override { dir_.makeDirectory(relative); }
+  void remove(const std::string& relative) override { std::filesystem::remove(dir_ / relative); }
+  void makeReadOnly(const std::string& relative) override {
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir_ / relative,
+                                 perms::owner_write | perms::group_write | perms::others_write,
+                                 std::filesystem::perm_options::remove);
+  }
+  bool exists(const std::string& relative) const override {
+    const std::filesystem::path path = dir_ / relative;
+    if (!std::filesystem::exists(path)) return false;
+    // Only the name in this case (a host that ignores case finds others too).
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path())) {
+      if (entry.path().filename() == path.filename()) return true;
+    }
+    return false;
+  }
+  std::string read(const std::string& relative) const override { return dir_.read(relative); }
+  std::vector<std::string> names(const std::string& under) const override {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_ / under)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string folderName() const override {
+    return std::filesystem::path(dir_.path()).filename().string();
+  }
+
+  TempDir dir_;
+  std::unique_ptr<FileSystem> files_ = makeHostFileSystem({{'c', dir_.path()}});  // either case
+};
+
+class MemoryBoard : public Board {
+ public:
+  FileSystem& files() override { return files_; }
+  void write(const std::string& relative, const std::string& content) override {
+    files_.addFile(dosPath(relative), content);
+  }
+  void makeDirectory(const std::string& relative) override {
+    files_.addDirectory(dosPath(relative));
+  }
+  void remove(const std::string& relative) override { files_.remove(dosPath(relative)); }
+  void makeReadOnly(const std::string& relative) override {
+    files_.entry(dosPath(relative)).readOnly = true;
+  }
+  bool exists(const std::string& relative) const override {
+    return files_.storedPath(dosPath(relative)) == dosPath(relative);
+  }
+  std::string read(const std::string& relative) const override {
+    return files_.content(dosPath(relative));
+  }
+  std::vector<std::string> names(const std::string& under) const override {
+    return files_.namesIn(dosPath(under));
+  }
+  std::string folderName() const override { return "drive-c"; }
+
+ private:
+  static std::string dosPath(std::string relative) {
+    std::replace(relative.begin(), relative.end(), '/', '\\');
+    return "C:\\" + relative;
+  }
+  MemoryFileSystem files_;
+};
+
+struct Implementation {
+  const char* name;
+  std::function<std::unique_ptr<Board>()> make;
+};
+
+void PrintTo(const Implementation& implementation, std::ostream* out) {
+  *out << implementation.name;
+}
+
+class FileSystemContract : public ::testing::TestWithParam<Implementation> {
  protected:
   // The whole content, or nothing with `status` set to the refusal.
   std::optional<std::string> readAll(std::string_view path, HostStatus& status,
@@ -53,20 +163,49 @@ class FileSystemContract : public ::testing::Test {
 
   // What no lookup finds: temporary lists and the run lock.
   std::vector<std::string> hiddenNames(const std::string& under = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir / under)) {
-      const std::string name = entry.path().filename().string();
-      if (name.front() == '.') names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = dir.names(under);
+    std::erase_if(names, [](const std::string& name) { return name.front() != '.'; });
     return names;
   }
 
-  TempDir dir;
-  std::unique_ptr<FileSystem> fs = makeHostFileSystem({{'c', dir.path()}});  // either case maps
+  std::unique_ptr<Board> board = GetParam().make();
+  Board& dir = *board;
+  FileSystem* fs = &board->files();
 };
 
-TEST_F(FileSystemContract, OpensDosPathsIgnoringCaseWithTheFileLayersCodes) {
+// What needs the host's own files: another program's locks, the host's dates.
+class HostFileSystemContract : public ::testing::Test {
+ protected:
+  HostStatus openRead(std::string_view path, ShareMode share = ShareMode::Compatible) {
+    std::unique_ptr<ReadableFile> file;
+    return fs->openRead(path, share, file);
+  }
+
+  HostStatus openWrite(std::string_view path) {
+    std::unique_ptr<WritableFile> file;
+    return fs->openWrite(path, file);
+  }
+
+  std::optional<std::string> readAll(std::string_view path, HostStatus& status) {
+    std::unique_ptr<ReadableFile> file;
+    status = fs->openRead(path, ShareMode::Compatible, file);
+    if (status != HostStatus::Ok) return std::nullopt;
+    std::string content;
+    char buffer[4096];
+    std::size_t got = 0;
+    do {
+      status = file->read(buffer, sizeof buffer, got);
+      if (status != HostStatus::Ok) return std::nullopt;
+      content.append(buffer, got);
+    } while (got > 0);
+    return content;
+  }
+
+  TempDir dir;
+  std::unique_ptr<FileSystem> fs = makeHostFileSystem({{'c', dir.path()}});
+};
+
+TEST_P(FileSystemContract, OpensDosPathsIgnoringCaseWithTheFileLayersCodes) {
   dir.write("files/area1/readme.txt", "readme");
   dir.write("files/area1/notes", "notes");
   dir.write("top.txt", "top");
@@ -108,7 +247,7 @@ TEST_F(FileSystemContract, OpensDosPathsIgnoringCaseWithTheFileLayersCodes) {
   }
 }
 
-TEST_F(FileSystemContract, FindsOrdinaryFilesIgnoringCaseAndMatchesWildcardsDosStyle) {
+TEST_P(FileSystemContract, FindsOrdinaryFilesIgnoringCaseAndMatchesWildcardsDosStyle) {
   dir.write("area/pkzip204.zip", "12345");
   dir.write("area/empty.txt", "");
   dir.write("area/longfilename.zip", "123");
@@ -146,7 +285,7 @@ TEST_F(FileSystemContract, FindsOrdinaryFilesIgnoringCaseAndMatchesWildcardsDosS
   }
 }
 
-TEST_F(FileSystemContract, LookupsSeeFilesThatAppearAndDisappearAtOnce) {
+TEST_P(FileSystemContract, LookupsSeeFilesThatAppearAndDisappearAtOnce) {
   dir.write("area/first.zip", "1");
   ASSERT_TRUE(fs->findFirst("C:\\AREA\\FIRST.ZIP"));
   EXPECT_FALSE(fs->findFirst("C:\\AREA\\SECOND.ZIP"));
@@ -154,12 +293,12 @@ TEST_F(FileSystemContract, LookupsSeeFilesThatAppearAndDisappearAtOnce) {
   const std::optional<FoundFile> second = fs->findFirst("C:\\AREA\\SECOND.ZIP");
   ASSERT_TRUE(second);
   EXPECT_EQ(second->size, 2);
-  std::filesystem::remove(dir / "area/first.zip");
+  dir.remove("area/first.zip");
   EXPECT_FALSE(fs->findFirst("C:\\AREA\\FIRST.ZIP"));
   EXPECT_FALSE(fs->findFirst("C:\\AREA\\F*.ZIP"));
 }
 
-TEST_F(FileSystemContract, DatesAreTheLocalCalendarDayOfTheLastWrite) {
+TEST_F(HostFileSystemContract, DatesAreTheLocalCalendarDayOfTheLastWrite) {
   struct Case {
     int year, month, day, hour, minute;
     std::uint16_t word;
@@ -187,7 +326,7 @@ TEST_F(FileSystemContract, DatesAreTheLocalCalendarDayOfTheLastWrite) {
   }
 }
 
-TEST_F(FileSystemContract, AnotherProgramsHoldRefusesWhatItsKindRefuses) {
+TEST_F(HostFileSystemContract, AnotherProgramsHoldRefusesWhatItsKindRefuses) {
   dir.write("files.bbs", "x");
   const std::string host = dir / "files.bbs";
   struct Case {
@@ -213,7 +352,7 @@ TEST_F(FileSystemContract, AnotherProgramsHoldRefusesWhatItsKindRefuses) {
   EXPECT_EQ(dir.read("files.bbs"), "x");
 }
 
-TEST_F(FileSystemContract, OpenFilesAreHeldAgainstOtherProgramsUntilClosed) {
+TEST_F(HostFileSystemContract, OpenFilesAreHeldAgainstOtherProgramsUntilClosed) {
   dir.write("files.bbs", "x");
   const std::string host = dir / "files.bbs";
   std::unique_ptr<ReadableFile> reader;
@@ -239,7 +378,7 @@ TEST_F(FileSystemContract, OpenFilesAreHeldAgainstOtherProgramsUntilClosed) {
   EXPECT_TRUE(writer->discard());
 }
 
-TEST_F(FileSystemContract, AListTakesItsNameWholeOnlyAtCommit) {
+TEST_P(FileSystemContract, AListTakesItsNameWholeOnlyAtCommit) {
   dir.write("allfiles.lst", "earlier list\r\n");
   dir.makeDirectory("fresh");
   std::unique_ptr<WritableFile> list, fresh;
@@ -272,7 +411,7 @@ TEST_F(FileSystemContract, AListTakesItsNameWholeOnlyAtCommit) {
   EXPECT_EQ(hiddenNames("fresh"), std::vector<std::string>{});
 }
 
-TEST_F(FileSystemContract, ADiscardedListLeavesTheNameAsItWas) {
+TEST_P(FileSystemContract, ADiscardedListLeavesTheNameAsItWas) {
   dir.write("allfiles.lst", "earlier list\r\n");
   std::unique_ptr<WritableFile> list, fresh;
   ASSERT_EQ(fs->openWrite("C:\\ALLFILES.LST", list), HostStatus::Ok);
@@ -289,7 +428,7 @@ TEST_F(FileSystemContract, ADiscardedListLeavesTheNameAsItWas) {
   EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
-TEST_F(FileSystemContract, TheRunLockIsRefusedToASecondHolderUntilReleased) {
+TEST_P(FileSystemContract, TheRunLockIsRefusedToASecondHolderUntilReleased) {
   std::unique_ptr<RunLock> first, second;
   ASSERT_EQ(fs->lockRun(first), HostStatus::Ok);
   EXPECT_EQ(fs->lockRun(second), HostStatus::Locked);
@@ -300,24 +439,27 @@ TEST_F(FileSystemContract, TheRunLockIsRefusedToASecondHolderUntilReleased) {
   EXPECT_EQ(fs->lockRun(second), HostStatus::Ok);
 }
 
-TEST_F(FileSystemContract, OnlyTheTemporaryFilesOfTheListNamedAreLeftovers) {
+TEST_P(FileSystemContract, OnlyTheTemporaryFilesOfTheListNamedAreLeftovers) {
   dir.write("allfiles.lst", "earlier list\r\n");
   for (const char* name : {".allfiles.lst.tessarv-AAAAAA", ".allfiles.lst.tessarv-bb12CC",
                            ".allfiles.lst.bak", ".newfiles.lst.tessarv-DDDDDD"}) {
     dir.write(name, "leftover");
   }
+  std::unique_ptr<RunLock> lock;  // leftovers are removed only under it
+  ASSERT_EQ(fs->lockRun(lock), HostStatus::Ok);
   fs->removeLeftovers("C:\\ALLFILES.LST");
-  EXPECT_EQ(hiddenNames(),
-            (std::vector<std::string>{".allfiles.lst.bak", ".newfiles.lst.tessarv-DDDDDD"}));
+  for (const auto& [name, kept] : {std::pair{".allfiles.lst.tessarv-AAAAAA", false},
+                                   {".allfiles.lst.tessarv-bb12CC", false},
+                                   {".allfiles.lst.bak", true},
+                                   {".newfiles.lst.tessarv-DDDDDD", true}}) {
+    EXPECT_EQ(dir.exists(name), kept) << name;
+  }
   EXPECT_EQ(dir.read("allfiles.lst"), "earlier list\r\n");
 }
 
-TEST_F(FileSystemContract, WriteOpensRefusedWithTheirCodesLeaveNothingBehind) {
+TEST_P(FileSystemContract, WriteOpensRefusedWithTheirCodesLeaveNothingBehind) {
   dir.write("readonly.lst", "kept");
-  using std::filesystem::perms;
-  std::filesystem::permissions(dir / "readonly.lst",
-                               perms::owner_write | perms::group_write | perms::others_write,
-                               std::filesystem::perm_options::remove);
+  dir.makeReadOnly("readonly.lst");
   dir.makeDirectory("folder.lst");
   struct Case {
     std::string path;
@@ -340,7 +482,7 @@ TEST_F(FileSystemContract, WriteOpensRefusedWithTheirCodesLeaveNothingBehind) {
   EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
 }
 
-TEST_F(FileSystemContract, OneFileHasOneIdentity) {
+TEST_P(FileSystemContract, OneFileHasOneIdentity) {
   dir.write("a.txt", "a");
   dir.write("b.txt", "b");
   std::unique_ptr<ReadableFile> first, again, other;
@@ -359,7 +501,7 @@ namespace {
 
 // The host path told to the sysop: what exists in its stored case, the rest as
 // written, the host's own separators, whatever the drive letter's case.
-TEST_F(FileSystemContract, HostPathsNameWhatExistsInItsOwnCase) {
+TEST_P(FileSystemContract, HostPathsNameWhatExistsInItsOwnCase) {
   dir.write("files/Area1/readme.txt", "readme");
   struct Case {
     std::string path;
@@ -376,14 +518,19 @@ TEST_F(FileSystemContract, HostPathsNameWhatExistsInItsOwnCase) {
     std::replace(hostPath.begin(), hostPath.end(), '\\', '/');
     ASSERT_GE(hostPath.size(), c.tail.size());
     EXPECT_EQ(hostPath.substr(hostPath.size() - c.tail.size()), c.tail);
-    EXPECT_NE(hostPath.find(std::filesystem::path(dir.path()).filename().string()),
-              std::string::npos);
+    EXPECT_NE(hostPath.find(dir.folderName()), std::string::npos);
   }
   std::string hostPath;
   EXPECT_EQ(fs->hostPathOf("Q:README.TXT", hostPath), HostStatus::NoDrive);
   EXPECT_EQ(fs->hostPathOf("Q:\\README.TXT", hostPath), HostStatus::NoDrive);
   EXPECT_EQ(fs->hostPathOf("", hostPath), HostStatus::EmptyName);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryImplementation, FileSystemContract,
+    ::testing::Values(Implementation{"Host", [] { return std::make_unique<HostBoard>(); }},
+                      Implementation{"Memory", [] { return std::make_unique<MemoryBoard>(); }}),
+    [](const ::testing::TestParamInfo<Implementation>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace tessarv::platform

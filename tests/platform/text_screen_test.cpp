@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tessarv::platform {
 namespace {
@@ -85,15 +87,136 @@ TEST(TextScreenTest, RoomRuleMovesATextThatDoesNotFitToTheNextRow) {
   }
 }
 
-TEST(TextScreenTest, LongTextFromColumnOneWrapsRowByRow) {
+// Where the cursor ends after writing, line ends and moves, and what the
+// cells then show (text from a given column).
+TEST(TextScreenTest, TheCursorEndsWhereEachStepLeavesIt) {
+  struct Shows {
+    int row, column;
+    std::string text;
+  };
+  struct Case {
+    const char* what;
+    int top, bottom;  // the window; 0: the one a screen starts with
+    int row, column;  // where the cursor is put first
+    std::function<void(TextScreen&)> step;
+    int endRow, endColumn;
+    std::vector<Shows> shows;
+  };
+  const std::string dashes = repeat('-', 80), blank = repeat(' ', 80);
+  const std::vector<Case> cases = {
+      {"a long text from column 1 wraps row by row",
+       0,
+       0,
+       2,
+       1,
+       [](TextScreen& s) { s.write(repeat('a', 80) + repeat('b', 80) + "cc"); },
+       4,
+       3,
+       {{2, 1, repeat('a', 80)}, {3, 1, repeat('b', 80)}, {4, 1, "cc "}}},
+      {"column 80 inside the window moves the cursor on at once, without scrolling",
+       21,
+       25,
+       24,
+       1,
+       [&](TextScreen& s) { s.write(dashes); },
+       25,
+       1,
+       {{24, 1, dashes}, {21, 1, blank}}},
+      {"column 80 on the window's last row scrolls at once",
+       0,
+       0,
+       24,
+       1,
+       [&](TextScreen& s) { s.write(dashes); },
+       24,
+       1,
+       {{23, 1, dashes}, {24, 1, blank}}},
+      {"a line end right after column 80 moves down once more",
+       0,
+       0,
+       3,
+       71,
+       [](TextScreen& s) { s.writeLine("0123456789"); },
+       5,
+       1,
+       {{3, 71, "0123456789"}, {4, 1, blank}}},
+      {"a line end below the window scrolls it and comes back to its last row",
+       10,
+       19,
+       10,
+       1,
+       [](TextScreen& s) {
+         s.write("top");
+         s.moveCursor(23, 5);
+         s.write("x");  // written where the cursor stands
+         s.endLine();
+       },
+       19,
+       1,
+       {{10, 1, "   "}, {23, 5, "x"}, {24, 1, " "}}},
+      {"a line end above the window just moves down",
+       10,
+       19,
+       9,
+       5,
+       [](TextScreen& s) { s.writeLine("label"); },
+       10,
+       1,
+       {{9, 5, "label"}}},
+      {"setting the window puts the cursor on its top row",
+       0,
+       0,
+       5,
+       7,
+       [](TextScreen& s) { s.setWindow(10, 19); },
+       10,
+       1,
+       {}},
+      {"moving the cursor never scrolls",
+       0,
+       0,
+       1,
+       1,
+       [](TextScreen& s) {
+         s.write("a");
+         s.moveCursor(25, 80);
+       },
+       25,
+       80,
+       {{1, 1, "a"}}},
+      {"moving the cursor stays on the screen",
+       0,
+       0,
+       1,
+       1,
+       [](TextScreen& s) { s.moveCursor(0, 99); },
+       1,
+       80,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextScreen screen;
+    if (c.top != 0) screen.setWindow(c.top, c.bottom);
+    screen.moveCursor(c.row, c.column);
+    c.step(screen);
+    EXPECT_EQ(screen.cursorRow(), c.endRow);
+    EXPECT_EQ(screen.cursorColumn(), c.endColumn);
+    for (const Shows& shows : c.shows) {
+      EXPECT_EQ(screen.rowText(shows.row).substr(static_cast<std::size_t>(shows.column - 1),
+                                                 shows.text.size()),
+                shows.text)
+          << "row " << shows.row << " column " << shows.column;
+    }
+  }
+}
+
+TEST(TextScreenTest, AnUpsideDownWindowIsIgnored) {
   TextScreen screen;
-  screen.moveCursor(2, 1);
-  screen.write(repeat('a', 80) + repeat('b', 80) + "cc");
-  EXPECT_EQ(screen.rowText(2), repeat('a', 80));
-  EXPECT_EQ(screen.rowText(3), repeat('b', 80));
-  EXPECT_EQ(screen.rowText(4).substr(0, 3), "cc ");
-  EXPECT_EQ(screen.cursorRow(), 4);
-  EXPECT_EQ(screen.cursorColumn(), 3);
+  screen.setWindow(10, 19);
+  screen.setWindow(19, 10);
+  EXPECT_EQ(screen.windowTop(), 10);
+  EXPECT_EQ(screen.windowBottom(), 19);
 }
 
 TEST(TextScreenTest, EmptyTextWritesAndMovesNothing) {
@@ -106,36 +229,6 @@ TEST(TextScreenTest, EmptyTextWritesAndMovesNothing) {
   EXPECT_EQ(screen.cursorRow(), 22);
   EXPECT_EQ(screen.cursorColumn(), 58);
   EXPECT_EQ(observer.changes, 0);
-}
-
-TEST(TextScreenTest, ColumnEightyMovesTheCursorOnAtOnce) {
-  // Inside the window: 80 characters on row 24 of rows 21-25 leave the cursor
-  // on row 25, column 1, without scrolling.
-  TextScreen screen;
-  screen.setWindow(21, 25);
-  screen.moveCursor(24, 1);
-  screen.write(repeat('-', 80));
-  EXPECT_EQ(screen.cursorRow(), 25);
-  EXPECT_EQ(screen.cursorColumn(), 1);
-  EXPECT_EQ(screen.rowText(24), repeat('-', 80));
-  EXPECT_EQ(screen.rowText(21), repeat(' ', 80));
-
-  // On the window's last row the same scrolls at once.
-  TextScreen bottom;
-  bottom.moveCursor(24, 1);
-  bottom.write(repeat('-', 80));
-  EXPECT_EQ(bottom.cursorRow(), 24);
-  EXPECT_EQ(bottom.cursorColumn(), 1);
-  EXPECT_EQ(bottom.rowText(23), repeat('-', 80));
-  EXPECT_EQ(bottom.rowText(24), repeat(' ', 80));
-}
-
-TEST(TextScreenTest, LineEndRightAfterColumnEightyMovesDownOnceMore) {
-  TextScreen screen;
-  screen.moveCursor(3, 71);
-  screen.writeLine("0123456789");
-  EXPECT_EQ(screen.cursorRow(), 5);
-  EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
 TEST(TextScreenTest, LineEndOnTheLastRowScrollsOnlyTheWindow) {
@@ -163,32 +256,6 @@ TEST(TextScreenTest, LineEndOnTheLastRowScrollsOnlyTheWindow) {
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
 
-TEST(TextScreenTest, LineEndBelowTheWindowScrollsItAndComesBackToItsLastRow) {
-  TextScreen screen;
-  screen.setWindow(10, 19);
-  screen.moveCursor(10, 1);
-  screen.write("top");
-  screen.moveCursor(23, 5);
-  screen.write("x");
-  EXPECT_EQ(screen.cell(23, 5).character, 'x');  // written where the cursor stands
-  screen.endLine();
-  EXPECT_EQ(screen.cursorRow(), 19);
-  EXPECT_EQ(screen.cursorColumn(), 1);
-  EXPECT_EQ(screen.rowText(10).substr(0, 3), "   ");  // the window scrolled
-  EXPECT_EQ(screen.cell(23, 5).character, 'x');
-  EXPECT_EQ(screen.cell(24, 1).character, ' ');
-}
-
-TEST(TextScreenTest, LineEndAboveTheWindowJustMovesDown) {
-  TextScreen screen;
-  screen.setWindow(10, 19);
-  screen.moveCursor(9, 5);
-  screen.writeLine("label");
-  EXPECT_EQ(screen.cursorRow(), 10);
-  EXPECT_EQ(screen.cursorColumn(), 1);
-  EXPECT_EQ(screen.cell(9, 5).character, 'l');
-}
-
 TEST(TextScreenTest, ClearingFillsOnlyTheWindowAndHomesTheCursor) {
   TextScreen screen;
   screen.setWindow(1, 25);
@@ -206,30 +273,6 @@ TEST(TextScreenTest, ClearingFillsOnlyTheWindowAndHomesTheCursor) {
       ASSERT_EQ(screen.cell(row, column), (Cell{' ', 0x3F}));
     }
   }
-}
-
-TEST(TextScreenTest, SettingTheWindowPutsTheCursorOnItsTopRow) {
-  TextScreen screen;
-  screen.moveCursor(5, 7);
-  screen.setWindow(10, 19);
-  EXPECT_EQ(screen.cursorRow(), 10);
-  EXPECT_EQ(screen.cursorColumn(), 1);
-  screen.setWindow(19, 10);  // upside down: ignored
-  EXPECT_EQ(screen.windowTop(), 10);
-  EXPECT_EQ(screen.windowBottom(), 19);
-}
-
-TEST(TextScreenTest, MovingTheCursorNeverScrollsAndStaysOnTheScreen) {
-  TextScreen screen;
-  screen.moveCursor(1, 1);
-  screen.write("a");
-  screen.moveCursor(25, 80);
-  EXPECT_EQ(screen.cursorRow(), 25);
-  EXPECT_EQ(screen.cursorColumn(), 80);
-  EXPECT_EQ(screen.cell(1, 1).character, 'a');
-  screen.moveCursor(0, 99);
-  EXPECT_EQ(screen.cursorRow(), 1);
-  EXPECT_EQ(screen.cursorColumn(), 80);
 }
 
 TEST(TextScreenTest, EveryByteIsAGlyphAndTheBellTouchesNoCell) {

@@ -220,55 +220,46 @@ TEST_F(LoadConfigTest, ControlDirectoryLineEndsInABackslash) {
   }
 }
 
-TEST_F(LoadConfigTest, FileOfThreeLinesIsMissingItsStyleSilently) {
-  writeLines({"ALLHDR.TXT", "NEWHDR.TXT", "HEADER"});
-  loadConfig(run());
-  EXPECT_TRUE(run().configMissing);
-  EXPECT_EQ(config().allHeaderFile, "ALLHDR.TXT");
-  EXPECT_EQ(config().newHeaderFile, "NEWHDR.TXT");
-  EXPECT_EQ(config().areaHeaderTemplate, "HEADER");
-  EXPECT_EQ(config().counterOpen, "");
-  EXPECT_EQ(config().counterClose, "");
-  EXPECT_EQ(config().newFileDays, 0);
-  EXPECT_EQ(config().controlDir, "\\");
-  EXPECT_EQ(bells_.bells, 0);
-  EXPECT_EQ(screen().rowText(10), std::string(80, ' '));
-  EXPECT_FALSE(run().channels.isOpen(core::Channel::Probe));
-}
+struct ShortFileCase {
+  const char* what;
+  std::string bytes;
+  bool missing;
+  std::string allHeader, newHeader, areaTemplate, open, close;
+  int days;
+  std::string controlDir;
+};
 
-TEST_F(LoadConfigTest, FileOfFourLinesIsUsable) {
-  // The last line has no line end: it is read all the same.
-  writeConfig("A.TXT\r\nB.TXT\r\nHEADER\r\n3");
-  loadConfig(run());
-  EXPECT_FALSE(run().configMissing);
-  EXPECT_EQ(config().counterOpen, "(");
-  EXPECT_EQ(config().counterClose, ")");
-  EXPECT_EQ(config().newFileDays, 0);
-  EXPECT_EQ(config().controlDir, "\\");
-}
-
-TEST_F(LoadConfigTest, EmptyFileLeavesEveryFieldAtItsStart) {
-  writeConfig("");
-  loadConfig(run());
-  EXPECT_TRUE(run().configMissing);
-  EXPECT_EQ(config().allHeaderFile, "");
-  EXPECT_EQ(config().newHeaderFile, "");
-  EXPECT_EQ(config().areaHeaderTemplate, "");
-  EXPECT_EQ(config().newFileDays, 0);
-  EXPECT_EQ(config().controlDir, "\\");
-  EXPECT_EQ(bells_.bells, 0);
-}
-
-TEST_F(LoadConfigTest, UnixLineEndsReadAsLines) {
-  writeConfig("ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n");
-  loadConfig(run());
-  EXPECT_FALSE(run().configMissing);
-  EXPECT_EQ(config().allHeaderFile, "ALLHDR.TXT");
-  EXPECT_EQ(config().newHeaderFile, "NEWHDR.TXT");
-  EXPECT_EQ(config().areaHeaderTemplate, "<Default>");
-  EXPECT_EQ(config().counterOpen, "[");
-  EXPECT_EQ(config().newFileDays, 14);
-  EXPECT_EQ(config().controlDir, "D:\\BBS\\");
+// A file that ends early leaves the fields it does not reach at their start:
+// without the style line the configuration is missing, silently (no window,
+// no bell, no probe left open); from the style line on it is usable.
+TEST_F(LoadConfigTest, ShortFilesLeaveTheLinesTheyLackAtTheirStart) {
+  const std::vector<ShortFileCase> cases = {
+      {"empty", "", true, "", "", "", "", "", 0, "\\"},
+      {"three lines", "ALLHDR.TXT\r\nNEWHDR.TXT\r\nHEADER\r\n", true, "ALLHDR.TXT", "NEWHDR.TXT",
+       "HEADER", "", "", 0, "\\"},
+      // The last line has no line end: it is read all the same.
+      {"four lines", "A.TXT\r\nB.TXT\r\nHEADER\r\n3", false, "A.TXT", "B.TXT", "HEADER", "(", ")",
+       0, "\\"},
+      {"six lines with Unix line ends", "ALLHDR.TXT\nNEWHDR.TXT\n<Default>\n2\n14\nD:\\BBS\n",
+       false, "ALLHDR.TXT", "NEWHDR.TXT", "<Default>", "[", "]", 14, "D:\\BBS\\"},
+  };
+  for (const ShortFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshRun();
+    writeConfig(c.bytes);
+    loadConfig(run());
+    EXPECT_EQ(run().configMissing, c.missing);
+    EXPECT_EQ(config().allHeaderFile, c.allHeader);
+    EXPECT_EQ(config().newHeaderFile, c.newHeader);
+    EXPECT_EQ(config().areaHeaderTemplate, c.areaTemplate);
+    EXPECT_EQ(config().counterOpen, c.open);
+    EXPECT_EQ(config().counterClose, c.close);
+    EXPECT_EQ(config().newFileDays, c.days);
+    EXPECT_EQ(config().controlDir, c.controlDir);
+    EXPECT_EQ(bells_.bells, 0);
+    EXPECT_EQ(screen().rowText(10), std::string(80, ' '));
+    EXPECT_FALSE(run().channels.isOpen(core::Channel::Probe));
+  }
 }
 
 TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {

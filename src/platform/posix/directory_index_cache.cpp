@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/posix/directory_names.h"
 #include "platform/posix/directory_stamp.h"
@@ -50,22 +50,22 @@ DIR* openStream(int directoryFd) {
 
 }  // namespace
 
-std::size_t DirectoryIndexCache::KeyHash::operator()(const Key& key) const {
-  return std::hash<std::uint64_t>()(key.inode) ^ (std::hash<std::uint64_t>()(key.device) << 1);
+namespace {
+
+DirectoryIndexCache::Key keyOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
+
+}  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames,
                                          std::size_t maxIndexText)
-    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories),
-      maxNames_(maxNames),
-      maxIndexText_(maxIndexText) {}
+    : maxIndexText_(maxIndexText), indexes_(maxDirectories, maxNames) {}
 
 const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   struct stat status;
   if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
-  const Key key{static_cast<std::uint64_t>(status.st_dev),
-                static_cast<std::uint64_t>(status.st_ino)};
-  if (const DirectoryIndex* index = lookup(key, status)) return index;
+  if (const DirectoryIndex* index = lookup(status)) return index;
   std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()), maxIndexText_);
   if (!read) return nullptr;
   return store(std::move(read->index), read->status);
@@ -73,9 +73,7 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
 
 const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
-  const Key key{static_cast<std::uint64_t>(status.st_dev),
-                static_cast<std::uint64_t>(status.st_ino)};
-  if (const DirectoryIndex* index = lookup(key, status)) return index;
+  if (const DirectoryIndex* index = lookup(status)) return index;
   std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_);
   if (!read) return nullptr;
   return store(std::move(read->index), read->status);
@@ -83,44 +81,18 @@ const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct st
 
 // The kept index of the directory when it is still up to date; otherwise the
 // stale one is dropped.
-const DirectoryIndex* DirectoryIndexCache::lookup(const Key& key, const struct stat& status) {
-  const auto it = entries_.find(key);
-  if (it == entries_.end()) return nullptr;
-  if (it->second.trusted && sameTime(it->second.modified, status.st_mtim)) {
-    it->second.lastUse = ++useClock_;
-    return &it->second.index;
-  }
-  nameCount_ -= it->second.index.size();
-  entries_.erase(it);
+const DirectoryIndex* DirectoryIndexCache::lookup(const struct stat& status) {
+  const Key key = keyOf(status);
+  Indexes::Entry* entry = indexes_.kept(key);
+  if (entry == nullptr) return nullptr;
+  if (entry->trusted && sameTime(entry->stamp, status.st_mtim)) return &indexes_.use(*entry).index;
+  indexes_.drop(key);
   return nullptr;
 }
 
 const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const struct stat& status) {
-  ++builds_;
-  const Key readKey{static_cast<std::uint64_t>(status.st_dev),
-                    static_cast<std::uint64_t>(status.st_ino)};
   const bool trusted = modifiedLongEnoughAgo(status.st_mtim, calendarNow());
-  if (const auto it = entries_.find(readKey); it != entries_.end()) {
-    nameCount_ -= it->second.index.size();
-    entries_.erase(it);
-  }
-  nameCount_ += index.size();
-  auto [it, inserted] =
-      entries_.try_emplace(readKey, Entry{std::move(index), status.st_mtim, trusted, ++useClock_});
-  evictBeyondLimits(readKey);
-  return &it->second.index;
-}
-
-void DirectoryIndexCache::evictBeyondLimits(const Key& keep) {
-  while (entries_.size() > 1 && (entries_.size() > maxDirectories_ || nameCount_ > maxNames_)) {
-    auto oldest = entries_.end();
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->first == keep) continue;
-      if (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
-    }
-    nameCount_ -= oldest->second.index.size();
-    entries_.erase(oldest);
-  }
+  return &indexes_.store(keyOf(status), status.st_mtim, std::move(index), trusted).index;
 }
 
 }  // namespace tessarv::platform

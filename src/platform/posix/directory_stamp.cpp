@@ -1,5 +1,7 @@
 #include "platform/posix/directory_stamp.h"
 
+#include "platform/name_index_cache.h"
+
 namespace tessarv::platform {
 
 DirectoryStamp stampOf(const struct stat& status) {
@@ -21,7 +23,7 @@ std::int64_t nanoseconds(const timespec& t) {
 }
 
 bool modifiedLongEnoughAgo(const timespec& modified, const timespec& now) {
-  return nanoseconds(modified) + kTrustMarginNanoseconds <= nanoseconds(now);
+  return readLongEnoughAfter(nanoseconds(now) - nanoseconds(modified));
 }
 
 timespec calendarNow() {

@@ -18,18 +18,14 @@ struct DirectoryStamp {
   timespec changed{};
 };
 
-// A modification time that a change at this moment could still carry proves
-// nothing; the margin covers file systems that stamp in steps as coarse as
-// two seconds.
-constexpr std::int64_t kTrustMarginNanoseconds = 2'000'000'000;
-
 DirectoryStamp stampOf(const struct stat& status);
 bool sameTime(const timespec& a, const timespec& b);
 bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b);
 std::int64_t nanoseconds(const timespec& t);
 
 // True when a directory modified at `modified` was last changed at a safe
-// distance before `now` (the host's calendar clock, which stamps files). Only
+// distance before `now` (the host's calendar clock, which stamps files; see
+// kTrustMarginNanoseconds). Only
 // the modification time is judged: the change time is compared too, but a
 // rename or removal of a directory also modifies the one above it, whose
 // modification time this rule trusts.

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "platform/list_opening.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/file_facts.h"
 #include "platform/posix/file_lock.h"
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as the host allows on one path
 
-int openDirectory(const std::string& path) {
+int openDirectoryOf(const std::string& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -89,93 +91,118 @@ HostStatus followToTarget(const std::string& directory, const std::string& name,
   }
 }
 
-HostStatus openList(const ListTarget& target, SystemCalls& calls,
-                    std::unique_ptr<WritableFile>& out) {
-  out.reset();
-  Descriptor directory(openDirectory(target.directory));
-  if (!directory.valid()) {
-    const HostStatus status = statusFromErrno(errno, HostRequest::Lookup);
-    return status == HostStatus::NotFound ? HostStatus::NoPath : status;
-  }
-  struct stat directoryInfo;
-  if (calls.fstat(directory.get(), &directoryInfo) != 0) {
-    return statusFromErrno(errno, HostRequest::Lookup);
+namespace {
+
+// The POSIX host's steps of opening a list (see list_opening.h).
+class PosixListOpening final : public ListOpening {
+ public:
+  PosixListOpening(const ListTarget& target, SystemCalls& calls) : target_(target), calls_(calls) {}
+
+  HostStatus openDirectory() override {
+    directory_ = Descriptor(openDirectoryOf(target_.directory));
+    if (!directory_.valid()) {
+      const HostStatus status = statusFromErrno(errno, HostRequest::Lookup);
+      return status == HostStatus::NotFound ? HostStatus::NoPath : status;
+    }
+    if (calls_.fstat(directory_.get(), &directoryInfo_) != 0) {
+      return statusFromErrno(errno, HostRequest::Lookup);
+    }
+    return HostStatus::Ok;
   }
 
-  // The earlier list: tested as writing over it would be, then left alone.
-  struct stat earlier {};
-  bool hasEarlier = true;
-  if (::fstatat(directory.get(), target.name.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) != 0) {
-    if (errno != ENOENT) return statusFromErrno(errno, HostRequest::Lookup);
-    hasEarlier = false;
-  }
-  Descriptor earlierFd;
-  if (hasEarlier) {
-    if (!S_ISREG(earlier.st_mode)) return HostStatus::IsDirectory;
+  HostStatus testEarlier(bool& exists) override {
+    exists = hasEarlier_ = true;
+    if (::fstatat(directory_.get(), target_.name.c_str(), &earlier_, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return statusFromErrno(errno, HostRequest::Lookup);
+      exists = hasEarlier_ = false;
+      id_ = FileId{static_cast<std::uint64_t>(directoryInfo_.st_dev),
+                   static_cast<std::uint64_t>(directoryInfo_.st_ino), target_.name};
+      return HostStatus::Ok;
+    }
+    if (!S_ISREG(earlier_.st_mode)) return HostStatus::IsDirectory;
     int fd;
     do {
-      fd = ::openat(directory.get(), target.name.c_str(),
+      fd = ::openat(directory_.get(), target_.name.c_str(),
                     O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return statusFromErrno(errno, HostRequest::OpenWrite);
-    earlierFd = Descriptor(fd);
-    if (calls.fstat(earlierFd.get(), &earlier) != 0) {
+    earlierFd_ = Descriptor(fd);
+    if (calls_.fstat(earlierFd_.get(), &earlier_) != 0) {
       return statusFromErrno(errno, HostRequest::Lookup);
     }
-    if (!S_ISREG(earlier.st_mode)) return HostStatus::IsDirectory;
+    if (!S_ISREG(earlier_.st_mode)) return HostStatus::IsDirectory;
     // Like the DOS read-only attribute, a list that no one may write is
     // refused even to a user whom the host would let write it.
-    if ((earlier.st_mode & 0222) == 0) return HostStatus::ReadOnly;
-    clearNonBlocking(earlierFd.get());
-    if (const HostStatus status = lockFile(calls, earlierFd.get(), LOCK_EX);
+    if ((earlier_.st_mode & 0222) == 0) return HostStatus::ReadOnly;
+    clearNonBlocking(earlierFd_.get());
+    if (const HostStatus status = lockFile(calls_, earlierFd_.get(), LOCK_EX);
         status != HostStatus::Ok) {
       return status;
     }
-    (void)calls.flock(earlierFd.get(), LOCK_UN);
+    (void)calls_.flock(earlierFd_.get(), LOCK_UN);
+    id_ = fileIdOf(earlier_);
+    return HostStatus::Ok;
   }
-  const FileId id = hasEarlier
-                        ? fileIdOf(earlier)
-                        : FileId{static_cast<std::uint64_t>(directoryInfo.st_dev),
-                                 static_cast<std::uint64_t>(directoryInfo.st_ino), target.name};
 
-  if (!hasEarlier || !renameRefused(directoryInfo, earlier)) {
+  bool mayReplaceEarlier() const override { return !renameRefused(directoryInfo_, earlier_); }
+
+  const std::string& listName() const override { return target_.name; }
+
+  Made makeTemporary(const std::string& name, std::unique_ptr<WritableFile>& out,
+                     HostStatus& failure) override {
     // Readable by no one else until its bits are the earlier list's.
-    const mode_t mode = hasEarlier ? 0600 : 0666;
-    for (int attempt = 0;; ++attempt) {
-      if (attempt == 100) return HostStatus::Other;
-      const std::string temporary = temporaryListName(target.name);
-      int fd;
-      do {
-        fd = ::openat(directory.get(), temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
-      } while (fd < 0 && errno == EINTR);
-      if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EPERM || error == EROFS) break;  // in place, below
-        return statusFromErrno(error, HostRequest::Create);
-      }
-      Descriptor file(fd);
-      if (hasEarlier) {
-        if (const HostStatus status = carryOver(file.get(), earlier); status != HostStatus::Ok) {
-          (void)::unlinkat(directory.get(), temporary.c_str(), 0);
-          return status;
-        }
-      }
-      out = std::make_unique<PosixWritableFile>(
-          file.release(), id, calls, Replacement{std::move(directory), temporary, target.name});
-      return HostStatus::Ok;
+    const mode_t mode = hasEarlier_ ? 0600 : 0666;
+    int fd;
+    do {
+      fd = ::openat(directory_.get(), name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+      const int error = errno;
+      if (error == EEXIST) return Made::NameTaken;
+      if (error == EACCES || error == EPERM || error == EROFS) return Made::NoNewFile;
+      failure = statusFromErrno(error, HostRequest::Create);
+      return Made::Failed;
     }
+    Descriptor file(fd);
+    if (hasEarlier_) {
+      if (const HostStatus status = carryOver(file.get(), earlier_); status != HostStatus::Ok) {
+        (void)::unlinkat(directory_.get(), name.c_str(), 0);
+        failure = status;
+        return Made::Failed;
+      }
+    }
+    out = std::make_unique<PosixWritableFile>(
+        std::move(file), id_, calls_, Replacement{std::move(directory_), name, target_.name});
+    return Made::Made;
   }
-  // The directory takes no new file: the earlier list is written over, as a
-  // plain rewrite would do it. Without one there is nothing to write over.
-  if (!hasEarlier) return HostStatus::ReadOnly;
-  out = std::make_unique<PosixWritableFile>(earlierFd.release(), id, calls);
-  return HostStatus::Ok;
+
+  HostStatus openInPlace(std::unique_ptr<WritableFile>& out) override {
+    out = std::make_unique<PosixWritableFile>(std::move(earlierFd_), id_, calls_);
+    return HostStatus::Ok;
+  }
+
+ private:
+  const ListTarget& target_;
+  SystemCalls& calls_;
+  Descriptor directory_;
+  struct stat directoryInfo_ {};
+  bool hasEarlier_ = false;
+  struct stat earlier_ {};
+  Descriptor earlierFd_;  // held from the test to a write in place
+  FileId id_;
+};
+
+}  // namespace
+
+HostStatus openList(const ListTarget& target, SystemCalls& calls,
+                    std::unique_ptr<WritableFile>& out) {
+  PosixListOpening steps(target, calls);
+  return openListFile(steps, out);
 }
 
 void removeTemporaries(const ListTarget& target) {
-  const int fd = openDirectory(target.directory);
+  const int fd = openDirectoryOf(target.directory);
   if (fd < 0) return;
   DIR* entries = ::fdopendir(fd);
   if (entries == nullptr) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/posix/descriptor.h"
@@ -94,7 +95,7 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
       status != HostStatus::Ok) {
     return status;
   }
-  out = std::make_unique<PosixReadableFile>(fd.release(), fileIdOf(info));
+  out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info));
   return HostStatus::Ok;
 }
 

@@ -8,14 +8,11 @@
 
 namespace tessarv::platform {
 
-PosixReadableFile::~PosixReadableFile() {
-  ::close(fd_);
-}
-
-HostStatus PosixReadableFile::read(char* buffer, std::size_t capacity, std::size_t& got) {
+HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capacity,
+                          std::size_t& got) {
   got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd_, buffer, capacity);
+    const ssize_t n = ::read(fd.get(), buffer, capacity);
     if (n >= 0) {
       got = static_cast<std::size_t>(n);
       return HostStatus::Ok;

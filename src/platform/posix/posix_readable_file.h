@@ -1,24 +1,17 @@
-// A host file open for reading, unbuffered: the channel layer above buffers.
+// A host file open for reading (see host_readable_file.h).
 #pragma once
 
-#include "platform/file_system.h"
+#include <cstddef>
+
+#include "platform/host_readable_file.h"
+#include "platform/posix/descriptor.h"
 
 namespace tessarv::platform {
 
-class PosixReadableFile final : public ReadableFile {
- public:
-  // Takes over the open descriptor `fd`.
-  PosixReadableFile(int fd, FileId id) : fd_(fd), id_(id) {}
-  ~PosixReadableFile() override;
-  PosixReadableFile(const PosixReadableFile&) = delete;
-  PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+// read(2), tried again when a signal interrupts it.
+HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capacity,
+                          std::size_t& got);
 
-  HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override;
-  FileId id() const override { return id_; }
-
- private:
-  int fd_;
-  FileId id_;
-};
+using PosixReadableFile = HostReadableFile<Descriptor, readDescriptor>;
 
 }  // namespace tessarv::platform

@@ -24,6 +24,10 @@ int SystemCalls::fsync(int fd) {
   return ::fsync(fd);
 }
 
+ssize_t SystemCalls::pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  return ::pwrite(fd, buffer, count, offset);
+}
+
 int SystemCalls::renameat(int fromDirectory, const char* from, int toDirectory, const char* to) {
   return ::renameat(fromDirectory, from, toDirectory, to);
 }

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <optional>
+#include <utility>
 
+#include "platform/windows/file_identity.h"
 #include "platform/windows/host_paths.h"
 #include "platform/windows/wide_text.h"
 
@@ -11,14 +13,26 @@ namespace tessarv::platform {
 
 namespace {
 
-std::uint64_t ticksOf(const FILETIME& time) {
-  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-}
-
 std::uint64_t ticksNow() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   return ticksOf(now);
+}
+
+bool stampOf(const std::wstring& path, DirectoryIndexCache::Stamp& stamp) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return false;
+  }
+  stamp.written = ticksOf(data.ftLastWriteTime);
+  stamp.created = ticksOf(data.ftCreationTime);
+  return true;
+}
+
+// Nanoseconds from `from` to `to`, both in 100-nanosecond ticks.
+std::int64_t nanosecondsBetween(std::uint64_t from, std::uint64_t to) {
+  return static_cast<std::int64_t>(to - from) * 100;
 }
 
 // Every name in the folder but "." and "..", in the host's order; nothing
@@ -76,87 +90,37 @@ std::wstring storedPathOf(const std::wstring& path) {
 }  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
-    : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories), maxNames_(maxNames) {}
-
-bool DirectoryIndexCache::stampOf(const std::wstring& path, Stamp& stamp) {
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
-      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return false;
-  }
-  stamp.written = ticksOf(data.ftLastWriteTime);
-  stamp.created = ticksOf(data.ftCreationTime);
-  return true;
-}
+    : indexes_(maxDirectories, maxNames) {}
 
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
-  std::size_t found = entries_.size();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].path == path) found = i;
+  Indexes::Entry* entry = indexes_.kept(path);
+  if (entry == nullptr) return read(path, storedPathOf(path));
+  bool current = entry->trusted;
+  if (current && upToDate) {
+    Stamp now;
+    current = stampOf(entry->stamp.stored, now) && now == entry->stamp.stamp;
   }
-  if (found < entries_.size()) {
-    Entry& entry = entries_[found];
-    bool current = entry.trusted;
-    if (current && upToDate) {
-      Stamp now;
-      current = stampOf(entry.stored, now) && now == entry.stamp;
-    }
-    if (current) {
-      entry.lastUse = ++useClock_;
-      return Listing{&entry.index, &entry.stored};
-    }
-  }
-  return read(path, found);
+  if (!current) return read(path, entry->stamp.stored);
+  indexes_.use(*entry);
+  return Listing{&entry->index, &entry->stamp.stored};
 }
 
-// Lists the folder into the entry at `replacing` (or a new one when that is
-// past the end). The stamp is taken before the names, so a change made while
-// they are listed shows as a newer stamp at the next check.
+// Lists the folder, spelt `stored`, in place of any kept index. The stamp is
+// taken before the names, so a change made while they are listed shows as a
+// newer stamp at the next check.
 DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
-                                                       std::size_t replacing) {
-  std::wstring stored =
-      replacing < entries_.size() ? entries_[replacing].stored : storedPathOf(path);
+                                                       std::wstring stored) {
   Stamp stamp;
   std::optional<DirectoryIndex> index;
   if (stampOf(stored, stamp)) index = listNames(stored);
   if (!index) {
-    if (replacing < entries_.size()) {
-      nameCount_ -= entries_[replacing].index.size();
-      entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(replacing));
-    }
+    indexes_.drop(path);
     return {};
   }
-  ++builds_;
-  if (replacing >= entries_.size()) {
-    entries_.push_back(Entry{path, {}, DirectoryIndex(), {}, false, 0});
-    replacing = entries_.size() - 1;
-  }
-  Entry& entry = entries_[replacing];
-  entry.stored = std::move(stored);
-  nameCount_ -= entry.index.size();
-  nameCount_ += index->size();
-  entry.index = std::move(*index);
-  entry.stamp = stamp;
-  entry.trusted = stamp.written + kTrustMargin <= ticksNow();
-  entry.lastUse = ++useClock_;
-  evictBeyondLimits(replacing);
-  for (const Entry& kept : entries_) {
-    if (kept.path == path) return Listing{&kept.index, &kept.stored};
-  }
-  return {};
-}
-
-void DirectoryIndexCache::evictBeyondLimits(std::size_t keep) {
-  const std::wstring kept = entries_[keep].path;
-  while (entries_.size() > 1 && (entries_.size() > maxDirectories_ || nameCount_ > maxNames_)) {
-    std::size_t oldest = entries_.size();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].path == kept) continue;
-      if (oldest == entries_.size() || entries_[i].lastUse < entries_[oldest].lastUse) oldest = i;
-    }
-    nameCount_ -= entries_[oldest].index.size();
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(oldest));
-  }
+  const bool trusted = readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()));
+  Indexes::Entry& entry =
+      indexes_.store(path, Facts{stamp, std::move(stored)}, std::move(*index), trusted);
+  return Listing{&entry.index, &entry.stamp.stored};
 }
 
 }  // namespace tessarv::platform

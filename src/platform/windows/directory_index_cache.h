@@ -1,25 +1,36 @@
 // The name indexes of recently used Windows folders, read by listing
 // "folder\*", so that matching a name DOS-style does not list a whole folder
-// for every file. The bounds are those of the POSIX host's cache.
+// for every file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/directory_index.h"
+#include "platform/name_index_cache.h"
 
 namespace tessarv::platform {
 
+// The indexes of recently used folders (see name_index_cache.h), known by
+// their host path. An index is rebuilt when the folder's time stamps have
+// changed, or when it was read too soon after the last change to trust them.
 class DirectoryIndexCache {
  public:
-  static constexpr std::size_t kDefaultMaxDirectories = 16;
-  static constexpr std::size_t kDefaultMaxNames = std::size_t{1} << 16;
-  // A folder changed this shortly before it was listed may change again
-  // under the same time stamp (FAT keeps two-second steps), so its index is
-  // read again at its next use.
-  static constexpr std::uint64_t kTrustMargin = 2 * 10'000'000;  // in 100 ns
+  // A folder's time stamps, in 100-nanosecond ticks.
+  struct Stamp {
+    std::uint64_t written = 0;
+    std::uint64_t created = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  // What is kept of a folder beside its names.
+  struct Facts {
+    Stamp stamp;
+    std::wstring stored;  // the path as the host spells it
+  };
+  using Indexes = NameIndexCache<std::wstring, Facts>;
+  static constexpr std::size_t kDefaultMaxDirectories = Indexes::kDefaultMaxDirectories;
+  static constexpr std::size_t kDefaultMaxNames = Indexes::kDefaultMaxNames;
 
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
                                std::size_t maxNames = kDefaultMaxNames);
@@ -37,34 +48,14 @@ class DirectoryIndexCache {
   // read. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
 
-  // For tests: how often a folder was listed.
-  std::uint64_t builds() const { return builds_; }
+  // For tests: how often a folder was listed, and how many are kept.
+  std::uint64_t builds() const { return indexes_.builds(); }
+  std::size_t size() const { return indexes_.size(); }
 
  private:
-  struct Stamp {
-    std::uint64_t written = 0;
-    std::uint64_t created = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  struct Entry {
-    std::wstring path;
-    std::wstring stored;  // the path as the host spells it
-    DirectoryIndex index;
-    Stamp stamp;
-    bool trusted = false;
-    std::uint64_t lastUse = 0;
-  };
+  Listing read(const std::wstring& path, std::wstring stored);
 
-  static bool stampOf(const std::wstring& path, Stamp& stamp);
-  Listing read(const std::wstring& path, std::size_t replacing);
-  void evictBeyondLimits(std::size_t keep);
-
-  std::size_t maxDirectories_;
-  std::size_t maxNames_;
-  std::size_t nameCount_ = 0;
-  std::uint64_t useClock_ = 0;
-  std::uint64_t builds_ = 0;
-  std::vector<Entry> entries_;
+  Indexes indexes_;
 };
 
 }  // namespace tessarv::platform

@@ -1,70 +1,47 @@
-// A host file open for writing a list on Windows: output is buffered and
-// written out in pieces; a full disk refuses the line it cannot hold, and the
-// file keeps only whole lines. The list goes to a hidden temporary file beside
-// its final name, which it takes at commit (see list_replacement.h); or, where
-// the folder takes no new file, over the earlier list in place, whose content
-// stays until the first piece is written out.
+// The Windows host's file under a list (see buffered_list_file.h): the list
+// goes to a hidden temporary file beside its final name, which it takes at
+// commit (see list_replacement.h), or, where the folder takes no new file,
+// over the earlier list in place. Windows reserves no room ahead: writing
+// out finds a full disk, and the cut back keeps the file's lines whole. Its
+// rename (MOVEFILE_WRITE_THROUGH) has put the new name on the disk when it
+// returns: Windows has no separate sync of a folder.
 #pragma once
 
-#include <windows.h>
-
-#include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "platform/buffered_list_file.h"
 #include "platform/clock.h"
-#include "platform/file_system.h"
+#include "platform/windows/file_handle.h"
 
 namespace tessarv::platform {
 
-class WindowsWritableFile final : public WritableFile {
+class WindowsWritableFile final : public BufferedListFile {
  public:
-  // Output is written out in pieces of about this size.
-  static constexpr std::size_t kWriteBufferSize = 64 * 1024;
-
   // A list written to the new temporary file `file` (host path `temporary`),
   // put in place at commit by renaming it over `list`, retried on `clock`.
-  WindowsWritableFile(HANDLE file, FileId id, std::wstring temporary, std::wstring list,
+  WindowsWritableFile(FileHandle file, FileId id, std::wstring temporary, std::wstring list,
                       Clock& clock);
   // A list written in place over the earlier file `file`.
-  WindowsWritableFile(HANDLE file, FileId id);
+  WindowsWritableFile(FileHandle file, FileId id);
   // Discards the list unless it was put in place.
   ~WindowsWritableFile() override;
-  WindowsWritableFile(const WindowsWritableFile&) = delete;
-  WindowsWritableFile& operator=(const WindowsWritableFile&) = delete;
-
-  HostStatus append(std::string_view record) override;
-  HostStatus sync() override;
-  HostStatus commit() override;
-  // MOVEFILE_WRITE_THROUGH has already put the new name on the disk when the
-  // rename returned: Windows has no separate sync of a folder.
-  HostStatus syncDirectory() override;
-  bool discard() override;
-  bool writtenInPlace() const override { return temporary_.empty(); }
-  FileId id() const override { return id_; }
 
  private:
-  enum class State { Open, Committed, Ended };
+  HostStatus placeUnderName() override;
+  void removeTemporary() override;
+  HostStatus clearEarlier() override;
+  HostStatus writeAt(std::string_view data, std::uint64_t offset, std::size_t& written) override;
+  void truncateTo(std::uint64_t size) override;
+  HostStatus flush() override;
+  void closeFile() override;
 
-  HostStatus refusal() const;
   bool cutTo(std::uint64_t size);
-  HostStatus writeOut();
-  HostStatus fail(HostStatus status, std::size_t written);
-  void closeFile();
 
-  HANDLE file_;
-  FileId id_;
+  FileHandle file_;
   std::wstring temporary_;  // empty when written in place
   std::wstring list_;
   Clock* clock_ = nullptr;
-  State state_ = State::Open;
-  bool synced_ = false;  // everything taken is on the disk
-  std::string buffer_;
-  std::vector<std::size_t> recordEnds_;  // end of each buffered record in buffer_
-  std::uint64_t fileSize_ = 0;           // bytes of whole records in the file
-  bool replaced_ = false;                // the earlier content is cut away (in place)
-  HostStatus failure_ = HostStatus::Ok;
 };
 
 }  // namespace tessarv::platform

@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/windows/dos_date_word.h"
+#include "platform/windows/file_handle.h"
 #include "platform/windows/host_paths.h"
 #include "platform/windows/windows_error.h"
+#include "platform/windows/windows_readable_file.h"
+#include "platform/windows/windows_writable_file.h"
 #include "support/temp_dir.h"
 
 namespace tessarv::platform {
@@ -19,6 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
+
+// An open file takes its handle, never a bare one it might leak.
+static_assert(std::is_constructible_v<WindowsWritableFile, FileHandle, FileId>);
+static_assert(!std::is_constructible_v<WindowsWritableFile, HANDLE, FileId>);
+static_assert(!std::is_constructible_v<WindowsReadableFile, HANDLE, FileId>);
 
 TEST(WindowsFileSystem, HiddenAndSystemFilesAreNeverFoundButReadOnlyOnesAre) {
   TempDir dir;

@@ -1,0 +1,89 @@
+#include "platform/windows/directory_index_cache.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/windows/host_paths.h"
+#include "support/temp_dir.h"
+
+namespace tessarv::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::wstring hostPathOf(const TempDir& dir, const std::string& folder) {
+  return withLongPathPrefix(fs::absolute(fs::path(dir / folder)).make_preferred().wstring());
+}
+
+// Sets the folder's write time `seconds` before now.
+void setFolderAge(const std::wstring& folder, std::uint64_t seconds) {
+  const HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  ticks.QuadPart -= seconds * 10'000'000;
+  const FILETIME then{ticks.LowPart, ticks.HighPart};
+  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &then));
+  CloseHandle(handle);
+}
+
+std::size_t namesIn(DirectoryIndexCache& cache, const std::wstring& folder, bool upToDate) {
+  const DirectoryIndexCache::Listing listing = cache.find(folder, upToDate);
+  return listing.names == nullptr ? 0 : listing.names->size();
+}
+
+// A folder last changed long ago is listed once; a change shows at the next
+// check that asks for the folder as it is now, and a folder changed that
+// recently is listed again at every use until its time stamp can be trusted.
+TEST(WindowsDirectoryIndexCache, AFolderIsListedAgainOnlyWhenItMayHaveChanged) {
+  TempDir dir;
+  dir.write("area/A.ZIP", "1");
+  dir.write("area/B.ZIP", "2");
+  const std::wstring area = hostPathOf(dir, "area");
+  setFolderAge(area, 86400);
+  DirectoryIndexCache cache;
+  EXPECT_EQ(namesIn(cache, area, true), 2u);
+  EXPECT_EQ(namesIn(cache, area, true), 2u);
+  EXPECT_EQ(namesIn(cache, area, false), 2u);
+  EXPECT_EQ(cache.builds(), 1u);
+
+  dir.write("area/C.ZIP", "3");
+  setFolderAge(area, 0);                       // changed now, whatever stamp the new file left
+  EXPECT_EQ(namesIn(cache, area, false), 2u);  // as it was read
+  EXPECT_EQ(cache.builds(), 1u);
+  EXPECT_EQ(namesIn(cache, area, true), 3u);
+  EXPECT_EQ(cache.builds(), 2u);
+  EXPECT_EQ(namesIn(cache, area, false), 3u);  // too recent to trust
+  EXPECT_EQ(cache.builds(), 3u);
+
+  fs::remove_all(dir / "area");
+  EXPECT_EQ(cache.find(area, true).names, nullptr);
+  EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(WindowsDirectoryIndexCache, KeepsAtMostItsBoundOfFolders) {
+  TempDir dir;
+  const std::size_t bound = DirectoryIndexCache::kDefaultMaxDirectories;
+  DirectoryIndexCache cache;
+  for (std::size_t i = 0; i <= bound; ++i) {
+    const std::string folder = "area" + std::to_string(i);
+    dir.write(folder + "/FILE.ZIP", "1");
+    EXPECT_EQ(namesIn(cache, hostPathOf(dir, folder), true), 1u);
+  }
+  EXPECT_EQ(cache.size(), bound);
+  EXPECT_EQ(namesIn(cache, hostPathOf(dir, "missing"), true), 0u);
+  EXPECT_EQ(cache.size(), bound);
+}
+
+}  // namespace
+}  // namespace tessarv::platform
