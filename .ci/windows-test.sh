@@ -10,6 +10,7 @@ command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || missing="$missing g++
 { command -v wine >/dev/null 2>&1 && [ -x /usr/lib/wine/wine64 ]; } || missing="$missing wine wine64"
 [ -f /usr/src/googletest/googletest/CMakeLists.txt ] || missing="$missing googletest"
 command -v zip >/dev/null 2>&1 || missing="$missing zip"
+command -v unzip >/dev/null 2>&1 || missing="$missing unzip"  # the zip's own test
 command -v groff >/dev/null 2>&1 || missing="$missing groff-base"
 if [ -n "$missing" ]; then
   echo "windows-test: installing$missing"

@@ -71,6 +71,7 @@ void fillField(std::string_view part, char* field, std::size_t width) {
 void clear(DosPath& path) {
   path.drive = 0;
   path.fromRoot = false;
+  path.fromShare = false;
   path.components.clear();
   path.endsAtDirectory = false;
 }
@@ -88,6 +89,8 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
     rest.remove_prefix(2);
   }
   out.fromRoot = !rest.empty() && isSeparator(rest.front());
+  out.fromShare =
+      out.drive == 0 && rest.size() >= 2 && isSeparator(rest[0]) && isSeparator(rest[1]);
   out.endsAtDirectory = rest.empty() || isSeparator(rest.back());
 
   std::size_t start = 0;

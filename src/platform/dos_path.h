@@ -20,6 +20,9 @@ inline constexpr std::size_t kMaxDosPathLength = 127;
 struct DosPath {
   char drive = 0;         // 'A' to 'Z'; 0 when the text names no drive
   bool fromRoot = false;  // a separator follows the drive, or starts the text
+  // Without a drive, two separators start the text ("\\server\share\..."): a
+  // host that has network shares reads the first two components as one.
+  bool fromShare = false;
   // The non-empty components in order, each with its one trailing dot
   // removed ("README." names "README"); "." and ".." are kept as they are.
   std::vector<std::string> components;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/manual.h"
+
 namespace tessarv::run {
 
 namespace {
@@ -148,8 +150,13 @@ CommandLine parseCommandLine(int argc, char* const argv[]) {
       break;
     }
   }
-  if (error.empty() && optind < argc) {
-    error = "unexpected argument '" + std::string(argv[optind]) + "'";
+  // "/?" is how Windows programs are asked for their help.
+  for (int i = optind; error.empty() && i < argc; ++i) {
+    if (std::string_view(argv[i]) == "/?") {
+      line.action = CommandLine::Action::ShowHelp;
+      continue;
+    }
+    error = "unexpected argument '" + std::string(argv[i]) + "'";
   }
   if (!error.empty()) {
     line.action = CommandLine::Action::UsageError;
@@ -185,7 +192,8 @@ std::string usageText() {
       "every area was read. Exit status: 0 when both lists were written, and whatever\n"
       "they leave out is named on standard error (areas not available are not named\n"
       "with -qq); 1 when the run ended without them, 2 for a usage error, otherwise\n"
-      "the code of the failure that ended the run. See tessarv(1).\n";
+      "the code of the failure that ended the run. See " +
+      std::string(platform::manualReference()) + ".\n";
   return text;
 }
 

@@ -6,7 +6,9 @@
 # template; generated boards with CR LF and with LF files; a board of drive
 # letters, forward slashes, wildcards, an unmapped drive, hidden names and
 # folders named like files; a run that fails on a read-only list. No run
-# leaves a temporary file.
+# leaves a temporary file. Files of 2002, 2006 and 2010 written near local
+# midnight in New York are listed with the same dates, by each year's own
+# daylight-saving rules.
 #
 # usage: windows_matches_linux.sh WINDOWS_EXE LINUX_PROGRAM BOARD_GEN SOURCE_DIR WORK_DIR
 # Exits 77 (skipped) when the Linux build is missing. Runs the .exe with
@@ -72,6 +74,16 @@ compare() {
     esac
     case $file in
       *.err) same_err "$left" "$right" "$work/$name.linux" "$work/$name.windows" && continue ;;
+      # Standard output ends its lines the host's way: one way throughout.
+      *.out)
+        if [ "$(tr -d '\r' <"$right" | sed 's/$/\r/' | cksum)" != "$(cksum <"$right")" ] &&
+          [ -s "$right" ]; then
+          echo "$name: $file mixes line ends on Windows"
+        else
+          tr -d '\r' <"$right" >"$right.lf"
+          same "$left" "$right.lf" && continue
+        fi
+        ;;
       *) same "$left" "$right" && continue ;;
     esac
     if true; then
@@ -158,5 +170,24 @@ printf 'old news' >"$hand/d/areas/docs/old.txt"
 touch -d '2 days ago' "$hand/d/areas/docs/news.txt" "$hand/d/areas/mixed/pkzip204.zip"
 touch -d '400 days ago' "$hand/d/areas/docs/old.txt" "$hand/d/areas/mixed/ReadMe.txt"
 compare hand "$work/hand" board TESSARV_DRIVE_D=d TESSARV_DRIVE_C=.
+
+# Files written near local midnight in New York, listed under that zone: the
+# dates follow each year's own rules (2002: daylight saving from 7 April;
+# 2006: to 29 October; 2010: as today's), and the year a local date falls in
+# decides near New Year.
+dates="$work/dates/board"
+mkdir -p "$dates/area"
+printf 'C:\\AREA 1 Dates\r\n' >"$dates/FLSEARCH.CTL"
+printf 'C:\\NOHEADER.TXT\r\n\r\n<Default>\r\n3\r\n30\r\nC:\\\r\n' >"$dates/TESSARV.CFG"
+: >"$dates/area/FILES.BBS"
+for stamp in '2002-04-05 04:01' '2002-04-08 03:59' '2006-10-31 04:30' '2006-10-28 03:30' \
+  '2010-01-01 04:30' '2010-03-14 05:30' '2010-06-15 03:59' '2010-06-15 04:01' \
+  '2010-11-07 04:30' '2010-11-08 04:30'; do
+  name=$(printf '%s' "$stamp" | tr -d ' :-' | cut -c3-10).DAT
+  printf '%s Written %s UTC\r\n' "$name" "$stamp" >>"$dates/area/FILES.BBS"
+  printf 'x' >"$dates/area/$name"
+  touch -d "$stamp UTC" "$dates/area/$name"
+done
+compare dates "$work/dates" board TZ=America/New_York TESSARV_DRIVE_C=.
 
 exit "$failed"

@@ -3,9 +3,10 @@
 # the Linux build's screen, character for character, and in colour; Ctrl-C in
 # the middle of a large board ends the run with exit status 130, its line on
 # standard error, lists of whole lines and the cursor shown again.
-# The window is 80x25, the screen's own size: Wine's console does not process
-# escapes, so the program paints it through the console's calls, which never
-# scroll at the bottom row.
+# Wine's console does not process escapes, so the program paints through the
+# console's calls: at 80x25, the screen's own size, and in windows too small
+# for it (60x20, 80x20), where the final screen wraps and scrolls as the
+# Linux build's does in the same window.
 #
 # usage: windows_tmux_run.sh WINDOWS_EXE LINUX_PROGRAM BOARD_GEN SOURCE_DIR WORK_DIR
 # Exits 77 (skipped) without tmux or the Linux build.
@@ -58,6 +59,25 @@ fi
 screen sample-windows -e >"$work/sample-windows.colours"
 grep -q '97m.*41m\|41m.*97m' "$work/sample-windows.colours" || fail "sample: no colours under Wine"
 grep -q 'Total All Files' "$work/sample-windows.screen" || fail "sample: no counter panel"
+
+# Windows smaller than the screen, each in a session of its own size.
+for size in 60x20 80x20; do
+  for host in linux windows; do
+    name=small-$size-$host
+    cp -R "$source/examples/board" "$work/$name"
+    [ "$host" = linux ] && program="'$linux'" || program="'$wine' '$exe'"
+    tmux -S "$socket" new-session -d -x "${size%x*}" -y "${size#*x}" -s "$name" \
+      "cd '$work/$name' && $program 2>'$work/$name.err'; echo \$? >'$work/$name.status'; sleep 600"
+  done
+  finished "small-$size-linux" && finished "small-$size-windows"
+  screen "small-$size-linux" >"$work/small-$size-linux.screen"
+  screen "small-$size-windows" >"$work/small-$size-windows.screen"
+  if ! cmp -s "$work/small-$size-linux.screen" "$work/small-$size-windows.screen"; then
+    fail "$size: the final screen under Wine differs from the Linux one"
+    diff "$work/small-$size-linux.screen" "$work/small-$size-windows.screen" || true
+  fi
+  grep -q 'Total New Files' "$work/small-$size-windows.screen" || fail "$size: no new-files total"
+done
 
 # Ctrl-C in the middle of a large board.
 "$gen" "$work/big" 300 300 --seed 5 >/dev/null

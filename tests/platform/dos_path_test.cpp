@@ -38,6 +38,19 @@ TEST(DosPathTest, SplitsDriveAndComponents) {
   }
 }
 
+TEST(DosPathTest, TwoSeparatorsWithoutADriveStartAtAShare) {
+  const struct {
+    const char* text;
+    bool fromShare;
+  } cases[] = {{"\\\\NAS\\FILES\\UTILS", true}, {"//nas/files", true}, {"\\/NAS", true},
+               {"\\NAS\\FILES", false},         {"C:\\\\NAS", false},  {"NAS\\\\FILES", false}};
+  for (const auto& c : cases) {
+    DosPath path;
+    ASSERT_EQ(parseDosPath(c.text, Wildcards::Refused, path), HostStatus::Ok) << c.text;
+    EXPECT_EQ(path.fromShare, c.fromShare) << c.text;
+  }
+}
+
 TEST(DosPathTest, RefusesMalformedNames) {
   const std::vector<std::string> bad = {
       "FILE*.TXT",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/manual.h"
+
 namespace tessarv::run {
 namespace {
 
@@ -39,6 +41,10 @@ TEST(CommandLine, Table) {
       {{"--version"}, Action::ShowVersion, false, {}, ""},
       {{"-V", "-h"}, Action::ShowHelp, false, {}, ""},
       {{"-h", "-V"}, Action::ShowHelp, false, {}, ""},
+      {{"/?"}, Action::ShowHelp, false, {}, ""},  // Windows' way to ask
+      {{"-V", "/?"}, Action::ShowHelp, false, {}, ""},
+      {{"-C", "/?"}, Action::Run, false, {"/?"}, ""},  // a value, not a request
+      {{"/?", "extra"}, Action::UsageError, false, {}, "unexpected argument 'extra'"},
       {{"-x"}, Action::UsageError, false, {}, "invalid option -- 'x'"},
       {{"-qx"}, Action::UsageError, true, {}, "invalid option -- 'x'"},
       {{"--quiet", "-xq"}, Action::UsageError, true, {}, "invalid option -- 'x'"},
@@ -118,6 +124,8 @@ TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheBuilds) {
                              "    --tabs", "-h, --help", "-V, --version"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option + "  "), std::string::npos) << option;
   }
+  // The manual as this host's user has it.
+  EXPECT_TRUE(usage.ends_with(" See " + std::string(platform::manualReference()) + ".\n"));
   EXPECT_EQ(versionText(), "tessarv " TESSARV_VERSION "\n");
   EXPECT_EQ(versionText(), "tessarv 1.0.0\n");
 }

@@ -54,7 +54,9 @@ constexpr struct {
 void installInterruptHandlers() {
   struct sigaction action {};
   action.sa_handler = recordSignal;
-  sigemptyset(&action.sa_mask);
+  // A second stop request gives the terminal back: nothing else of ours may
+  // run meanwhile (see posix_terminal.h).
+  action.sa_mask = handledSignals();
   // Restarted system calls keep the file layer's reads and writes whole; the
   // waits are cut short by the signal all the same.
   action.sa_flags = SA_RESTART;

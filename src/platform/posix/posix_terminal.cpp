@@ -55,6 +55,7 @@ bool localeIsUtf8() {
 // filled, and emptied, only while the handlers' signals are blocked.
 struct ClaimRecord {
   int fd = -1;
+  SystemCalls* calls = nullptr;
   termios saved{};  // the modes the claim found, given back at the end
   char reset[64] = {};
   std::size_t resetLength = 0;
@@ -93,14 +94,18 @@ void takeModes() {
   if (modesHeld == 0 && tcgetattr(claimRecord.fd, &claimRecord.saved) != 0) return;
   termios quiet = claimRecord.saved;
   quiet.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON));
-  if (tcsetattr(claimRecord.fd, TCSANOW, &quiet) == 0) modesHeld = 1;
+  // Recorded first: whatever gives the terminal back from here on must know
+  // that the modes may already be the run's.
+  const std::sig_atomic_t wasHeld = modesHeld;
+  modesHeld = 1;
+  if (claimRecord.calls->tcsetattr(claimRecord.fd, TCSANOW, &quiet) != 0) modesHeld = wasHeld;
 }
 
 // The keys typed meanwhile are discarded: they were meant for no one, and the
 // shell would read them as a command.
 void giveBackModes() {
   if (modesHeld == 0 || !inForeground(claimRecord.fd)) return;
-  tcsetattr(claimRecord.fd, TCSANOW, &claimRecord.saved);
+  claimRecord.calls->tcsetattr(claimRecord.fd, TCSANOW, &claimRecord.saved);
   tcflush(claimRecord.fd, TCIFLUSH);
   modesHeld = 0;
 }
@@ -152,27 +157,19 @@ extern "C" void onStop(int signal) {
   std::abort();
 }
 
-sigset_t handledSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const int signal : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGTERM, SIGHUP}) {
-    sigaddset(&set, signal);
-  }
-  return set;
-}
-
 void install(int signal, void (*handler)(int), struct sigaction& previous) {
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  action.sa_mask = handledSignals();
   action.sa_flags = SA_RESTART;
   sigaction(signal, &action, &previous);
 }
 
 }  // namespace
 
-PosixTerminal::PosixTerminal(int fd)
+PosixTerminal::PosixTerminal(int fd, SystemCalls& calls)
     : fd_(fd),
+      calls_(calls),
       isTerminal_(isatty(fd) == 1),
       hostCharset_(localeIsUtf8() ? Charset::Utf8 : Charset::Ascii) {}
 
@@ -234,6 +231,7 @@ void PosixTerminal::claim(std::string_view reset) {
   sigset_t before;
   sigprocmask(SIG_BLOCK, &held, &before);
   claimRecord.fd = fd_;
+  claimRecord.calls = &calls_;
   claimRecord.resetLength = std::min(reset.size(), sizeof claimRecord.reset);
   std::memcpy(claimRecord.reset, reset.data(), claimRecord.resetLength);
   resized = 0;
@@ -291,6 +289,15 @@ std::unique_ptr<Terminal> openStandardOutput() {
 
 void restoreTerminalInEmergency() noexcept {
   restore();
+}
+
+sigset_t handledSignals() noexcept {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&set, signal);
+  }
+  return set;
 }
 
 }  // namespace tessarv::platform

@@ -14,13 +14,15 @@
 #include <exception>
 #include <string_view>
 
+#include "platform/posix/system_calls.h"
 #include "platform/terminal.h"
 
 namespace tessarv::platform {
 
 class PosixTerminal final : public Terminal {
  public:
-  explicit PosixTerminal(int fd);
+  // `calls` sets the terminal's modes; it must outlive the claim.
+  explicit PosixTerminal(int fd, SystemCalls& calls = SystemCalls::host());
   ~PosixTerminal() override;  // releases a claim still held
   PosixTerminal(const PosixTerminal&) = delete;
   PosixTerminal& operator=(const PosixTerminal&) = delete;
@@ -35,6 +37,7 @@ class PosixTerminal final : public Terminal {
 
  private:
   int fd_;
+  SystemCalls& calls_;
   bool isTerminal_;
   Charset hostCharset_;
   bool claimed_ = false;
@@ -52,5 +55,10 @@ class PosixTerminal final : public Terminal {
 // gives back its modes (discarding typed keys) and writes the claim's reset.
 // Async-signal-safe; does nothing without a claim.
 void restoreTerminalInEmergency() noexcept;
+
+// Every signal that this program handles: the terminal's (resize, stop,
+// continue) and the stop requests. Each handler runs with all of them
+// blocked, so none of them cuts into another's change of the terminal.
+sigset_t handledSignals() noexcept;
 
 }  // namespace tessarv::platform

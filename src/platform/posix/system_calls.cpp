@@ -32,6 +32,10 @@ int SystemCalls::renameat(int fromDirectory, const char* from, int toDirectory, 
   return ::renameat(fromDirectory, from, toDirectory, to);
 }
 
+int SystemCalls::tcsetattr(int fd, int actions, const termios* modes) {
+  return ::tcsetattr(fd, actions, modes);
+}
+
 SystemCalls& SystemCalls::host() {
   static SystemCalls calls;
   return calls;

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <termios.h>
 
 namespace tessarv::platform {
 
@@ -22,6 +23,8 @@ class SystemCalls {
   virtual int fsync(int fd);
   virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);
   virtual int renameat(int fromDirectory, const char* from, int toDirectory, const char* to);
+  // Called from signal handlers too: an override must stay async-signal-safe.
+  virtual int tcsetattr(int fd, int actions, const termios* modes);
 
   // The host's calls. Stateless, so one serves every file system.
   static SystemCalls& host();

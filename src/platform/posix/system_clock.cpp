@@ -34,7 +34,8 @@ double SystemClock::monotonicSeconds() {
 
 void SystemClock::sleepFor(double seconds) {
   if (beforeSleep_) beforeSleep_();
-  if (!(seconds > 0)) return;            // also NaN
+  // A stop request that came before the wait ends it before it begins.
+  if (!(seconds > 0) || pendingStop() != StopKind::None) return;  // also NaN
   constexpr double kLongestSleep = 1e9;  // keeps the conversion below in range
   double whole = 0;
   const double fraction = std::modf(std::min(seconds, kLongestSleep), &whole);

@@ -16,14 +16,18 @@ constexpr WORD kPlainAttribute = 0x07;
 // written back in one call: the console (and Wine's, which passes every
 // change on to its terminal) sees one change a frame instead of one a run.
 struct Pen {
+  ConsoleCalls& calls;
   HANDLE console;
-  COORD origin;
+  COORD& origin;
   CONSOLE_SCREEN_BUFFER_INFO info;
   COORD cursor;
   WORD attribute;
   std::vector<CHAR_INFO> cells;  // the window, row by row
   SHORT left, top, width, height;
   bool changed = false;
+  // A glyph stood in the last column: the next one goes to the next line
+  // first, as in a terminal, which waits to wrap.
+  bool wrapPending = false;
 
   CHAR_INFO* cell(SHORT x, SHORT y) {
     if (x < left || y < top || x >= left + width || y >= top + height) return nullptr;
@@ -48,18 +52,69 @@ wchar_t nextCharacter(std::string_view text, std::size_t& at) {
   return value > 0xFFFF ? L'?' : static_cast<wchar_t>(value);
 }
 
-void writeCells(Pen& pen, std::string_view text) {
+// Reads the console's window into the copy: at the start, and after the
+// console scrolled, when the window shows other lines (or the same lines
+// moved up) and the frames' row 1 is again the window's top row, as a
+// terminal's is.
+bool readWindow(Pen& pen) {
+  if (!pen.calls.screenBufferInfo(pen.console, &pen.info)) return false;
+  pen.cursor = pen.info.dwCursorPosition;
+  pen.left = pen.info.srWindow.Left;
+  pen.top = pen.info.srWindow.Top;
+  pen.width = static_cast<SHORT>(pen.info.srWindow.Right - pen.left + 1);
+  pen.height = static_cast<SHORT>(pen.info.srWindow.Bottom - pen.top + 1);
+  pen.cells.resize(static_cast<std::size_t>(pen.width) * static_cast<std::size_t>(pen.height));
+  SMALL_RECT window = pen.info.srWindow;
+  return pen.calls.readOutput(pen.console, pen.cells.data(), COORD{pen.width, pen.height},
+                              &window) != FALSE;
+}
+
+void writeBack(Pen& pen) {
+  if (!pen.changed) return;
+  SMALL_RECT region = pen.info.srWindow;
+  pen.calls.writeOutput(pen.console, pen.cells.data(), COORD{pen.width, pen.height}, &region);
+  pen.changed = false;
+}
+
+// To the start of the next line. The console moves there itself, scrolling
+// at the bottom as a terminal does; what was drawn goes first, and after a
+// scroll the window is read again.
+bool nextLine(Pen& pen) {
+  pen.wrapPending = false;
+  const bool atBottom = pen.cursor.Y >= pen.top + pen.height - 1;
+  writeBack(pen);
+  pen.calls.setCursorPosition(pen.console, pen.cursor);
+  pen.calls.writeText(pen.console, L"\n", 1);
+  if (atBottom) {
+    if (!readWindow(pen)) return false;
+    pen.origin = COORD{pen.left, pen.top};
+    return true;
+  }
+  CONSOLE_SCREEN_BUFFER_INFO now{};
+  if (pen.calls.screenBufferInfo(pen.console, &now)) pen.cursor = now.dwCursorPosition;
+  return true;
+}
+
+bool writeCells(Pen& pen, std::string_view text) {
   const SHORT lastColumn = static_cast<SHORT>(pen.left + pen.width - 1);
   for (std::size_t at = 0; at < text.size();) {
     const wchar_t character = nextCharacter(text, at);
+    if (pen.wrapPending) {
+      if (!nextLine(pen)) return false;
+      pen.cursor.X = pen.left;
+    }
     if (CHAR_INFO* cell = pen.cell(pen.cursor.X, pen.cursor.Y)) {
       cell->Char.UnicodeChar = character;
       cell->Attributes = pen.attribute;
       pen.changed = true;
     }
-    // Like a terminal waiting to wrap, the cursor stays in the last column.
-    if (pen.cursor.X < lastColumn) ++pen.cursor.X;
+    if (pen.cursor.X < lastColumn) {
+      ++pen.cursor.X;
+    } else {
+      pen.wrapPending = true;
+    }
   }
+  return true;
 }
 
 void clearWindow(Pen& pen) {
@@ -96,9 +151,9 @@ void setColours(Pen& pen, const std::vector<int>& parameters) {
 
 void showCursor(Pen& pen, bool visible) {
   CONSOLE_CURSOR_INFO cursor{};
-  if (!GetConsoleCursorInfo(pen.console, &cursor)) return;
+  if (!pen.calls.cursorInfo(pen.console, &cursor)) return;
   cursor.bVisible = visible;
-  SetConsoleCursorInfo(pen.console, &cursor);
+  pen.calls.setCursorInfo(pen.console, &cursor);
 }
 
 // Reads one "ESC [ ... final" sequence from `at` and carries it out.
@@ -127,6 +182,7 @@ void applySequence(Pen& pen, std::string_view frames, std::size_t& at) {
   };
   switch (final) {
     case 'H':
+      pen.wrapPending = false;
       pen.cursor = COORD{static_cast<SHORT>(pen.origin.X + parameter(1) - 1),
                          static_cast<SHORT>(pen.origin.Y + parameter(0) - 1)};
       break;
@@ -150,28 +206,10 @@ void applySequence(Pen& pen, std::string_view frames, std::size_t& at) {
 
 }  // namespace
 
-bool showFramesThroughConsole(HANDLE console, std::string_view frames, COORD origin,
-                              WORD& colours) noexcept {
-  Pen pen{console, origin, {}, {}, colours, {}, 0, 0, 0, 0};
-  if (!GetConsoleScreenBufferInfo(console, &pen.info)) return false;
-  pen.cursor = pen.info.dwCursorPosition;
-  pen.left = pen.info.srWindow.Left;
-  pen.top = pen.info.srWindow.Top;
-  pen.width = static_cast<SHORT>(pen.info.srWindow.Right - pen.left + 1);
-  pen.height = static_cast<SHORT>(pen.info.srWindow.Bottom - pen.top + 1);
-  pen.cells.resize(static_cast<std::size_t>(pen.width) * static_cast<std::size_t>(pen.height));
-  SMALL_RECT window = pen.info.srWindow;
-  if (!ReadConsoleOutputW(console, pen.cells.data(), COORD{pen.width, pen.height}, COORD{0, 0},
-                          &window)) {
-    return false;
-  }
-  const auto writeBack = [&] {
-    if (!pen.changed) return;
-    SMALL_RECT region = pen.info.srWindow;
-    WriteConsoleOutputW(console, pen.cells.data(), COORD{pen.width, pen.height}, COORD{0, 0},
-                        &region);
-    pen.changed = false;
-  };
+bool showFramesThroughConsole(ConsoleCalls& calls, HANDLE console, std::string_view frames,
+                              COORD& origin, WORD& colours) noexcept {
+  Pen pen{calls, console, origin, {}, {}, colours, {}, 0, 0, 0, 0};
+  if (!readWindow(pen)) return false;
   std::size_t at = 0;
   while (at < frames.size()) {
     const char c = frames[at];
@@ -182,28 +220,22 @@ bool showFramesThroughConsole(HANDLE console, std::string_view frames, COORD ori
     if (!isControl(c)) {
       std::size_t end = at;
       while (end < frames.size() && !isControl(frames[end])) ++end;
-      writeCells(pen, frames.substr(at, end - at));
+      if (!writeCells(pen, frames.substr(at, end - at))) return false;
       at = end;
       continue;
     }
     ++at;
-    DWORD done = 0;
     if (c == '\r') {
       pen.cursor.X = pen.left;
+      pen.wrapPending = false;
     } else if (c == '\a') {
-      WriteConsoleW(console, L"\a", 1, &done, nullptr);
+      calls.writeText(console, L"\a", 1);
     } else if (c == '\n') {
-      // The console moves on to the next line itself, scrolling at the
-      // bottom as a terminal does; what was drawn goes first.
-      writeBack();
-      SetConsoleCursorPosition(console, pen.cursor);
-      WriteConsoleW(console, L"\n", 1, &done, nullptr);
-      CONSOLE_SCREEN_BUFFER_INFO now{};
-      if (GetConsoleScreenBufferInfo(console, &now)) pen.cursor = now.dwCursorPosition;
+      if (!nextLine(pen)) return false;
     }
   }
-  writeBack();
-  SetConsoleCursorPosition(console, pen.cursor);
+  writeBack(pen);
+  calls.setCursorPosition(console, pen.cursor);
   colours = pen.attribute;
   return true;
 }

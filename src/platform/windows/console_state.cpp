@@ -4,14 +4,17 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/windows/console_calls.h"
 #include "platform/windows/console_frames.h"
 
 namespace tessarv::platform {
 
 namespace {
 
-// Written by takeConsole before `taken` is set, read only while it is.
+// Written by takeConsole before `taken` is set, read only while it is, and
+// then only by the thread that holds `painting`.
 struct SavedConsole {
+  ConsoleCalls* calls = nullptr;
   HANDLE output = INVALID_HANDLE_VALUE;
   DWORD mode = 0;
   HANDLE input = INVALID_HANDLE_VALUE;  // INVALID_HANDLE_VALUE: input not a console
@@ -28,36 +31,63 @@ struct SavedConsole {
 SavedConsole saved;
 std::atomic<bool> taken{false};
 
-// Whether the console really reads escapes: a sequence that it processes
-// leaves the cursor where it was, one that it stores as text moves it on. The
-// test is made on a screen buffer of its own, which is never shown, so that
-// the text of a console without escapes shows nowhere.
-bool processesEscapes() {
-  const HANDLE probe =
-      CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (probe == INVALID_HANDLE_VALUE) return false;
-  CONSOLE_SCREEN_BUFFER_INFO before{};
-  CONSOLE_SCREEN_BUFFER_INFO after{};
-  DWORD mode = 0;
-  DWORD written = 0;
-  const bool processed =
-      GetConsoleMode(probe, &mode) &&
-      SetConsoleMode(probe, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING) &&
-      GetConsoleScreenBufferInfo(probe, &before) &&
-      WriteConsoleW(probe, L"\x1b[0m", 4, &written, nullptr) &&
-      GetConsoleScreenBufferInfo(probe, &after) &&
-      after.dwCursorPosition.X == before.dwCursorPosition.X &&
-      after.dwCursorPosition.Y == before.dwCursorPosition.Y;
-  CloseHandle(probe);
-  return processed;
-}
+// Held while a frame is shown or the settings are put back, so that the
+// emergency path on the control handler's thread never paints into a frame
+// that the run is showing (both change the colours and the cursor), and
+// waits for it instead. Its holder is known, so that std::terminate on the
+// painting thread does not wait for itself.
+SRWLOCK painting = SRWLOCK_INIT;
+std::atomic<DWORD> paintingThread{0};
+
+class PaintingHeld {
+ public:
+  PaintingHeld() { take(); }
+  // Gives up after `patience` milliseconds (a frame stuck in the console,
+  // as while the user selects text in it); held() tells.
+  explicit PaintingHeld(DWORD patience) {
+    if (paintingThread.load() == GetCurrentThreadId()) {
+      reentered_ = true;
+      return;
+    }
+    const ULONGLONG start = GetTickCount64();
+    while (!TryAcquireSRWLockExclusive(&painting)) {
+      if (GetTickCount64() - start >= patience) return;
+      Sleep(1);
+    }
+    own();
+  }
+  ~PaintingHeld() {
+    if (!owned_) return;
+    paintingThread.store(0);
+    ReleaseSRWLockExclusive(&painting);
+  }
+  PaintingHeld(const PaintingHeld&) = delete;
+  PaintingHeld& operator=(const PaintingHeld&) = delete;
+  bool held() const { return owned_ || reentered_; }
+
+ private:
+  void take() {
+    AcquireSRWLockExclusive(&painting);
+    own();
+  }
+  void own() {
+    owned_ = true;
+    paintingThread.store(GetCurrentThreadId());
+  }
+  bool owned_ = false;
+  bool reentered_ = false;
+};
+
+bool show(std::string_view frames) noexcept;
+void putBack() noexcept;
 
 bool writeAll(HANDLE output, std::string_view data) {
   while (!data.empty()) {
     DWORD written = 0;
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 20));
-    if (!WriteFile(output, data.data(), piece, &written, nullptr) || written == 0) return false;
+    if (!saved.calls->writeBytes(output, data.data(), piece, &written) || written == 0) {
+      return false;
+    }
     data.remove_prefix(written);
   }
   return true;
@@ -65,13 +95,15 @@ bool writeAll(HANDLE output, std::string_view data) {
 
 }  // namespace
 
-bool takeConsole(HANDLE output, HANDLE input, std::string_view reset) {
+bool takeConsole(HANDLE output, HANDLE input, std::string_view reset, ConsoleCalls& calls) {
+  const PaintingHeld held;
   DWORD mode = 0;
   CONSOLE_SCREEN_BUFFER_INFO info{};
   if (taken.load() || output == INVALID_HANDLE_VALUE || output == nullptr ||
-      !GetConsoleMode(output, &mode) || !GetConsoleScreenBufferInfo(output, &info)) {
+      !calls.getMode(output, &mode) || !calls.screenBufferInfo(output, &info)) {
     return false;
   }
+  saved.calls = &calls;
   saved.output = output;
   saved.mode = mode;
   saved.resetLength = std::min(reset.size(), sizeof saved.reset);
@@ -80,52 +112,75 @@ bool takeConsole(HANDLE output, HANDLE input, std::string_view reset) {
   // they are discarded at the end.
   saved.input = INVALID_HANDLE_VALUE;
   DWORD inputMode = 0;
-  if (input != INVALID_HANDLE_VALUE && input != nullptr && GetConsoleMode(input, &inputMode) &&
-      SetConsoleMode(input,
-                     inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT))) {
+  if (input != INVALID_HANDLE_VALUE && input != nullptr && calls.getMode(input, &inputMode) &&
+      calls.setMode(input,
+                    inputMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT))) {
     saved.input = input;
     saved.inputMode = inputMode;
   }
-  saved.codePage = GetConsoleOutputCP();
+  saved.codePage = calls.outputCodePage();
   saved.attributes = info.wAttributes;
   saved.colours = info.wAttributes;
-  GetConsoleCursorInfo(output, &saved.cursor);
+  calls.cursorInfo(output, &saved.cursor);
   saved.origin = COORD{info.srWindow.Left, info.srWindow.Top};
   saved.escapes =
-      processesEscapes() &&
-      SetConsoleMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+      calls.processesEscapes() &&
+      calls.setMode(output, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
   // UTF-8 for the frames written as they are; Wine also passes the cells it
   // shows to its terminal through this code page.
-  if (saved.codePage != CP_UTF8 && !SetConsoleOutputCP(CP_UTF8)) {
+  if (saved.codePage != CP_UTF8 && !calls.setOutputCodePage(CP_UTF8)) {
     saved.escapes = false;  // the frames' UTF-8 would show as the code page's letters
   }
-  if (!saved.escapes) SetConsoleMode(output, mode);
+  if (!saved.escapes) calls.setMode(output, mode);
   taken.store(true);
   return true;
 }
 
 bool showOnConsole(std::string_view frames) noexcept {
-  if (!taken.load()) return false;
-  if (saved.escapes) return writeAll(saved.output, frames);
-  return showFramesThroughConsole(saved.output, frames, saved.origin, saved.colours);
+  const PaintingHeld held;
+  return show(frames);
 }
 
 void restoreConsole() noexcept {
-  if (!taken.exchange(false)) return;
-  SetConsoleTextAttribute(saved.output, saved.attributes);
-  if (saved.cursor.dwSize != 0) SetConsoleCursorInfo(saved.output, &saved.cursor);
-  if (GetConsoleOutputCP() != saved.codePage) SetConsoleOutputCP(saved.codePage);
-  SetConsoleMode(saved.output, saved.mode);
-  if (saved.input != INVALID_HANDLE_VALUE) {
-    FlushConsoleInputBuffer(saved.input);
-    SetConsoleMode(saved.input, saved.inputMode);
-  }
+  const PaintingHeld held;
+  putBack();
+}
+
+bool restoreConsoleInEmergency() noexcept {
+  constexpr DWORD kPatience = 2000;
+  const PaintingHeld held(kPatience);
+  if (!held.held()) return false;
+  show(std::string_view(saved.reset, taken.load() ? saved.resetLength : 0));
+  putBack();
+  return true;
 }
 
 void endAtOnce(int status) noexcept {
-  showOnConsole(std::string_view(saved.reset, taken.load() ? saved.resetLength : 0));
-  restoreConsole();
+  restoreConsoleInEmergency();
   ExitProcess(static_cast<UINT>(status));
 }
+
+namespace {
+
+bool show(std::string_view frames) noexcept {
+  if (!taken.load()) return false;
+  if (saved.escapes) return writeAll(saved.output, frames);
+  return showFramesThroughConsole(*saved.calls, saved.output, frames, saved.origin, saved.colours);
+}
+
+void putBack() noexcept {
+  if (!taken.exchange(false)) return;
+  ConsoleCalls& calls = *saved.calls;
+  calls.setTextAttribute(saved.output, saved.attributes);
+  if (saved.cursor.dwSize != 0) calls.setCursorInfo(saved.output, &saved.cursor);
+  if (calls.outputCodePage() != saved.codePage) calls.setOutputCodePage(saved.codePage);
+  calls.setMode(saved.output, saved.mode);
+  if (saved.input != INVALID_HANDLE_VALUE) {
+    calls.flushInput(saved.input);
+    calls.setMode(saved.input, saved.inputMode);
+  }
+}
+
+}  // namespace
 
 }  // namespace tessarv::platform

@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "platform/windows/console_calls.h"
+
 namespace tessarv::platform {
 
 // Readies the console behind `output` for the painter's frames: escape
@@ -17,12 +19,14 @@ namespace tessarv::platform {
 // `input` (when it is one) without echo and line editing. `reset` is written
 // by the emergency path before the settings are put back; at most 64 bytes
 // are kept. False, with nothing changed, when `output` is not a console or a
-// console is taken already.
-bool takeConsole(HANDLE output, HANDLE input, std::string_view reset);
+// console is taken already. `calls` reach the console until it is put back.
+bool takeConsole(HANDLE output, HANDLE input, std::string_view reset,
+                 ConsoleCalls& calls = ConsoleCalls::host());
 
 // Shows frames on the taken console: as they are where it processes escapes,
 // otherwise through its own calls (see console_frames.h). Callable from any
-// thread. False when no console is taken or the console refused them.
+// thread; one frame, or one putting back, at a time. False when no console is
+// taken or the console refused them.
 bool showOnConsole(std::string_view frames) noexcept;
 
 // Puts back what takeConsole changed, and discards the keys typed meanwhile;
@@ -30,9 +34,13 @@ bool showOnConsole(std::string_view frames) noexcept;
 // from any thread.
 void restoreConsole() noexcept;
 
-// The emergency path: when the console was taken, the reset given to
-// takeConsole is shown and the settings put back; then the process ends at
-// once with `status`.
+// The emergency path, from any thread: once the frame being shown (if any)
+// is whole, the reset given to takeConsole is shown and the settings put
+// back. A frame that the console holds up for more than two seconds is left
+// as it is, and then nothing is touched: false.
+bool restoreConsoleInEmergency() noexcept;
+
+// restoreConsoleInEmergency, then the process ends at once with `status`.
 [[noreturn]] void endAtOnce(int status) noexcept;
 
 }  // namespace tessarv::platform

@@ -38,6 +38,13 @@ std::size_t rootLength(const std::wstring& path) {
   return end == std::wstring::npos ? path.size() : end + 1;
 }
 
+// "\\.\..." and "\\?\...", however their separators are written.
+bool isDeviceForm(std::wstring_view path) {
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  return path.size() >= 4 && separator(path[0]) && separator(path[1]) &&
+         (path[2] == L'.' || path[2] == L'?') && separator(path[3]);
+}
+
 void appendComponent(std::wstring& path, std::size_t root, std::wstring_view name) {
   if (name == L".") return;
   if (name == L"..") {
@@ -71,7 +78,10 @@ HostPaths::HostPaths(const DriveMap& drives) {
     const char upper =
         (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter;
     if (upper < 'A' || upper > 'Z' || folder.empty()) continue;
-    if (const std::optional<std::wstring> wide = wideFromUtf8(folder)) {
+    const std::optional<std::wstring> wide = wideFromUtf8(folder);
+    if (wide && isDeviceForm(*wide)) {
+      refused_[upper - 'A'] = true;
+    } else if (wide) {
       drives_[upper - 'A'] = fullPathOf(*wide);
     }
   }
@@ -80,7 +90,10 @@ HostPaths::HostPaths(const DriveMap& drives) {
 HostStatus HostPaths::resolve(const DosPath& path, std::wstring& directory,
                               std::wstring& file) const {
   std::wstring start;
-  if (path.drive != 0 && !drives_[path.drive - 'A'].empty()) {
+  std::size_t first = 0;  // the first component below `start`
+  if (path.drive != 0 && refused_[path.drive - 'A']) {
+    return HostStatus::NoDrive;
+  } else if (path.drive != 0 && !drives_[path.drive - 'A'].empty()) {
     start = drives_[path.drive - 'A'];
   } else if (path.drive != 0) {
     const wchar_t root[] = {static_cast<wchar_t>(path.drive), L':', L'\\', L'\0'};
@@ -88,6 +101,18 @@ HostStatus HostPaths::resolve(const DosPath& path, std::wstring& directory,
       return path.fromRoot ? HostStatus::NoPath : HostStatus::NoDrive;
     }
     start = path.fromRoot ? std::wstring(root) : fullPathOf(std::wstring(root, 2));
+  } else if (path.fromShare) {
+    // A server and a share, neither of them "." or ".." ("\\.\" is the
+    // device form; "\\?\" has a wildcard, refused before).
+    if (path.components.size() < 2) return HostStatus::BadName;
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (path.components[i] == "." || path.components[i] == "..") return HostStatus::BadName;
+    }
+    const std::optional<std::wstring> server = wideFromUtf8(path.components[0]);
+    const std::optional<std::wstring> share = wideFromUtf8(path.components[1]);
+    if (!server || !share) return HostStatus::BadName;
+    start = L"\\\\" + *server + L"\\" + *share + L"\\";
+    first = 2;
   } else {
     start = fullPathOf(path.fromRoot ? L"\\" : L".");
   }
@@ -96,7 +121,7 @@ HostStatus HostPaths::resolve(const DosPath& path, std::wstring& directory,
   std::wstring host = start;
   const std::size_t root = rootLength(host);
   file.clear();
-  for (std::size_t i = 0; i < path.components.size(); ++i) {
+  for (std::size_t i = first; i < path.components.size(); ++i) {
     const std::optional<std::wstring> name = wideFromUtf8(path.components[i]);
     if (!name) return HostStatus::BadName;
     const bool last = i + 1 == path.components.size();

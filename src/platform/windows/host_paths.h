@@ -5,6 +5,12 @@
 //   "X:NAME" as a missing drive, "X:\NAME" as a missing path. Without a drive,
 //   a text that begins with a separator starts at the root of the current
 //   drive, any other at the current folder.
+// - "\\server\share\..." (two separators, no drive) starts at the root of that
+//   network share, as Windows reads it, and ".." never leaves the share; so
+//   may TESSARV_DRIVE_X map a drive to a share. The device forms "\\.\" and
+//   "\\?\" are no share and never a drive path: such a path is a bad name,
+//   and a drive mapped to one is refused (as if not mapped, never the
+//   system's own drive).
 // - "\" and "/" both separate; "." and ".." are taken as Windows takes them,
 //   by their text. The naming rules (see parseDosPath) apply to the DOS text
 //   only, never to a mapped folder or the current folder.
@@ -34,6 +40,7 @@ class HostPaths {
 
  private:
   std::array<std::wstring, 26> drives_;  // absolute, without the prefix; empty: not mapped
+  std::array<bool, 26> refused_{};       // mapped to a device form
 };
 
 // `name` in `directory`.

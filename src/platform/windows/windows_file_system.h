@@ -23,6 +23,7 @@
 #include "platform/host_file_system.h"
 #include "platform/system_clock.h"
 #include "platform/windows/directory_index_cache.h"
+#include "platform/windows/dos_date_word.h"
 #include "platform/windows/host_paths.h"
 
 namespace tessarv::platform {
@@ -72,6 +73,7 @@ class WindowsFileSystem : public FileSystem {
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
+  LocalDates dates_;    // the zone's rules by year, for the files found
 };
 
 }  // namespace tessarv::platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/windows/console_state.h"
 
@@ -37,9 +38,17 @@ std::optional<TerminalSize> WindowsTerminal::size() {
   return lastSize_;
 }
 
-bool WindowsTerminal::write(std::string_view bytes) {
-  if (claimed_) return showOnConsole(bytes);
-  if (output_ == INVALID_HANDLE_VALUE || output_ == nullptr) return bytes.empty();
+bool WindowsTerminal::write(std::string_view text) {
+  if (claimed_) return showOnConsole(text);
+  if (output_ == INVALID_HANDLE_VALUE || output_ == nullptr) return text.empty();
+  std::string withCarriageReturns;
+  withCarriageReturns.reserve(text.size() + text.size() / 32);
+  for (const char c : text) {
+    if (c == '\n' && !afterCarriageReturn_) withCarriageReturns += '\r';
+    withCarriageReturns += c;
+    afterCarriageReturn_ = c == '\r';
+  }
+  std::string_view bytes = withCarriageReturns;
   while (!bytes.empty()) {
     DWORD written = 0;
     const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));

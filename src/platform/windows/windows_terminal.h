@@ -3,7 +3,9 @@
 // through its own calls where it does not (console_state.h); while claimed,
 // the console's input without echo and line editing. Anything else (a file, a
 // pipe, no output at all under the Task Scheduler) is not a terminal and
-// takes the bytes as they are, or none. Windows has no Ctrl-Z stop, so the
+// takes the bytes with every line ended in CR LF, as the C library ends the
+// warnings on standard error, so that a log of both has one line end; or it
+// takes none. Windows has no Ctrl-Z stop, so the
 // only event is a resize, seen by comparing the window's size with the last
 // one told.
 #pragma once
@@ -37,6 +39,7 @@ class WindowsTerminal final : public Terminal {
   HANDLE input_;
   bool isConsole_;
   bool claimed_ = false;
+  bool afterCarriageReturn_ = false;  // the last byte written was CR
   std::optional<TerminalSize> lastSize_;
   std::terminate_handler previousTerminate_ = nullptr;
 };

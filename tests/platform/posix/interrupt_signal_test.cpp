@@ -84,6 +84,25 @@ TEST(InterruptSignal, SecondSignalGivesTheTerminalBackFirst) {
   }
 }
 
+// A handler runs with every handled signal held off, so that a second stop
+// request never cuts into a change of the terminal's modes.
+TEST(InterruptSignal, EachHandlerHoldsOffEveryHandledSignal) {
+  EXPECT_EQ(inChild([] {
+              installInterruptHandlers();
+              const sigset_t handled = handledSignals();
+              for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+                struct sigaction installed {};
+                if (sigaction(signal, nullptr, &installed) != 0) return 1;
+                for (const int other : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGTERM, SIGHUP}) {
+                  if (sigismember(&handled, other) != 1) return 2;
+                  if (sigismember(&installed.sa_mask, other) != 1) return 3;
+                }
+              }
+              return 0;
+            }),
+            0);
+}
+
 TEST(InterruptSignal, SignalIgnoredAtStartStaysIgnored) {
   EXPECT_EQ(inChild([] {
               std::signal(SIGINT, SIG_IGN);

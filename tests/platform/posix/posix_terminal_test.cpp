@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/interrupt_signal.h"
+#include "platform/posix/system_calls.h"
 #include "support/pseudo_terminal.h"
 
 namespace tessarv::platform {
@@ -236,6 +238,60 @@ TEST(PosixTerminalTest, EmergencyRestoreGivesTheTerminalBack) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(pty.output(), kReset);
+}
+
+TEST(PosixTerminalTest, EachTerminalHandlerHoldsOffEveryHandledSignal) {
+  PseudoTerminal pty;
+  SKIP_WITHOUT_PTY(pty);
+  const int result = pty.inSession([](int fd) {
+    PosixTerminal terminal(fd);
+    terminal.claim(kReset);
+    for (const int signal : {SIGWINCH, SIGCONT, SIGTSTP}) {
+      struct sigaction installed {};
+      if (sigaction(signal, nullptr, &installed) != 0) return 1;
+      for (const int other : {SIGWINCH, SIGCONT, SIGTSTP, SIGINT, SIGTERM, SIGHUP}) {
+        if (sigismember(&installed.sa_mask, other) != 1) return 2;
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+}
+
+// The terminal's modes as the system sets them, with a second stop request
+// (the first was recorded) that comes while the quiet modes are being taken.
+// The claim's own attempt fails, so that the continue takes the modes anew.
+class SecondStopWhileTakingModes : public SystemCalls {
+ public:
+  int tcsetattr(int fd, int actions, const termios* modes) override {
+    calls_ = calls_ + 1;
+    if (calls_ == 1) {
+      errno = EIO;
+      return -1;
+    }
+    const int result = ::tcsetattr(fd, actions, modes);
+    if (calls_ == 2) raise(SIGINT);
+    return result;
+  }
+
+ private:
+  volatile std::sig_atomic_t calls_ = 0;
+};
+
+TEST(PosixTerminalTest, AStopRequestWhileTheModesAreTakenStillGivesThemBack) {
+  PseudoTerminal pty;
+  SKIP_WITHOUT_PTY(pty);
+  const int result = pty.inSession([](int fd) {
+    installInterruptHandlers();
+    SecondStopWhileTakingModes calls;
+    PosixTerminal terminal(fd, calls);
+    terminal.claim(kReset);
+    raise(SIGINT);  // recorded
+    raise(SIGCONT);
+    return 0;  // not reached: the second SIGINT ends the program
+  });
+  EXPECT_EQ(result, 128 + SIGINT);
+  EXPECT_TRUE(ordinaryModes(pty.modes()));
 }
 
 TEST(PosixTerminalTest, TerminateGivesTheTerminalBackAndAborts) {

@@ -1,10 +1,15 @@
 #include "platform/system_clock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <limits>
+
+#include "platform/interrupt_signal.h"
 
 namespace tessarv::platform {
 namespace {
@@ -57,6 +62,24 @@ TEST(SystemClockTest, EverySleepLetsTheHookRunFirst) {
   clock.sleepFor(std::numeric_limits<double>::quiet_NaN());
   clock.sleepFor(0.000001);
   EXPECT_EQ(calls, 4);
+}
+
+// A stop request already there when the wait begins ends it at once: the
+// wait would otherwise run its whole length (here cut by the alarm).
+TEST(SystemClockTest, AStopRequestAlreadyPendingEndsTheSleepAtOnce) {
+  const pid_t child = fork();
+  if (child == 0) {
+    installInterruptHandlers();
+    std::raise(SIGINT);
+    alarm(5);
+    SystemClock clock;
+    clock.sleepFor(3600);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

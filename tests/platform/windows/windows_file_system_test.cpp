@@ -138,6 +138,39 @@ TEST(WindowsFileSystem, LongPathPrefixes) {
   for (const Case& c : cases) EXPECT_EQ(withLongPathPrefix(c.path), c.prefixed);
 }
 
+// A path that begins at a share's root is read as Windows reads it, in the
+// board's files and in a drive variable; the device forms are refused, never
+// taken for a path on the current drive.
+TEST(WindowsFileSystem, NetworkSharesAreNativeAndDeviceFormsAreRefused) {
+  struct Case {
+    const char* dosPath;
+    HostStatus status;
+    const char* hostPath;
+  };
+  const Case cases[] = {
+      {"\\\\NAS\\FILES\\UTILS\\FILES.BBS", HostStatus::Ok, "\\\\NAS\\FILES\\UTILS\\FILES.BBS"},
+      {"//nas/files/utils/", HostStatus::Ok, "\\\\nas\\files\\utils"},
+      {"\\\\NAS\\FILES\\..\\..\\UTILS", HostStatus::Ok,
+       "\\\\NAS\\FILES\\UTILS"},  // stays on the share
+      {"D:\\UTILS\\FILES.BBS", HostStatus::Ok, "\\\\NAS\\BOARD\\UTILS\\FILES.BBS"},
+      {"\\\\NAS", HostStatus::BadName, ""},  // a server without a share
+      {"\\\\.\\FILES\\UTILS", HostStatus::BadName, ""},
+      {"\\\\.\\C:\\FILES", HostStatus::BadName, ""},
+      {"\\\\?\\C:\\FILES", HostStatus::BadName, ""},
+      {"\\\\NAS\\..\\FILES", HostStatus::BadName, ""},
+      {"E:\\FILES.BBS", HostStatus::NoDrive, ""},  // mapped to a device form
+      {"F:\\FILES.BBS", HostStatus::NoDrive, ""},
+  };
+  WindowsFileSystem files({{'D', "\\\\NAS\\BOARD"}, {'E', "\\\\?\\C:\\BBS"}, {'F', "//./C:/BBS"}});
+  for (const Case& c : cases) {
+    std::string hostPath;
+    EXPECT_EQ(files.hostPathOf(c.dosPath, hostPath), c.status) << c.dosPath;
+    if (c.status == HostStatus::Ok) {
+      EXPECT_EQ(hostPath, c.hostPath) << c.dosPath;
+    }
+  }
+}
+
 TEST(WindowsFileSystem, ErrorCodesMeanWhatTheRequestMakesOfThem) {
   struct Case {
     DWORD error;

@@ -1,6 +1,6 @@
 // Standard output that is no console (a file, as under the Task Scheduler with
 // output redirected, or no handle at all): not a terminal, no size, the bytes
-// as they are, and a claim that changes nothing. The console itself is tested
+// with lines ended in CR LF, and a claim that changes nothing. The console itself is tested
 // in tmux under Wine (tests/e2e/windows_tmux_run.sh).
 #include "platform/windows/windows_terminal.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using testing::TempDir;
 
-TEST(WindowsTerminal, AFileTakesTheBytesAsTheyAreAndIsNoTerminal) {
+TEST(WindowsTerminal, AFileTakesLinesEndedInCrLfAndIsNoTerminal) {
   TempDir dir;
   const std::wstring path = std::filesystem::path(dir / "out.txt").wstring();
   const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
@@ -28,12 +28,13 @@ TEST(WindowsTerminal, AFileTakesTheBytesAsTheyAreAndIsNoTerminal) {
     EXPECT_FALSE(terminal.isTerminal());
     EXPECT_EQ(terminal.size(), std::nullopt);
     terminal.claim("\x1b[0m");  // not a console: nothing is taken
-    EXPECT_TRUE(terminal.write("line 1\n\x1b[0mline 2\n"));
+    EXPECT_TRUE(terminal.write("line 1\n\x1b[0mline 2\r\nline 3\r"));
+    EXPECT_TRUE(terminal.write("\n\n"));  // a CR LF split between two writes stays one
     EXPECT_FALSE(terminal.takeEvents().resized);
     terminal.release();
   }
   CloseHandle(file);
-  EXPECT_EQ(dir.read("out.txt"), "line 1\n\x1b[0mline 2\n");
+  EXPECT_EQ(dir.read("out.txt"), "line 1\r\n\x1b[0mline 2\r\nline 3\r\n\r\n");
 }
 
 TEST(WindowsTerminal, NoOutputAtAllTakesNothing) {
