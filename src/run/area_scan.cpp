@@ -95,13 +95,15 @@ class AreaScan {
   bool isNew(const core::FileFacts& facts) const {
     return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
   }
-  core::FileFacts lookUp(const std::string& name, std::string& path) {
-    return listing::lookupFile(run_.files(), entryPath(area_, name, path))
-        .value_or(core::FileFacts{});
+  std::optional<core::FileFacts> lookUpWord(std::string_view word) {
+    return listing::lookupHostName(run_.files(), area_.directory, word);
   }
+  struct EntryReading;
+  std::optional<EntryReading> readEntry(std::string& line, listing::LineClass kind,
+                                        std::string& path);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, PassState& pass);
+  void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
@@ -111,25 +113,60 @@ class AreaScan {
   AreaOutcome outcome_;
 };
 
+// An entry line as the scan reads it: the name it is listed by and the file
+// that name found, if any.
+struct AreaScan::EntryReading {
+  std::string name;
+  std::optional<core::FileFacts> found;
+};
+
+// `line` as read and classified by prepareLine (`kind`); trims an entry line
+// in place, as normalizeFileName does. Nothing for a line that is no entry.
+std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
+                                                          listing::LineClass kind,
+                                                          std::string& path) {
+  if (kind != listing::LineClass::Entry) return std::nullopt;
+  EntryReading reading;
+  reading.name = listing::normalizeFileName(line);
+  reading.found = listing::lookupFile(run_.files(), entryPath(area_, reading.name, path));
+  return reading;
+}
+
 void AreaScan::gatherTotals() {
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string word;
   std::string path;
   long lineNumber = 0;
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line);
     ++lineNumber;
     run_.screen().countProgressLine();
-    if (listing::prepareLine(line, run_.options.listing) != listing::LineClass::Entry) continue;
+    // The word as read: prepareLine may turn a marker into a blank.
+    word.assign(listing::firstWord(line));
+    const listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
+    if (kind != listing::LineClass::Entry) {
+      if (!word.empty() && lookUpWord(word)) outcome_.findings.unlisted(word, lineNumber);
+      continue;
+    }
     // With --tabs the line's tabs are blanks by now, and nothing is said.
     outcome_.findings.entryLine(line, lineNumber);
-    std::string name = listing::normalizeFileName(line);
+    const bool tabLed = !line.empty() && line.front() == '\t';
+    const std::string asRead = tabLed ? line : std::string();
+    std::optional<EntryReading> reading = readEntry(line, kind, path);
+    const std::string& name = reading->name;
     std::string description = listing::normalizeDescription(line, run_.config);
-    std::optional<core::FileFacts> found =
-        listing::lookupFile(run_.files(), entryPath(area_, name, path));
+    const std::optional<core::FileFacts>& found = reading->found;
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     if (!found) {
-      outcome_.findings.notFound(name);
+      if (!word.empty() && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      } else if (tabLed) {
+        outcome_.findings.tabLed(asRead, lineNumber);
+      } else if (name.find('\t') == std::string::npos) {
+        // A tab inside the name is told as a tab after it (entryLine).
+        outcome_.findings.notFound(name);
+      }
     } else if (facts.size == 0) {
       outcome_.findings.empty(name);
     }
@@ -163,12 +200,12 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
+void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass) {
   auto& screen = run_.screen();
   pass.seenEntry = true;
-  std::string name = listing::normalizeFileName(line);
+  const std::string name = reading.name;
   std::string description = listing::normalizeDescription(line, run_.config);
-  const core::FileFacts facts = lookUp(name, pass.path);
+  const core::FileFacts facts = reading.found.value_or(core::FileFacts{});
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
     lists_.news.writeEntryLine(name, facts, description);
@@ -218,8 +255,8 @@ void AreaScan::writeAreaEntries(PassState& pass) {
     channels.readLine(core::Channel::Probe, line);
     screen.countProgressLine();
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
-    if (kind == listing::LineClass::Entry) {
-      handleEntryLine(line, pass);
+    if (std::optional<EntryReading> reading = readEntry(line, kind, pass.path)) {
+      handleEntryLine(line, *reading, pass);
     } else {
       handleOtherLine(line, kind, pass);
     }

@@ -152,6 +152,10 @@ class TakenAfterProbe : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return inner_.findFirst(dosPath);
   }
+  std::optional<platform::FoundFile> findHostName(std::string_view directory,
+                                                  std::string_view name) override {
+    return inner_.findHostName(directory, name);
+  }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return inner_.hostPathOf(dosPath, hostPath);
   }

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/dos_path.h"
+
 namespace tessarv::testing {
 
 using platform::HostStatus;
@@ -214,6 +216,25 @@ std::optional<platform::FoundFile> MemoryFileSystem::findFirst(std::string_view 
   std::int64_t size =
       it->second.size >= 0 ? it->second.size : static_cast<std::int64_t>(it->second.content.size());
   return platform::FoundFile{size, it->second.dosDate};
+}
+
+std::optional<platform::FoundFile> MemoryFileSystem::findHostName(std::string_view dosDirectory,
+                                                                  std::string_view hostName) {
+  if (!platform::isPlainHostName(hostName) || hostName.front() == '.') return std::nullopt;
+  std::string directory(dosDirectory);
+  if (directory.empty() || directory.back() != '\\') directory += '\\';
+  std::string path = directory + std::string(hostName);
+  if (entries_.count(path) == 0) {
+    const std::string folded = platform::foldCase(hostName);
+    for (const auto& [held, entry] : entries_) {
+      if (held.size() == path.size() && held.compare(0, directory.size(), directory) == 0 &&
+          platform::foldCase(std::string_view(held).substr(directory.size())) == folded) {
+        path = held;
+        break;
+      }
+    }
+  }
+  return findFirst(path);
 }
 
 HostStatus MemoryFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {

@@ -61,6 +61,11 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  // The file `dosDirectory` + `hostName`, by exact path text first, then the
+  // first in path order directly in that directory whose name equals it
+  // ignoring a-z case; names beginning with "." are hidden, as on the hosts.
+  std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
+                                                  std::string_view hostName) override;
   // "/mem/" and the path text with "/" for "\"; a drive letter must have
   // been mapped.
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;

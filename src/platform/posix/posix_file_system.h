@@ -94,6 +94,9 @@ class PosixFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // In posix_host_name_lookup.cpp.
+  std::optional<FoundFile> findHostName(std::string_view dosDirectory,
+                                        std::string_view hostName) override;
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
 
   // For tests: the name indexes kept, how many directories are held open, and
@@ -120,6 +123,8 @@ class PosixFileSystem : public FileSystem {
   HeldDirectories held_;
   DosPath lookupPath_;
   std::string lookupKey_;
+  std::string hostNameKey_;  // findHostName's own, so it keeps findFirst's parse
+  DosPath hostNamePath_;
 };
 
 }  // namespace tessarv::platform

@@ -40,6 +40,9 @@ class WindowsFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // In windows_host_name_lookup.cpp.
+  std::optional<FoundFile> findHostName(std::string_view dosDirectory,
+                                        std::string_view hostName) override;
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
 
@@ -57,6 +60,10 @@ class WindowsFileSystem : public FileSystem {
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
+  // findHostName's folder whose index was last checked against the folder,
+  // and when (monotonic seconds).
+  std::wstring hostNameFolder_;
+  double hostNameCheckedAt_ = 0;
 };
 
 }  // namespace tessarv::platform
