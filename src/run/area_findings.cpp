@@ -79,7 +79,8 @@ void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) c
                   (one ? " line names a file of this area that is not listed ("
                        : " lines name files of this area that are not listed (the first: ") +
                   "line " + std::to_string(unlisted_.lineNumber) + " " +
-                  core::quotedText(unlisted_.text) + ")");
+                  core::quotedText(unlisted_.text) + "); --long-names lists " +
+                  (one ? "it" : "them"));
   }
   if (tabLed_.count > 0) {
     const bool one = tabLed_.count == 1;
@@ -87,7 +88,8 @@ void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) c
                     (one ? " line begins with a tab and was read as an entry line ("
                          : " lines begin with a tab and were read as entry lines (the first: ") +
                     "line " + std::to_string(tabLed_.lineNumber) + " " +
-                    core::quotedText(tabLed_.text) + ")");
+                    core::quotedText(tabLed_.text) + "); --tabs --continuation=indent reads " +
+                    (one ? "it as a description" : "them as descriptions"));
   }
   if (tabLines_ > 0) {
     const bool one = tabLines_ == 1;

@@ -99,8 +99,9 @@ class AreaScan {
     return listing::lookupHostName(run_.files(), area_.directory, word);
   }
   struct EntryReading;
-  std::optional<EntryReading> readEntry(std::string& line, listing::LineClass kind,
-                                        std::string& path);
+  std::optional<EntryReading> readEntry(std::string& line, const std::string& word,
+                                        listing::LineClass kind, std::string& path,
+                                        bool& wordTried);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
   void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass);
@@ -120,15 +121,37 @@ struct AreaScan::EntryReading {
   std::optional<core::FileFacts> found;
 };
 
-// `line` as read and classified by prepareLine (`kind`); trims an entry line
-// in place, as normalizeFileName does. Nothing for a line that is no entry.
+// `line` as read and classified by prepareLine (`kind`), whose first word as
+// read is `word`; trims an entry line in place, as normalizeFileName does.
+// Nothing for a line that is no entry. With --long-names the whole word is
+// tried first where the 8.3 reading would refuse or cut it, and after it
+// where that reading takes the word whole and finds nothing (DOS refuses
+// some names that hosts take); `wordTried` tells whether it was looked up.
 std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
+                                                          const std::string& word,
                                                           listing::LineClass kind,
-                                                          std::string& path) {
-  if (kind != listing::LineClass::Entry) return std::nullopt;
+                                                          std::string& path, bool& wordTried) {
+  wordTried = false;
+  const bool entry = kind == listing::LineClass::Entry;
+  const bool longNames = run_.options.listing.longNames && !word.empty();
+  const bool whole83 = entry && listing::readsWholeAs83(word);
+  const auto byWord = [&]() -> std::optional<EntryReading> {
+    wordTried = true;
+    std::optional<core::FileFacts> facts = lookUpWord(word);
+    if (!facts) return std::nullopt;
+    listing::normalizeFileName(line);  // trimmed as any entry line is
+    return EntryReading{word, facts};
+  };
+  if (longNames && !whole83) {
+    if (std::optional<EntryReading> reading = byWord()) return reading;
+  }
+  if (!entry) return std::nullopt;
   EntryReading reading;
   reading.name = listing::normalizeFileName(line);
   reading.found = listing::lookupFile(run_.files(), entryPath(area_, reading.name, path));
+  if (!reading.found && longNames && whole83) {
+    if (std::optional<EntryReading> wordReading = byWord()) return wordReading;
+  }
   return reading;
 }
 
@@ -145,24 +168,26 @@ void AreaScan::gatherTotals() {
     // The word as read: prepareLine may turn a marker into a blank.
     word.assign(listing::firstWord(line));
     const listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
-    if (kind != listing::LineClass::Entry) {
-      if (!word.empty() && lookUpWord(word)) outcome_.findings.unlisted(word, lineNumber);
+    // With --tabs an entry line's tabs are blanks by now, and nothing is said.
+    const std::string withTab = line.find('\t') != std::string::npos ? line : std::string();
+    bool wordTried = false;
+    std::optional<EntryReading> reading = readEntry(line, word, kind, path, wordTried);
+    if (!reading) {
+      if (!wordTried && !word.empty() && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      }
       continue;
     }
-    // With --tabs the line's tabs are blanks by now, and nothing is said.
-    outcome_.findings.entryLine(line, lineNumber);
-    const bool tabLed = !line.empty() && line.front() == '\t';
-    const std::string asRead = tabLed ? line : std::string();
-    std::optional<EntryReading> reading = readEntry(line, kind, path);
+    outcome_.findings.entryLine(withTab, lineNumber);
     const std::string& name = reading->name;
     std::string description = listing::normalizeDescription(line, run_.config);
     const std::optional<core::FileFacts>& found = reading->found;
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     if (!found) {
-      if (!word.empty() && lookUpWord(word)) {
+      if (!wordTried && !word.empty() && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
-      } else if (tabLed) {
-        outcome_.findings.tabLed(asRead, lineNumber);
+      } else if (!withTab.empty() && withTab.front() == '\t') {
+        outcome_.findings.tabLed(withTab, lineNumber);
       } else if (name.find('\t') == std::string::npos) {
         // A tab inside the name is told as a tab after it (entryLine).
         outcome_.findings.notFound(name);
@@ -250,12 +275,15 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   auto& screen = run_.screen();
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string word;
   screen.startProgressPass();
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line);
     screen.countProgressLine();
+    word.assign(listing::firstWord(line));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
-    if (std::optional<EntryReading> reading = readEntry(line, kind, pass.path)) {
+    bool wordTried = false;
+    if (std::optional<EntryReading> reading = readEntry(line, word, kind, pass.path, wordTried)) {
       handleEntryLine(line, *reading, pass);
     } else {
       handleOtherLine(line, kind, pass);

@@ -392,7 +392,8 @@ TEST(WarningsRun, InputTextsStayOnOneLine) {
                     "dated today or earlier counts as new, so NEWFILES.LST lists nothing",
          kWarning + "A1\\FILES.BBS: 1 listed file not found (B\\x1bD.ZIP)",
          kWarning + "A1\\FILES.BBS: 1 line begins with a tab and was read as an entry line "
-                    "(line 2 \"\\x09\\x09  3.0 D\")",
+                    "(line 2 \"\\x09\\x09  3.0 D\"); --tabs --continuation=indent reads it as a "
+                    "description",
          kWarning + "MISSING\\FILES.BBS: directory MISSING\\ not found ({board}/MISSING); area "
                     "\"Caf\u00e9 \u2500\u2500 a description that runs on well past sixty "
                     "character...\" not "

@@ -211,13 +211,14 @@ TEST_F(OneArea, FilesThatLinesNameAndDoNotListAreTold) {
   outcome.findings.report(warnings, "A\\FILES.BBS");
   EXPECT_EQ(warnings.report(true),
             "tessarv: warning: A\\FILES.BBS: 5 lines name files of this area that are not listed "
-            "(the first: line 2 \"README\")\n");
+            "(the first: line 2 \"README\"); --long-names lists them\n");
   EXPECT_EQ(warnings.report(false),
             "tessarv: warning: A\\FILES.BBS: 1 listed file not found (GONE.ZIP)\n"
             "tessarv: warning: A\\FILES.BBS: 5 lines name files of this area that are not listed "
-            "(the first: line 2 \"README\")\n"
+            "(the first: line 2 \"README\"); --long-names lists them\n"
             "tessarv: warning: A\\FILES.BBS: 1 line begins with a tab and was read as an entry "
-            "line (line 6 \"\\x09\\x09  3.0 D, 12/93\")\n");
+            "line (line 6 \"\\x09\\x09  3.0 D, 12/93\"); --tabs --continuation=indent reads it as "
+            "a description\n");
 }
 
 }  // namespace
