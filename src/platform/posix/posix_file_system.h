@@ -61,6 +61,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/name_snapshot.h"
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
@@ -123,8 +124,13 @@ class PosixFileSystem : public FileSystem {
   HeldDirectories held_;
   DosPath lookupPath_;
   std::string lookupKey_;
-  std::string hostNameKey_;  // findHostName's own, so it keeps findFirst's parse
+  // findHostName's own: its parse and key, and the names of a directory it
+  // could not hold, with that directory's host path.
+  std::string hostNameKey_;
   DosPath hostNamePath_;
+  NameSnapshot hostNames_;
+  std::string hostNamesDirectory_;
+  Clock& hostNameClock_;
 };
 
 }  // namespace tessarv::platform

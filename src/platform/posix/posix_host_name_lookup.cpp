@@ -1,6 +1,7 @@
 // PosixFileSystem::findHostName: a host name looked up in a directory's name
-// index, through the directories that findFirst holds, so that the words of
-// every FILES.BBS line can be tried without a call to the host for each.
+// index, through the directories that findFirst holds or, for one that cannot
+// be held, a snapshot of its names, so that the words of every FILES.BBS line
+// can be tried without a call to the host for each.
 #include <fcntl.h>
 
 #include "platform/posix/file_facts.h"
@@ -29,16 +30,32 @@ std::optional<FoundFile> PosixFileSystem::findHostName(std::string_view dosDirec
       held != nullptr && held_.findIn(*held, name, found)) {
     return found;
   }
-  std::string directory;
-  std::vector<StampedPath> stamps;
-  if (paths_.walkDirectories(path, directory, &stamps) != HostStatus::Ok) return std::nullopt;
-  if (HeldDirectory* held = held_.hold(key, directory, stamps);
-      held != nullptr && held_.findIn(*held, name, found)) {
-    return found;
+  // A directory that cannot be held (it, or one above it, changed too
+  // recently) answers from its names as read within the last second.
+  const double now = hostNameClock_.monotonicSeconds();
+  const DirectoryIndex* names = hostNames_.find(key, now);
+  if (names == nullptr) {
+    hostNames_.clear();
+    std::string directory;
+    std::vector<StampedPath> stamps;
+    if (paths_.walkDirectories(path, directory, &stamps) != HostStatus::Ok) return std::nullopt;
+    if (HeldDirectory* held = held_.hold(key, directory, stamps);
+        held != nullptr && held_.findIn(*held, name, found)) {
+      return found;
+    }
+    const DirectoryIndex* index = indexes_.find(directory);
+    if (index == nullptr) {
+      // Too large to index: the directory itself is asked.
+      std::string entry;
+      if (paths_.findEntry(directory, name, entry) != HostStatus::Ok) return std::nullopt;
+      return factsOf(AT_FDCWD, directory, entry.c_str());
+    }
+    names = &hostNames_.keep(key, *index, now);
+    hostNamesDirectory_ = std::move(directory);
   }
-  std::string entry;
-  if (paths_.findEntry(directory, name, entry) != HostStatus::Ok) return std::nullopt;
-  return factsOf(AT_FDCWD, directory, entry.c_str());
+  const char* entry = exactOrFolded(*names, name);
+  if (entry == nullptr) return std::nullopt;
+  return factsOf(AT_FDCWD, hostNamesDirectory_, entry);
 }
 
 }  // namespace tessarv::platform

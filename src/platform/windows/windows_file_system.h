@@ -21,6 +21,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/name_snapshot.h"
 #include "platform/system_clock.h"
 #include "platform/windows/directory_index_cache.h"
 #include "platform/windows/host_paths.h"
@@ -60,10 +61,10 @@ class WindowsFileSystem : public FileSystem {
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
-  // findHostName's folder whose index was last checked against the folder,
-  // and when (monotonic seconds).
-  std::wstring hostNameFolder_;
-  double hostNameCheckedAt_ = 0;
+  // findHostName's names of the folder it went to last, as the folder's
+  // index held them, and that folder as the host spells it.
+  NameSnapshot hostNames_;
+  std::wstring hostNamesFolder_;
 };
 
 }  // namespace tessarv::platform

@@ -1,7 +1,7 @@
 // WindowsFileSystem::findHostName: a host name looked up in a folder's name
-// index, so that the words of every FILES.BBS line can be tried without a
-// call to the host for each. The index holds the names the folder lists, so
-// a short alias is never matched.
+// index, kept for a second, so that the words of every FILES.BBS line can be
+// tried without a call to the host for each. The index holds the names the
+// folder lists, so a short alias is never matched.
 #include <windows.h>
 
 #include "platform/windows/dos_date_word.h"
@@ -16,19 +16,8 @@ namespace {
 constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
-// A kept index is checked against its folder at least this often.
-constexpr double kCheckSeconds = 1.0;
-
-// The exact name when the index has it, else the first equal to it ignoring
-// a-z case.
-const char* nameIn(const DirectoryIndex& index, const std::string& name) {
-  bool twins = false;
-  const char* found = index.findFolded(foldCase(name), &twins);
-  if (found == nullptr || !twins || name == found) return found;
-  for (std::size_t i = 0; i < index.size(); ++i) {
-    if (index.name(i) == name) return index.name(i).data();
-  }
-  return found;
+std::uint64_t ticksOf(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
 }  // namespace
@@ -36,42 +25,40 @@ const char* nameIn(const DirectoryIndex& index, const std::string& name) {
 std::optional<FoundFile> WindowsFileSystem::findHostName(std::string_view dosDirectory,
                                                          std::string_view hostName) {
   if (!isPlainHostName(hostName)) return std::nullopt;
-  DosPath path;
-  if (parseDosPath(dosDirectory, Wildcards::Refused, path) != HostStatus::Ok) {
-    return std::nullopt;
-  }
-  path.endsAtDirectory = true;  // "C:\FILES" names the folder too
-  std::wstring directory;
-  std::wstring file;
-  if (paths_.resolve(path, directory, file) != HostStatus::Ok) return std::nullopt;
-
-  // A word that names nothing is the common case: the kept index answers it,
-  // checked against the folder when the folder changes and once a second.
   const double now = clock_.monotonicSeconds();
-  const bool check = directory != hostNameFolder_ || now - hostNameCheckedAt_ > kCheckSeconds;
-  if (check) {
-    hostNameFolder_ = directory;
-    hostNameCheckedAt_ = now;
-  }
-  const std::string name(hostName);
-  for (const bool upToDate : {check, true}) {
-    const DirectoryIndexCache::Listing listing = indexes_.find(directory, upToDate);
-    if (listing.names == nullptr) return std::nullopt;
-    const char* found = nameIn(*listing.names, name);
+  // A word that names nothing is the common case: the names read within the
+  // last second answer it. A name found there that is gone since has the
+  // folder read again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const DirectoryIndex* names = hostNames_.find(dosDirectory, now);
+    if (names == nullptr) {
+      DosPath path;
+      if (parseDosPath(dosDirectory, Wildcards::Refused, path) != HostStatus::Ok) {
+        return std::nullopt;
+      }
+      path.endsAtDirectory = true;  // "C:\FILES" names the folder too
+      std::wstring directory;
+      std::wstring file;
+      if (paths_.resolve(path, directory, file) != HostStatus::Ok) return std::nullopt;
+      const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
+      if (listing.names == nullptr) return std::nullopt;
+      names = &hostNames_.keep(dosDirectory, *listing.names, now);
+      hostNamesFolder_ = *listing.folder;
+    }
+    const char* found = exactOrFolded(*names, hostName);
     if (found == nullptr || found[0] == '.') return std::nullopt;
     const std::optional<std::wstring> wide = wideFromUtf8(found);
     WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (wide && GetFileAttributesExW(joinHostPath(*listing.folder, *wide).c_str(),
-                                     GetFileExInfoStandard, &data)) {
-      if ((data.dwFileAttributes & kNeverFound) != 0) return std::nullopt;
-      const std::int64_t size = static_cast<std::int64_t>(
-          (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-      return FoundFile{size,
-                       dateWordFromFileTime(
-                           (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-                           data.ftLastWriteTime.dwLowDateTime)};
+    if (!wide) return std::nullopt;
+    if (!GetFileAttributesExW(joinHostPath(hostNamesFolder_, *wide).c_str(), GetFileExInfoStandard,
+                              &data)) {
+      hostNames_.clear();
+      continue;
     }
-    if (upToDate) return std::nullopt;  // gone since the index was read: read it again
+    if ((data.dwFileAttributes & kNeverFound) != 0) return std::nullopt;
+    const std::int64_t size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    return FoundFile{size, dateWordFromFileTime(ticksOf(data.ftLastWriteTime))};
   }
   return std::nullopt;
 }

@@ -72,5 +72,27 @@ TEST_F(PosixHostNameLookup, AFileAddedIsSeenAtTheNextCheck) {
   EXPECT_EQ(sizeOf("later.readme"), 5);
 }
 
+// A directory changed too recently to be held answers from a snapshot of its
+// names, read again after a second.
+TEST(PosixHostNameLookupFresh, ADirectoryNotHeldIsReadOncePerSecond) {
+  TempDir dir;
+  dir.write("area/AmigaFax1_42.lha", "1");
+  FakeClock clock;
+  PosixFileSystem fs{DriveMap{{'C', dir.path()}}, clock};
+  const auto sizeOf = [&](std::string_view name) {
+    const std::optional<FoundFile> found = fs.findHostName("C:\\AREA\\", name);
+    return found ? found->size : -1;
+  };
+  EXPECT_EQ(sizeOf("amigafax1_42.lha"), 1);
+  const std::uint64_t walks = fs.walks();
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(sizeOf("Description"), -1);
+  EXPECT_EQ(fs.heldDirectories(), 0u);
+  EXPECT_EQ(fs.walks(), walks);
+  dir.write("area/late.readme", "22");
+  clock.advance(2.0);
+  EXPECT_EQ(sizeOf("late.readme"), 2);
+  EXPECT_EQ(fs.walks(), walks + 1);
+}
+
 }  // namespace
 }  // namespace tessarv::platform
