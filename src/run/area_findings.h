@@ -24,7 +24,7 @@ class AreaFindings {
   void empty(const std::string& name);
   // A line whose first word `word` names a file of the area that the line
   // does not list: not an entry line, or an entry line whose 8.3 reading
-  // names no file.
+  // names no file or, cutting the word, another file.
   void unlisted(std::string_view word, long lineNumber);
   // An entry line `line` that begins with a tab, whose file was not found.
   void tabLed(std::string_view line, long lineNumber);

@@ -192,8 +192,12 @@ void AreaScan::gatherTotals() {
         // A tab inside the name is told as a tab after it (entryLine).
         outcome_.findings.notFound(name);
       }
-    } else if (facts.size == 0) {
-      outcome_.findings.empty(name);
+    } else {
+      if (facts.size == 0) outcome_.findings.empty(name);
+      // The 8.3 reading cut the word and found another file than it names.
+      if (!wordTried && !word.empty() && !listing::readsWholeAs83(word) && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      }
     }
     if (facts.size != 0) {
       lists_.all.addToTotals(listing::parseDownloadCount(description, run_.config), facts.size);

@@ -199,22 +199,23 @@ TEST_F(OneArea, FilesThatLinesNameAndDoNotListAreTold) {
                 "GONE.ZIP not on disk\r\n"
                 "ms-vscode.live-server Live Server\r\n"
                 " AmigaFax1_42.lha led by a blank\r\n"
-                "AmigaFax1_42.lha\tled by its name, parted by a tab\r\n");
-  for (const char* name :
-       {"README", "ONE.ZIP", "AmigaFax1_42.lha", "foo.readme", "ms-vscode.live-server"}) {
+                "AmigaFax1_42.lha\tled by its name, parted by a tab\r\n"
+                "bar.readme read as BAR.REA, another file\r\n");
+  for (const char* name : {"README", "ONE.ZIP", "AmigaFax1_42.lha", "foo.readme",
+                           "ms-vscode.live-server", "BAR.REA", "bar.readme"}) {
     files.addFile(std::string("C:\\A\\") + name, "data", kOld);
   }
   AreaOutcome outcome = scan("C:\\A\\");
-  EXPECT_EQ(run.counters.listedAll, 1.0f);  // the lists are as before
+  EXPECT_EQ(run.counters.listedAll, 2.0f);  // the lists are as before
   EXPECT_EQ(run.counters.missingFiles, 3.0f);
   core::Warnings warnings;
   outcome.findings.report(warnings, "A\\FILES.BBS");
   EXPECT_EQ(warnings.report(true),
-            "tessarv: warning: A\\FILES.BBS: 5 lines name files of this area that are not listed "
+            "tessarv: warning: A\\FILES.BBS: 6 lines name files of this area that are not listed "
             "(the first: line 2 \"README\"); --long-names lists them\n");
   EXPECT_EQ(warnings.report(false),
             "tessarv: warning: A\\FILES.BBS: 1 listed file not found (GONE.ZIP)\n"
-            "tessarv: warning: A\\FILES.BBS: 5 lines name files of this area that are not listed "
+            "tessarv: warning: A\\FILES.BBS: 6 lines name files of this area that are not listed "
             "(the first: line 2 \"README\"); --long-names lists them\n"
             "tessarv: warning: A\\FILES.BBS: 1 line begins with a tab and was read as an entry "
             "line (line 6 \"\\x09\\x09  3.0 D, 12/93\"); --tabs --continuation=indent reads it as "
