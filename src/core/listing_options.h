@@ -20,6 +20,10 @@ struct ListingOptions {
   ContinuationStyles continuation{};
   // A tab in a FILES.BBS entry line or an FLSEARCH.CTL line reads as a blank.
   bool tabs = false;
+  // A FILES.BBS line whose first word is the host's name of a file of the
+  // area is an entry for that file, where the 8.3 rules would refuse or cut
+  // the word.
+  bool longNames = false;
 };
 
 // The styles of "--continuation=STYLES": a comma-separated list of "marker",

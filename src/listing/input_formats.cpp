@@ -80,6 +80,16 @@ LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
   return reading.lineClass;
 }
 
+std::string_view firstWord(std::string_view line) {
+  if (line.empty() || line.front() == kBlank || line.front() == '\t') return {};
+  return line.substr(0, line.find_first_of(" \t"));
+}
+
+bool readsWholeAs83(std::string_view word) {
+  std::string name(word);
+  return normalizeFileName(name) == util::upperCase(word);
+}
+
 std::string normalizeFileName(std::string& line) {
   util::trimBothInPlace(line);
   std::size_t dot = line.find('.');

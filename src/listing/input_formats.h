@@ -49,6 +49,16 @@ LineClass prepareLine(std::string& line, const core::ListingOptions& options);
 // first "." among the first nine characters stands at position 2 to 9.
 bool isEntryLine(std::string_view line);
 
+// The word a FILES.BBS line may name a file of its area by: the text up to
+// the first blank or tab, for a line that begins with neither; empty for any
+// other line.
+std::string_view firstWord(std::string_view line);
+
+// True when the 8.3 reading of an entry line that begins with `word` is the
+// whole word, upper-cased: a name part of one to eight characters, a dot, an
+// extension of up to three and nothing after it.
+bool readsWholeAs83(std::string_view word);
+
 // Trims the caller's text in place (whatever the result) and gives NAME.EXT
 // upper-cased, "nfnf" for a dotless name longer than eight characters, or
 // "bad" when the first "." stands after position 9.

@@ -55,6 +55,11 @@ constexpr OptionRow kOptions[] = {
        line.options.listing.tabs = true;
        return true;
      }},
+    {"long-names", 0, nullptr, "a line led by a file's long name lists that file",
+     [](CommandLine& line, std::string_view, std::string&) {
+       line.options.listing.longNames = true;
+       return true;
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](CommandLine& line, std::string_view, std::string&) {
        line.action = CommandLine::Action::ShowHelp;

@@ -15,6 +15,37 @@ core::ListConfig brackets(const char* open, const char* close) {
   return config;
 }
 
+// --- The first word of a FILES.BBS line ------------------------------------
+
+TEST(FirstWord, IsTheTextUpToTheFirstBlankOrTabOfALineLedByNeither) {
+  const struct {
+    std::string line;
+    std::string word;
+    bool wholeAs83;  // the 8.3 reading of an entry line so led is the word itself
+  } cases[] = {
+      {"FOO.ZIP [3] A file", "FOO.ZIP", true},
+      {"foo.zip A file", "foo.zip", true},
+      {"FILE.C  Source", "FILE.C", true},
+      {"AmigaFax1_42.lha   502K Fax package", "AmigaFax1_42.lha", false},
+      {"ms-vscode.live-server Live Server", "ms-vscode.live-server", false},
+      {"foo.readme\tRead me", "foo.readme", false},    // cut to FOO.REA
+      {"ABCDEFGHI.ZIP text", "ABCDEFGHI.ZIP", false},  // name part of nine
+      {"README", "README", false},                     // no extension: README.
+      {"a.b.c x", "a.b.c", true},                      // DOS refuses the second dot later
+      {"caf\xc3\xa9.zip", "caf\xc3\xa9.zip", true},    // DOS refuses its bytes from 128 up later
+      {"FOO.ZIP", "FOO.ZIP", true},
+      {" FOO.ZIP text", "", false},
+      {"\tFOO.ZIP text", "", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(firstWord(c.line), c.word) << c.line;
+    if (!c.word.empty()) {
+      EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.line;
+    }
+  }
+}
+
 // --- FLSEARCH.CTL lines ---------------------------------------------------
 
 struct ControlCase {

@@ -117,6 +117,15 @@ TEST(CommandLine, DialectOptions) {
   }
 }
 
+TEST(CommandLine, LongNames) {
+  EXPECT_FALSE(parse({}).options.listing.longNames);
+  EXPECT_TRUE(parse({"--long-names", "-q"}).options.listing.longNames);
+  const CommandLine valued = parse({"--long-names=yes"});
+  EXPECT_EQ(valued.action, Action::UsageError);
+  EXPECT_EQ(valued.error, "option '--long-names' takes no value");
+  EXPECT_NE(usageText().find("\n      --long-names  "), std::string::npos);
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheBuilds) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: tessarv [OPTION]...\n"));
