@@ -1,7 +1,6 @@
 #include "core/channels.h"
 
 #include "core/interruption.h"
-#include "core/line_reader.h"
 #include "core/status_codes.h"
 
 namespace tessarv::core {
@@ -17,6 +16,7 @@ struct Channels::Slot {
   // after closing, for naming where a failure was met.
   std::string name;
   long linesRead = 0;
+  bool noteUtf8 = false;  // name the file if it proves to be UTF-8 read as code page 437
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -63,7 +63,13 @@ bool Channels::isOpenForWriting(Channel channel) const {
   return s && s->writer;
 }
 
-bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
+void Channels::chooseUnmarkedText(UnmarkedText unmarked, Warnings& warnings) {
+  unmarked_ = unmarked;
+  warnings_ = &warnings;
+}
+
+bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share,
+                              UnmarkedText unmarked) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber, name);
@@ -73,18 +79,21 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
   HostStatus status = files_.openRead(name, share, reader);
   if (status != HostStatus::Ok) return fail(openCode(status, FileErrorCode::FileNotFound), name);
   Slot& s = slot(channel);
-  s.reader.start(std::move(reader));
+  s.reader.start(std::move(reader), unmarked);
   s.name.assign(name);
   s.linesRead = 0;
+  s.noteUtf8 = false;
   return true;
 }
 
 bool Channels::openRead(Channel channel, std::string_view name) {
-  return openForReading(channel, name, platform::ShareMode::Compatible);
+  if (!openForReading(channel, name, platform::ShareMode::Compatible, unmarked_)) return false;
+  slot(channel).noteUtf8 = warnings_ != nullptr && unmarked_ == UnmarkedText::Cp437;
+  return true;
 }
 
 bool Channels::openProbe(Channel channel, std::string_view name) {
-  return openForReading(channel, name, platform::ShareMode::Exclusive);
+  return openForReading(channel, name, platform::ShareMode::Exclusive, UnmarkedText::Cp437);
 }
 
 bool Channels::openWrite(Channel channel, std::string_view name) {
@@ -115,13 +124,13 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   return true;
 }
 
-bool Channels::readLine(Channel channel, std::string& line) {
+bool Channels::readLine(Channel channel, std::string& line, std::string* asRead) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
-  const bool read = s.reader.readLine(line);
+  const bool read = s.reader.readLine(line, asRead);
   reportReadFailure(s);
   if (!read) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
   ++s.linesRead;
@@ -206,6 +215,8 @@ bool Channels::commit(Channel channel) {
 void Channels::release(Channel channel, bool quietly) {
   auto& p = slots_[index(channel)];
   if (!p) return;
+  if (!quietly && p->noteUtf8 && p->reader.isOpen()) noteUtf8(channel, *p);
+  p->noteUtf8 = false;
   p->reader.stop();
   if (!p->writer) return;
   auto writer = std::move(p->writer);
@@ -216,6 +227,19 @@ void Channels::release(Channel channel, bool quietly) {
     return;
   }
   fates_[index(channel)] = writer->discard() ? ListFate::Kept : ListFate::Cut;
+}
+
+// Told when the file is let go, when all of it has been seen.
+void Channels::noteUtf8(Channel channel, Slot& s) {
+  if (!s.reader.utf8ReadAsCp437()) return;
+  std::string text = shownText(s.name) +
+                     ": UTF-8 text read as code page 437 (an accented letter shows as two or "
+                     "three characters); --input-charset=utf-8 reads it as UTF-8";
+  if (channel == Channel::Probe) {
+    warnings_->notice(std::move(text));
+  } else {
+    warnings_->warn(std::move(text));
+  }
 }
 
 void Channels::close(Channel channel) {

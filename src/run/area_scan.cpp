@@ -1,5 +1,7 @@
 #include "run/area_scan.h"
 
+#include <algorithm>
+
 #include "core/file_probe.h"
 #include "core/open_failure.h"
 #include "listing/area_header.h"
@@ -83,6 +85,21 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
   return path;
 }
 
+// True when an entry's name field stands for the bytes the file holds: in a
+// line read as UTF-8 the characters from the first one beyond ASCII on were
+// converted, and a name field that reaches them is looked up with its bytes
+// as read. No DOS name holds those bytes (from 128 up), so such a name is
+// found nowhere, and a stand-in "?" of the conversion never becomes a
+// wildcard. `line` is the entry line as normalizeFileName left it.
+bool nameFieldAsRead(std::string_view line, std::string_view asRead) {
+  const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  const auto converted = std::find_if(asRead.begin(), asRead.end(), beyondAscii);
+  if (converted == asRead.end()) return true;
+  const std::size_t dot = line.find('.');
+  const std::size_t end = dot == std::string_view::npos ? line.size() : dot + 4;
+  return static_cast<std::size_t>(converted - asRead.begin()) >= end;
+}
+
 // The scan of one area, over the run's services and the two lists.
 class AreaScan {
  public:
@@ -95,13 +112,14 @@ class AreaScan {
   bool isNew(const core::FileFacts& facts) const {
     return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
   }
-  core::FileFacts lookUp(const std::string& name, std::string& path) {
-    return listing::lookupFile(run_.files(), entryPath(area_, name, path))
-        .value_or(core::FileFacts{});
+  // The entry's file, looked up as its name field is read (nameFieldAsRead).
+  std::optional<core::FileFacts> lookUp(const std::string& name, bool asRead, std::string& path) {
+    if (!asRead) return std::nullopt;
+    return listing::lookupFile(run_.files(), entryPath(area_, name, path));
   }
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, PassState& pass);
+  void handleEntryLine(std::string& line, const std::string& asRead, PassState& pass);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
@@ -114,19 +132,20 @@ class AreaScan {
 void AreaScan::gatherTotals() {
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
   std::string path;
   long lineNumber = 0;
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
     ++lineNumber;
     run_.screen().countProgressLine();
     if (listing::prepareLine(line, run_.options.listing) != listing::LineClass::Entry) continue;
     // With --tabs the line's tabs are blanks by now, and nothing is said.
     outcome_.findings.entryLine(line, lineNumber);
     std::string name = listing::normalizeFileName(line);
+    const bool nameAsRead = nameFieldAsRead(line, asRead);
     std::string description = listing::normalizeDescription(line, run_.config);
-    std::optional<core::FileFacts> found =
-        listing::lookupFile(run_.files(), entryPath(area_, name, path));
+    std::optional<core::FileFacts> found = lookUp(name, nameAsRead, path);
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     if (!found) {
       outcome_.findings.notFound(name);
@@ -163,12 +182,13 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
+void AreaScan::handleEntryLine(std::string& line, const std::string& asRead, PassState& pass) {
   auto& screen = run_.screen();
   pass.seenEntry = true;
   std::string name = listing::normalizeFileName(line);
+  const bool nameAsRead = nameFieldAsRead(line, asRead);
   std::string description = listing::normalizeDescription(line, run_.config);
-  const core::FileFacts facts = lookUp(name, pass.path);
+  const core::FileFacts facts = lookUp(name, nameAsRead, pass.path).value_or(core::FileFacts{});
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
     lists_.news.writeEntryLine(name, facts, description);
@@ -213,13 +233,14 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   auto& screen = run_.screen();
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
   screen.startProgressPass();
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
     screen.countProgressLine();
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     if (kind == listing::LineClass::Entry) {
-      handleEntryLine(line, pass);
+      handleEntryLine(line, asRead, pass);
     } else {
       handleOtherLine(line, kind, pass);
     }
