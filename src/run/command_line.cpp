@@ -47,12 +47,12 @@ constexpr OptionRow kOptions[] = {
        line.options.listing.continuation = *styles;
        return true;
      }},
-    {"tabs", 0, nullptr, "tabs in FILES.BBS read to every 8th column, in entries as a blank",
+    {"tabs", 0, nullptr, "tabs to 8-column stops; in entries one blank",
      [](CommandLine& line, std::string_view, std::string&) {
        line.options.listing.tabs = true;
        return true;
      }},
-    {"input-charset", 0, "CHARSET", "utf-8: read input files that are UTF-8 as UTF-8",
+    {"input-charset", 0, "CHARSET", "utf-8: read UTF-8 input files as UTF-8",
      [](CommandLine& line, std::string_view value, std::string& reason) {
        if (value == "utf-8") {
          line.options.listing.utf8Input = true;
