@@ -26,6 +26,7 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file, UnmarkedTex
   unmarked_ = unmarked;
   decoder_ = util::TextDecoder{};
   buffer_.clear();
+  ahead_.clear();
   position_ = 0;
   dataEnded_ = false;
   readFailed_ = false;
@@ -35,6 +36,7 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file, UnmarkedTex
 
 void LineReader::stop() {
   file_.reset();
+  ahead_.clear();
 }
 
 bool LineReader::takeReadFailure() {
@@ -43,31 +45,28 @@ bool LineReader::takeReadFailure() {
   return failed;
 }
 
-// One host read, its text appended to the buffer. False when the data had
-// ended already.
-bool LineReader::readChunk() {
-  if (dataEnded_) return false;
+// One host read, its text appended to `text`.
+void LineReader::readChunk(std::string& text) {
   if (chunk_.size() != kReadBuffer) chunk_.resize(kReadBuffer);
   std::size_t got = 0;
   const HostStatus status = file_->read(chunk_.data(), kReadBuffer, got);
-  const std::size_t old = buffer_.size();
-  decoder_.feed(std::string_view(chunk_.data(), std::min(got, kReadBuffer)), buffer_);
+  const std::size_t old = text.size();
+  decoder_.feed(std::string_view(chunk_.data(), std::min(got, kReadBuffer)), text);
   if (status != HostStatus::Ok) {
     dataEnded_ = true;
     readFailed_ = true;
     everFailed_ = true;
-    decoder_.finish(buffer_);
+    decoder_.finish(text);
   } else if (got == 0) {
     dataEnded_ = true;
-    decoder_.finish(buffer_);
+    decoder_.finish(text);
   } else if (decoder_.ended()) {
     dataEnded_ = true;  // a Ctrl-Z ends the data for good
   }
   // NUL bytes are dropped before anything else looks at the text, so they
   // neither part a CR from its LF nor make a line of their own.
-  const auto fresh = buffer_.begin() + static_cast<std::ptrdiff_t>(old);
-  buffer_.erase(std::remove(fresh, buffer_.end(), '\0'), buffer_.end());
-  return true;
+  const auto fresh = text.begin() + static_cast<std::ptrdiff_t>(old);
+  text.erase(std::remove(fresh, text.end(), '\0'), text.end());
 }
 
 bool LineReader::fillBuffer() {
@@ -75,11 +74,20 @@ bool LineReader::fillBuffer() {
     buffer_.clear();
     position_ = 0;
   }
-  while (!dataEnded_ && buffer_.size() <= position_) readChunk();
+  while (buffer_.size() <= position_) {
+    if (!ahead_.empty()) {
+      buffer_.swap(ahead_.front());
+      ahead_.pop_front();
+    } else if (!dataEnded_) {
+      readChunk(buffer_);
+    } else {
+      break;
+    }
+  }
   // No line leaves before the file is known to be UTF-8 throughout or not;
   // the lines before its first byte beyond ASCII read the same either way.
   if (unmarked_ == UnmarkedText::Utf8WhenValid) {
-    while (!dataEnded_ && decoder_.utf8Pending()) readChunk();
+    while (!dataEnded_ && decoder_.utf8Pending()) readChunk(ahead_.emplace_back());
   }
   return buffer_.size() > position_;
 }
@@ -174,7 +182,7 @@ bool LineReader::utf8ReadAsCp437() {
   while (!dataEnded_ && decoder_.utf8Possible()) {
     buffer_.clear();
     position_ = 0;
-    readChunk();
+    readChunk(buffer_);
   }
   readFailed_ = false;
   return !everFailed_ && decoder_.encoding() == TextEncoding::Utf8;

@@ -11,6 +11,7 @@
 // UTF-16 text is handed out in code page 437 (platform/cp437_from_unicode).
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -66,7 +67,7 @@ class LineReader {
   };
 
   bool fillBuffer();
-  bool readChunk();
+  void readChunk(std::string& text);
   int peekByte();
   void cutLine(std::string& line);
   bool converting() const;
@@ -76,8 +77,11 @@ class LineReader {
   util::TextDecoder decoder_;
   LineEnds lineEnds_ = LineEnds::Undecided;
   std::string chunk_;   // the bytes of one host read
-  std::string buffer_;  // the file's text, its mark left out
-  std::string raw_;     // a UTF-8 line before it goes to code page 437
+  std::string buffer_;  // the file's text, its mark left out, from position_ on
+  // The text read ahead of buffer_, a host read each, until the file decides
+  // whether it is UTF-8: read in pieces so that it costs its own size.
+  std::deque<std::string> ahead_;
+  std::string raw_;  // a UTF-8 line before it goes to code page 437
   std::size_t position_ = 0;
   bool dataEnded_ = false;  // the host has no more bytes, or a Ctrl-Z was met
   bool readFailed_ = false;
