@@ -86,9 +86,9 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
 }
 
 // True when an entry's name field stands for the bytes the file holds: in a
-// line read as UTF-8 the characters from the first one beyond ASCII on were
-// converted, and a name field that reaches them is looked up with its bytes
-// as read. No DOS name holds those bytes (from 128 up), so such a name is
+// line converted from UTF-8 the characters from the first one beyond ASCII on
+// were converted, and a name field that reaches them is looked up with its
+// bytes as read. No DOS name holds those bytes (from 128 up), so such a name is
 // found nowhere, and a stand-in "?" of the conversion never becomes a
 // wildcard. `line` is the entry line as normalizeFileName left it.
 bool nameFieldAsRead(std::string_view line, std::string_view asRead) {
@@ -119,7 +119,8 @@ class AreaScan {
   }
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, const std::string& asRead, PassState& pass);
+  // `asRead`: the line as the file holds it, when it was converted.
+  void handleEntryLine(std::string& line, const std::string* asRead, PassState& pass);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
@@ -137,13 +138,14 @@ void AreaScan::gatherTotals() {
   long lineNumber = 0;
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     ++lineNumber;
     run_.screen().countProgressLine();
     if (listing::prepareLine(line, run_.options.listing) != listing::LineClass::Entry) continue;
     // With --tabs the line's tabs are blanks by now, and nothing is said.
     outcome_.findings.entryLine(line, lineNumber);
     std::string name = listing::normalizeFileName(line);
-    const bool nameAsRead = nameFieldAsRead(line, asRead);
+    const bool nameAsRead = !converted || nameFieldAsRead(line, asRead);
     std::string description = listing::normalizeDescription(line, run_.config);
     std::optional<core::FileFacts> found = lookUp(name, nameAsRead, path);
     const core::FileFacts facts = found.value_or(core::FileFacts{});
@@ -182,11 +184,11 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, const std::string& asRead, PassState& pass) {
+void AreaScan::handleEntryLine(std::string& line, const std::string* asRead, PassState& pass) {
   auto& screen = run_.screen();
   pass.seenEntry = true;
   std::string name = listing::normalizeFileName(line);
-  const bool nameAsRead = nameFieldAsRead(line, asRead);
+  const bool nameAsRead = !asRead || nameFieldAsRead(line, *asRead);
   std::string description = listing::normalizeDescription(line, run_.config);
   const core::FileFacts facts = lookUp(name, nameAsRead, pass.path).value_or(core::FileFacts{});
   if (isNew(facts)) {
@@ -237,10 +239,11 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   screen.startProgressPass();
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     screen.countProgressLine();
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     if (kind == listing::LineClass::Entry) {
-      handleEntryLine(line, asRead, pass);
+      handleEntryLine(line, converted ? &asRead : nullptr, pass);
     } else {
       handleOtherLine(line, kind, pass);
     }
