@@ -5,6 +5,7 @@
 
 #include "util/number_text.h"
 #include "util/plain_text.h"
+#include "util/tab_expansion.h"
 
 namespace tessarv::listing {
 
@@ -74,9 +75,19 @@ LineReading classifyLine(std::string_view line, const core::ContinuationStyles& 
 }
 
 LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
+  if (options.tabs && line.find('\t') != std::string::npos) {
+    std::string expanded = util::expandTabs(line);
+    LineReading reading = classifyLine(expanded, options.continuation);
+    if (reading.lineClass == LineClass::Entry) {
+      tabsToBlanks(line);
+      return reading.lineClass;
+    }
+    if (reading.marker) expanded[*reading.marker] = kBlank;
+    line = std::move(expanded);
+    return reading.lineClass;
+  }
   LineReading reading = classifyLine(line, options.continuation);
   if (reading.marker) line[*reading.marker] = kBlank;
-  if (reading.lineClass == LineClass::Entry && options.tabs) tabsToBlanks(line);
   return reading.lineClass;
 }
 

@@ -41,8 +41,10 @@ LineReading classifyLine(std::string_view line, const core::ContinuationStyles& 
 
 // Classifies the line under the chosen dialect and turns it into the text the
 // scan goes on with: a continuation line's marker becomes a blank (the line
-// keeps its length), and with options.tabs every tab of an entry line becomes
-// a blank. Other lines stay as read.
+// keeps its length). With options.tabs the line is classified with each tab
+// read as the blanks up to the next multiple of eight columns, and goes on so
+// (a line led by a tab is an indented line); an entry line goes on with each
+// tab read as one blank instead. Other lines stay as read.
 LineClass prepareLine(std::string& line, const core::ListingOptions& options);
 
 // True for a FILES.BBS entry line: not empty, no blank at position 1, and the

@@ -1,5 +1,7 @@
 #include "run/area_scan.h"
 
+#include <algorithm>
+
 #include "core/file_probe.h"
 #include "core/open_failure.h"
 #include "listing/area_header.h"
@@ -84,6 +86,21 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
   return path;
 }
 
+// True when an entry's name field stands for the bytes the file holds: in a
+// line converted from UTF-8 the characters from the first one beyond ASCII on
+// were converted, and a name field that reaches them is looked up with its
+// bytes as read. No DOS name holds those bytes (from 128 up), so such a name is
+// found nowhere, and a stand-in "?" of the conversion never becomes a
+// wildcard. `line` is the entry line as normalizeFileName left it.
+bool nameFieldAsRead(std::string_view line, std::string_view asRead) {
+  const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  const auto converted = std::find_if(asRead.begin(), asRead.end(), beyondAscii);
+  if (converted == asRead.end()) return true;
+  const std::size_t dot = line.find('.');
+  const std::size_t end = dot == std::string_view::npos ? line.size() : dot + 4;
+  return static_cast<std::size_t>(converted - asRead.begin()) >= end;
+}
+
 // Whether the 8.3 lookup of an entry line was already the lookup of its
 // whole first word: the word reads whole as 8.3 and DOS takes it as a name.
 bool lookedUpAs83(const std::string& word) {
@@ -109,9 +126,9 @@ class AreaScan {
     return listing::lookupHostName(run_.files(), area_.directory, word);
   }
   struct EntryReading;
-  std::optional<EntryReading> readEntry(std::string& line, const std::string& word,
-                                        listing::LineClass kind, std::string& path,
-                                        bool& wordTried);
+  std::optional<EntryReading> readEntry(std::string& line, const std::string* asRead,
+                                        const std::string& word, listing::LineClass kind,
+                                        std::string& path, bool& wordTried);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
   void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass);
@@ -138,6 +155,7 @@ struct AreaScan::EntryReading {
 // where that reading takes the word whole and finds nothing (DOS refuses
 // some names that hosts take); `wordTried` tells whether it was looked up.
 std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
+                                                          const std::string* asRead,
                                                           const std::string& word,
                                                           listing::LineClass kind,
                                                           std::string& path, bool& wordTried) {
@@ -158,8 +176,11 @@ std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
   if (!entry) return std::nullopt;
   EntryReading reading;
   reading.name = listing::normalizeFileName(line);
-  reading.found =
-      listing::lookupFile(run_.files(), run_.policy, entryPath(area_, reading.name, path));
+  // A name field that reaches converted characters names no DOS file.
+  if (!asRead || nameFieldAsRead(line, *asRead)) {
+    reading.found =
+        listing::lookupFile(run_.files(), run_.policy, entryPath(area_, reading.name, path));
+  }
   if (!reading.found && longNames && whole83) {
     if (std::optional<EntryReading> wordReading = byWord()) return wordReading;
   }
@@ -169,20 +190,24 @@ std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
 void AreaScan::gatherTotals() {
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
   std::string word;
   std::string path;
   long lineNumber = 0;
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     ++lineNumber;
     run_.screen().countProgressLine();
-    // The word as read: prepareLine may turn a marker into a blank.
-    word.assign(listing::firstWord(line));
+    // The word as the file holds it (names are looked up by their bytes):
+    // prepareLine may turn a marker into a blank.
+    word.assign(listing::firstWord(asRead));
     const listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     // With --tabs an entry line's tabs are blanks by now, and nothing is said.
     const std::string withTab = line.find('\t') != std::string::npos ? line : std::string();
     bool wordTried = false;
-    std::optional<EntryReading> reading = readEntry(line, word, kind, path, wordTried);
+    std::optional<EntryReading> reading =
+        readEntry(line, converted ? &asRead : nullptr, word, kind, path, wordTried);
     if (!reading) {
       if (!wordTried && !word.empty() && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
@@ -290,15 +315,18 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   auto& screen = run_.screen();
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
   std::string word;
   screen.startProgressPass();
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     screen.countProgressLine();
-    word.assign(listing::firstWord(line));
+    word.assign(listing::firstWord(asRead));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     bool wordTried = false;
-    if (std::optional<EntryReading> reading = readEntry(line, word, kind, pass.path, wordTried)) {
+    if (std::optional<EntryReading> reading =
+            readEntry(line, converted ? &asRead : nullptr, word, kind, pass.path, wordTried)) {
       handleEntryLine(line, *reading, pass);
     } else {
       handleOtherLine(line, kind, pass);

@@ -74,6 +74,11 @@ TEST_F(LongNamesRun, WithoutTheOptionTheListsStayAndTheLeftOutFilesAreTold) {
   const std::string unlisted =
       "tessarv: warning: AMIGA\\FILES.BBS: 6 lines name files of this area that are not listed "
       "(the first: line 2 \"AmigaFax1_42.lha\"); --long-names lists them\n";
+  // The list names a UTF-8 file name, which makes it a UTF-8 text.
+  const std::string utf8 =
+      "tessarv: warning: AMIGA\\FILES.BBS: UTF-8 text read as code page 437 (an "
+      "accented letter shows as two or three characters); "
+      "--input-charset=utf-8 reads it as UTF-8\n";
 
   ProgramResult result = run({"-q"});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
@@ -86,8 +91,8 @@ TEST_F(LongNamesRun, WithoutTheOptionTheListsStayAndTheLeftOutFilesAreTold) {
 
   result = run({});
   ASSERT_EQ(result.exitStatus, 0) << result.err;
-  EXPECT_EQ(result.err,
-            "tessarv: warning: AMIGA\\FILES.BBS: 1 listed file not found (GONE.LHA)\n" + unlisted);
+  EXPECT_EQ(result.err, "tessarv: warning: AMIGA\\FILES.BBS: 1 listed file not found (GONE.LHA)\n" +
+                            unlisted + utf8);
 }
 
 TEST_F(LongNamesRun, WithTheOptionEveryFileALineNamesIsListed) {
@@ -105,6 +110,9 @@ TEST_F(LongNamesRun, WithTheOptionEveryFileALineNamesIsListed) {
               arguments.size() == 1
                   ? "tessarv: warning: AMIGA\\FILES.BBS: 1 listed file not found (GONE.LHA); 1 of "
                     "size 0 (README)\n"
+                    "tessarv: warning: AMIGA\\FILES.BBS: UTF-8 text read as code page 437 (an "
+                    "accented letter shows as two or three characters); --input-charset=utf-8 "
+                    "reads it as UTF-8\n"
                   : "");
     EXPECT_EQ(body(board.read("ALLFILES.LST")),
               joined({block(false, "Amiga Area", "6", "6", "562"),

@@ -3,7 +3,7 @@
 # one right after the other: both lists, the final screen and the exit status
 # must be the same bytes (a clock time that moved on between the two runs is
 # masked). The boards: the sample board, with and without its area header
-# template; generated boards with CR LF and with LF files; a board of drive
+# template, and in UTF-16; generated boards with CR LF and with LF files; a board of drive
 # letters, forward slashes, wildcards, an unmapped drive, hidden names and
 # folders named like files; a board of long names, with and without
 # --long-names; a run that fails on a read-only list. No run
@@ -125,6 +125,18 @@ compare sample "$sample" board
 cp -pR "$sample/board" "$sample/template"
 cp "$source/examples/template/TESSARV.CFG" "$source/examples/template/AREAHDR.TPL" "$sample/template/"
 compare template "$sample" template
+
+# The sample board with every text file it reads in UTF-16 behind a byte
+# order mark, as Windows Notepad saves "Unicode".
+if command -v iconv >/dev/null 2>&1; then
+  cp -pR "$sample/board" "$sample/utf16"
+  for file in "$sample"/utf16/*.TXT "$sample"/utf16/*.CFG "$sample"/utf16/*.CTL "$sample"/utf16/areas/*/FILES.BBS; do
+    { printf '\377\376'; iconv -f CP437 -t UTF-16LE "$file"; } >"$file.utf16"
+    touch -r "$file" "$file.utf16"
+    mv "$file.utf16" "$file"
+  done
+  compare utf16 "$sample" utf16
+fi
 
 # A run that fails (a read-only NEWFILES.LST) keeps both earlier lists.
 mkdir -p "$work/failed"

@@ -318,6 +318,7 @@ TEST(PrepareLine, BlanksTheMarkerAndWithTabsAnEntrysTabs) {
   const core::ListingOptions none;
   const core::ListingOptions both{.continuation = {.indent = true, .pipe = true}};
   const core::ListingOptions tabs{.tabs = true};
+  const core::ListingOptions tabsIndent{.continuation = {.indent = true}, .tabs = true};
   const std::vector<PrepareCase> cases = {
       {" >more", none, C, "  more"},
       {"x>y", none, C, "x y"},
@@ -329,10 +330,19 @@ TEST(PrepareLine, BlanksTheMarkerAndWithTabsAnEntrysTabs) {
        "          | text"},
       {"FILE.ZIP\t[5]\tGreat\ttool", none, E, "FILE.ZIP\t[5]\tGreat\ttool"},
       {"FILE.ZIP\t[5]\tGreat\ttool", tabs, E, "FILE.ZIP [5] Great tool"},
-      {"\tA.ZIP\tx", tabs, E, " A.ZIP x"},
-      // Tabs are read as blanks in entry lines only.
-      {"Comment\twith tab", tabs, O, "Comment\twith tab"},
-      {" >\tmore", tabs, C, "  \tmore"},
+      // Every tab is read to the next multiple of eight columns before the
+      // line is classified: a line led by a tab is an indented line, no
+      // entry, whatever its first word.
+      {"\tA.ZIP\tx", tabs, O, "        A.ZIP   x"},
+      {"\tA.ZIP\tx", tabsIndent, C, "        A.ZIP   x"},
+      {"\t\tmore text", tabsIndent, C, "                more text"},
+      {" \tA.ZIP x", tabs, O, "        A.ZIP x"},
+      {"Comment\twith tab", tabs, O, "Comment with tab"},
+      {" >\tmore", tabs, C, "        more"},
+      {"x>\t", tabs, C, "x       "},
+      // A tab that pushes the first "." beyond position 9 leaves no entry.
+      {"A\tB.ZIP text", tabs, O, "A       B.ZIP text"},
+      {"A.B\tC text", tabs, E, "A.B C text"},
   };
   for (const PrepareCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
