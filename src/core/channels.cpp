@@ -165,6 +165,7 @@ bool Channels::readLine(Channel channel, std::string& line, std::string* asRead)
 
 // A host read that failed ends the file's data where it failed.
 void Channels::reportReadFailure(Slot& s) {
+  if (!s.reader.readFailed()) return;  // the case of every line
   platform::HostReason reason;
   const HostStatus failure = s.reader.takeReadFailure(reason);
   if (failure != HostStatus::Ok) {

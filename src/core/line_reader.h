@@ -53,6 +53,7 @@ class LineReader {
   // ends there, and what was read before stays to be read. `reason` takes
   // the host's words for it.
   platform::HostStatus takeReadFailure(platform::HostReason& reason);
+  bool readFailed() const { return readFailure_ != platform::HostStatus::Ok; }
 
   // True when the file has no mark, was read byte for byte, and is valid
   // UTF-8 throughout with a character of more than one byte. Reads what is

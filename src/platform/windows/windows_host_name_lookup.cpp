@@ -58,7 +58,7 @@ std::optional<FoundFile> WindowsFileSystem::findHostName(std::string_view dosDir
     if ((data.dwFileAttributes & kNeverFound) != 0) return std::nullopt;
     const std::int64_t size = static_cast<std::int64_t>(
         (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    return FoundFile{size, dateWordFromFileTime(ticksOf(data.ftLastWriteTime))};
+    return FoundFile{size, dates_.dateWord(ticksOf(data.ftLastWriteTime))};
   }
   return std::nullopt;
 }
