@@ -8,6 +8,7 @@
 #include "listing/input_formats.h"
 #include "listing/list_files.h"
 #include "run/area_findings.h"
+#include "run/area_snapshot.h"
 #include "screen/status_panel.h"
 #include "util/number_text.h"
 #include "util/plain_text.h"
@@ -24,7 +25,9 @@ struct PassState {
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
-  std::string path;  // storage for the lookup path
+  std::string path;            // storage for the lookup path
+  std::size_t entryIndex = 0;  // entry lines so far, for the first pass's facts
+  bool filesBbsChanged = false;
 };
 
 // How many areas the control file names and how many could be read, and the
@@ -86,8 +89,9 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
 // The scan of one area, over the run's services and the two lists.
 class AreaScan {
  public:
-  AreaScan(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists)
-      : run_(run), area_(area), lists_(lists) {}
+  AreaScan(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
+           AreaSnapshot& snapshot)
+      : run_(run), area_(area), lists_(lists), snapshot_(snapshot) {}
 
   AreaOutcome scan();
 
@@ -95,10 +99,7 @@ class AreaScan {
   bool isNew(const core::FileFacts& facts) const {
     return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
   }
-  core::FileFacts lookUp(const std::string& name, std::string& path) {
-    return listing::lookupFile(run_.files(), entryPath(area_, name, path))
-        .value_or(core::FileFacts{});
-  }
+  core::FileFacts secondPassFacts(const std::string& name, PassState& pass);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
   void handleEntryLine(std::string& line, PassState& pass);
@@ -108,6 +109,7 @@ class AreaScan {
   core::Run& run_;
   const core::AreaRecord& area_;
   listing::ListPair& lists_;
+  AreaSnapshot& snapshot_;
   AreaOutcome outcome_;
 };
 
@@ -116,6 +118,7 @@ void AreaScan::gatherTotals() {
   std::string line;
   std::string path;
   long lineNumber = 0;
+  snapshot_.clear();
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line);
     ++lineNumber;
@@ -128,6 +131,7 @@ void AreaScan::gatherTotals() {
     std::optional<core::FileFacts> found =
         listing::lookupFile(run_.files(), entryPath(area_, name, path));
     const core::FileFacts facts = found.value_or(core::FileFacts{});
+    snapshot_.add(name, facts);
     if (!found) {
       outcome_.findings.notFound(name);
     } else if (facts.size == 0) {
@@ -163,12 +167,27 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
+// The facts the first pass found for this entry line; a line that is not the
+// one the first pass read there is looked up again.
+core::FileFacts AreaScan::secondPassFacts(const std::string& name, PassState& pass) {
+  const std::size_t index = pass.entryIndex++;
+  std::optional<core::FileFacts> facts;
+  if (snapshot_.holds(index, name)) {
+    facts = snapshot_.facts(index);
+  } else {
+    pass.filesBbsChanged = true;
+  }
+  if (facts) return std::move(*facts);
+  return listing::lookupFile(run_.files(), entryPath(area_, name, pass.path))
+      .value_or(core::FileFacts{});
+}
+
 void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
   auto& screen = run_.screen();
   pass.seenEntry = true;
   std::string name = listing::normalizeFileName(line);
   std::string description = listing::normalizeDescription(line, run_.config);
-  const core::FileFacts facts = lookUp(name, pass.path);
+  const core::FileFacts facts = secondPassFacts(name, pass);
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
     lists_.news.writeEntryLine(name, facts, description);
@@ -282,6 +301,11 @@ AreaOutcome AreaScan::scan() {
   PassState pass;
   writeAreaEntries(pass);
   noticeDropped(filesBbs);
+  if (pass.filesBbsChanged || pass.entryIndex != snapshot_.size()) {
+    run_.warnings.notice(core::shownText(filesBbs) +
+                         ": changed during the run; the area's header totals count its entries "
+                         "as they were before the change");
+  }
 
   screen.setBackground(kBlue);
   screen.endLine();
@@ -291,8 +315,9 @@ AreaOutcome AreaScan::scan() {
 
 }  // namespace
 
-AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists) {
-  return AreaScan(run, area, lists).scan();
+AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
+                     AreaSnapshot& snapshot) {
+  return AreaScan(run, area, lists, snapshot).scan();
 }
 
 ScanOutcome scanAreas(core::Run& run) {
@@ -318,6 +343,7 @@ ScanOutcome scanAreas(core::Run& run) {
 
   std::string controlLine;
   AreaReach reach;
+  AreaSnapshot snapshot;
   while (moreLines(run.channels, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area =
@@ -325,7 +351,7 @@ ScanOutcome scanAreas(core::Run& run) {
     // An empty control line names no area.
     if (!area) continue;
     screen.startProgressArea(area->description);
-    reach.count(run.files(), *area, scanArea(run, *area, lists).available);
+    reach.count(run.files(), *area, scanArea(run, *area, lists, snapshot).available);
     lists.startArea();
     run.channels.close(core::Channel::Probe);
   }
