@@ -78,7 +78,8 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {})
+      : host(h), options(o), channels(h.files, policy), warnings(!o.quiet, &h.files) {}
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 

@@ -152,7 +152,8 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
     outcome.exitStatus = stopExitStatus(interrupted.kind);
     endEarly(run.channels, run.warnings, interruptMessage(interrupted.kind));
   }
-  outcome.report = run.warnings.report(run.options.quiet);
+  outcome.warnings = std::move(run.warnings);
+  outcome.quiet = run.options.quiet;
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // The order of one whole run, from the error policy to the end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +21,12 @@ struct RunOutcome {
   // For standard error, after the screen: the warnings in the order met
   // (without the notices in a quiet run), then why the run ended, if it did,
   // and what became of the lists.
-  std::string report;
+  core::Warnings warnings;
+  bool quiet = false;
+  void writeReport(const std::function<void(std::string_view)>& sink) const {
+    warnings.writeReport(quiet, sink);
+  }
+  std::string report() const { return warnings.report(quiet); }
 };
 
 // The run lock, taken before anything else of the run, even the screen.

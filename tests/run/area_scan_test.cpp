@@ -278,12 +278,12 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
     clock.setNow({2026, 12, 22, 10, 0, 0, 0});
     TextScreen screen;
     const RunOutcome outcome = runProgram(core::Host{disk, clock, screen});
-    ASSERT_EQ(outcome.exitStatus, 0) << outcome.report;
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
     const std::string& all = disk.content("ALLFILES.LST");
     for (const std::string& text : c.listed) EXPECT_NE(all.find(text), std::string::npos) << text;
     for (const std::string& text : c.unlisted) EXPECT_EQ(all.find(text), std::string::npos) << text;
     EXPECT_EQ(disk.searches, c.searches);
-    EXPECT_EQ(outcome.report.find(changed) != std::string::npos, c.warned) << outcome.report;
+    EXPECT_EQ(outcome.report().find(changed) != std::string::npos, c.warned) << outcome.report();
   }
 }
 

@@ -95,6 +95,7 @@ class PosixFileSystem : public FileSystem {
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+  HostStatus openScratch(std::unique_ptr<ScratchFile>& out) override;
 
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.

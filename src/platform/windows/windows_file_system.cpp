@@ -9,6 +9,7 @@
 #include "platform/temporary_list_name.h"
 #include "platform/windows/dos_date_word.h"
 #include "platform/windows/run_lock_file.h"
+#include "platform/windows/scratch_file.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_error.h"
 #include "platform/windows/windows_writable_file.h"
@@ -215,6 +216,10 @@ HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
 
 HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
   return lockRunFolder(std::wstring(), out);
+}
+
+HostStatus WindowsFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
+  return openWindowsScratch(out);
 }
 
 void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {

@@ -42,6 +42,8 @@ class WindowsFileSystem : public FileSystem {
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+  // In the user's folder for temporary files (see scratch_file.h).
+  HostStatus openScratch(std::unique_ptr<ScratchFile>& out) override;
 
   // For tests: the name indexes kept.
   const DirectoryIndexCache& indexes() const { return indexes_; }
