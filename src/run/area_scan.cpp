@@ -86,6 +86,66 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
   return path;
 }
 
+// The second pass's figures on the screen, the entry count on the progress
+// line and the counter panel, written into the screen model only when a frame
+// is painted and when the pass ends (also by a failure): the last figures over
+// the earlier ones give the same cells. From 10^7 on a figure's text can be
+// shorter than the one before it (1E+07 after 9999999) and would leave digits
+// of it, so from there every figure is written as it comes.
+class PassProgress {
+ public:
+  PassProgress(platform::TextScreen& screen, const core::RunCounters& counters,
+               const float& entries)
+      : screen_(screen), counters_(counters), entries_(entries) {
+    screen_.holdBack([this] { write(); });
+  }
+  ~PassProgress() {
+    screen_.holdBack({});
+    try {
+      write();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the screen keeps the figures before
+    }
+  }
+  PassProgress(const PassProgress&) = delete;
+  PassProgress& operator=(const PassProgress&) = delete;
+
+  // After the entry count went up.
+  void entryCounted() { countPending_ = true; }
+  // After every line of the pass, when the counters are shown.
+  void lineDone() {
+    countersPending_ = true;
+    if (entries_ >= kShorterTextsFrom || counters_.listedAll >= kShorterTextsFrom ||
+        counters_.listedNew >= kShorterTextsFrom || counters_.missingFiles >= kShorterTextsFrom) {
+      write();
+    }
+  }
+
+ private:
+  // The figure before 1E+07, written whole so that 1E+07 leaves its last digit.
+  static constexpr float kShorterTextsFrom = 9999999.0f;
+
+  void write() {
+    if (countPending_) {
+      countPending_ = false;
+      screen_.setColors(kYellow, kBlue);
+      toColumn(screen_, 45);
+      screen_.write(util::numberText(entries_) + " ");
+    }
+    if (countersPending_) {
+      countersPending_ = false;
+      const int row = screen_.cursorRow();
+      screen::refreshCounters(screen_, counters_);
+      screen_.moveCursor(row, 1);
+    }
+  }
+
+  platform::TextScreen& screen_;
+  const core::RunCounters& counters_;
+  const float& entries_;
+  bool countPending_ = false;
+  bool countersPending_ = false;
+};
+
 // The scan of one area, over the run's services and the two lists.
 class AreaScan {
  public:
@@ -102,7 +162,7 @@ class AreaScan {
   core::FileFacts secondPassFacts(const std::string& name, PassState& pass);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, PassState& pass);
+  void handleEntryLine(std::string& line, PassState& pass, PassProgress& progress);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
@@ -182,8 +242,7 @@ core::FileFacts AreaScan::secondPassFacts(const std::string& name, PassState& pa
       .value_or(core::FileFacts{});
 }
 
-void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
-  auto& screen = run_.screen();
+void AreaScan::handleEntryLine(std::string& line, PassState& pass, PassProgress& progress) {
   pass.seenEntry = true;
   std::string name = listing::normalizeFileName(line);
   std::string description = listing::normalizeDescription(line, run_.config);
@@ -206,9 +265,7 @@ void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
     pass.lastToNew = false;
   }
   outcome_.entries += 1.0f;
-  screen.setColors(kYellow, kBlue);
-  toColumn(screen, 45);
-  screen.write(util::numberText(outcome_.entries) + " ");
+  progress.entryCounted();
 }
 
 bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
@@ -233,18 +290,17 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   core::Channels& channels = run_.channels;
   std::string line;
   screen.startProgressPass();
+  PassProgress progress(screen, run_.counters, outcome_.entries);
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line);
     screen.countProgressLine();
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     if (kind == listing::LineClass::Entry) {
-      handleEntryLine(line, pass);
+      handleEntryLine(line, pass, progress);
     } else {
       handleOtherLine(line, kind, pass);
     }
-    int row = screen.cursorRow();
-    screen::refreshCounters(screen, run_.counters);
-    screen.moveCursor(row, 1);
+    progress.lineDone();
   }
 }
 

@@ -187,6 +187,30 @@ TEST_F(OneArea, AListedAreaWritesItsBlocksAndCountsItsEntries) {
   EXPECT_EQ(run.counters.missingFiles, 1.0f);
 }
 
+// The second pass writes its figures into the screen model only when they
+// would show; the cells end as when every figure is written in turn, also
+// where a shorter text (1E+07 after 9999999) leaves a digit of the one before.
+TEST_F(OneArea, TheLastFiguresShowAsWhenEachWasWritten) {
+  files.addFile("C:\\A\\FILES.BBS", "A.ZIP a\r\nB.ZIP b\r\nC.ZIP c\r\nGONE.ZIP g\r\n");
+  for (const char* name : {"C:\\A\\A.ZIP", "C:\\A\\B.ZIP", "C:\\A\\C.ZIP"}) {
+    files.addFile(name, "x", kOld);
+  }
+  run.counters.listedAll = 9999998.0f;
+  screen.setWindow(10, 19);
+  screen.moveCursor(10, 1);
+  scan("C:\\A\\");
+  const auto text = [&](int row, int column, int length) {
+    return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                      static_cast<std::size_t>(length));
+  };
+  EXPECT_EQ(text(22, 19, 10), " 1E+07 9  ");
+  EXPECT_EQ(text(23, 19, 4), " 0  ");
+  EXPECT_EQ(text(23, 57, 4), " 1  ");
+  EXPECT_EQ(text(10, 45, 4), " 4  ");
+  EXPECT_EQ(screen.cell(22, 20).attribute, 0x3F);
+  EXPECT_EQ(screen.cell(10, 46).attribute, 0x1E);
+}
+
 // A memory disk on which something happens when FILES.BBS is opened for its
 // second pass (the first pass and the probe have read it by then), and that
 // counts the directory searches.
