@@ -75,16 +75,42 @@ std::string notReplacedText(std::string_view list, FileErrorCode code) {
 void Warnings::add(Kind kind, std::string text) {
   if (kind == Kind::Notice && !keepNotices_) return;
   text = withoutControls(std::move(text));
-  const std::uint64_t hash = std::hash<std::string>{}(text);
-  const auto [first, last] = byHash_.equal_range(hash);
-  for (auto it = first; it != last; ++it) {
-    if (keptAt(it->second, text)) return;
+  const std::size_t full = std::hash<std::string>{}(text);
+  const auto hash = static_cast<std::uint32_t>(full ^ (full >> 16 >> 16));
+  if (!byHash_.empty()) {
+    const std::size_t mask = byHash_.size() - 1;
+    for (std::size_t at = hash & mask; byHash_[at] != 0; at = (at + 1) & mask) {
+      if (byHash_[at] >> 32 == hash && keptAt((byHash_[at] & 0xFFFFFFFFu) - 1, text)) return;
+    }
   }
   if (!recent_.empty() && recent_.size() + text.size() + 2 > kInMemoryBytes) spill();
-  byHash_.emplace(hash, spilled_ + recent_.size());
+  // Room for the whole memory part at once: growing by doubling would hold
+  // two copies at the moment of each move.
+  if (recent_.capacity() < kInMemoryBytes) recent_.reserve(kInMemoryBytes);
+  index(hash, spilled_ + recent_.size());
   recent_ += static_cast<char>(kind);
   recent_ += text;
   recent_ += '\n';
+}
+
+void Warnings::index(std::uint32_t hash, std::uint64_t offset) {
+  if (offset >= 0xFFFFFFFFu) return;
+  if (2 * (indexed_ + 1) > byHash_.size()) {
+    std::vector<std::uint64_t> larger(byHash_.empty() ? 64 : 2 * byHash_.size(), 0);
+    const std::size_t mask = larger.size() - 1;
+    for (const std::uint64_t slot : byHash_) {
+      if (slot == 0) continue;
+      std::size_t at = (slot >> 32) & mask;
+      while (larger[at] != 0) at = (at + 1) & mask;
+      larger[at] = slot;
+    }
+    byHash_.swap(larger);
+  }
+  const std::size_t mask = byHash_.size() - 1;
+  std::size_t at = hash & mask;
+  while (byHash_[at] != 0) at = (at + 1) & mask;
+  byHash_[at] = (std::uint64_t{hash} << 32) | (offset + 1);
+  ++indexed_;
 }
 
 bool Warnings::keptAt(std::uint64_t offset, std::string_view text) const {

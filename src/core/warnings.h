@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/file_error_code.h"
 #include "platform/file_system.h"
@@ -85,9 +85,13 @@ class Warnings {
   platform::FileSystem* spillTo_;
   bool keepNotices_;
   bool spillFailed_ = false;
-  // Each cause once: a template missing for every area is one line. By a
-  // hash of its text, where each line kept begins.
-  std::unordered_multimap<std::uint64_t, std::uint64_t> byHash_;
+  // Each cause once: a template missing for every area is one line. An open
+  // table of 8 bytes a slot, at most half full: a 32-bit hash of a line's
+  // text above 1 + where the line begins; 0 for a free slot. A line that
+  // begins past 4 GiB is not entered (it may then be said twice, never lost).
+  std::vector<std::uint64_t> byHash_;
+  std::size_t indexed_ = 0;
+  void index(std::uint32_t hash, std::uint64_t offset);
   std::string ending_;
 };
 
