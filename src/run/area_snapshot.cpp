@@ -5,7 +5,8 @@ namespace tessarv::run {
 namespace {
 
 constexpr std::uint32_t kNoDate = 0;
-constexpr std::uint32_t kUnkept = 0xFFFFFFFF;
+constexpr std::uint32_t kUnkept = 0xFFFFF;  // above every packed date
+constexpr std::int64_t kSizeLimit = std::int64_t{1} << 44;
 
 std::uint32_t nameHash(std::string_view name) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
@@ -46,17 +47,31 @@ core::ShortDate unpackedDate(std::uint32_t packed) {
 }  // namespace
 
 void AreaSnapshot::add(std::string_view name, const core::FileFacts& facts) {
-  facts_.push_back({nameHash(name), packedDate(facts.date), facts.size});
+  if (size_ == blocks_.size() * kBlock)
+    blocks_.push_back(std::make_unique_for_overwrite<Fact[]>(kBlock));
+  std::uint32_t date = packedDate(facts.date);
+  std::uint64_t size = 0;
+  if (facts.size < 0 || facts.size >= kSizeLimit) {
+    date = kUnkept;
+  } else {
+    size = static_cast<std::uint64_t>(facts.size);
+  }
+  blocks_[size_ / kBlock][size_ % kBlock] = {nameHash(name),
+                                             static_cast<std::uint32_t>(size & 0xFFFFFFFFu),
+                                             static_cast<std::uint32_t>((size >> 32) << 20 | date)};
+  ++size_;
 }
 
 bool AreaSnapshot::holds(std::size_t index, std::string_view name) const {
-  return index < facts_.size() && facts_[index].nameHash == nameHash(name);
+  return index < size_ && at(index).nameHash == nameHash(name);
 }
 
 std::optional<core::FileFacts> AreaSnapshot::facts(std::size_t index) const {
-  const Fact& fact = facts_.at(index);
-  if (fact.date == kUnkept) return std::nullopt;
-  return core::FileFacts{fact.size, unpackedDate(fact.date)};
+  const Fact& fact = at(index);
+  const std::uint32_t date = fact.sizeHighAndDate & 0xFFFFF;
+  if (date == kUnkept) return std::nullopt;
+  const std::uint64_t size = std::uint64_t{fact.sizeHighAndDate >> 20} << 32 | fact.sizeLow;
+  return core::FileFacts{static_cast<std::int64_t>(size), unpackedDate(date)};
 }
 
 }  // namespace tessarv::run
