@@ -148,12 +148,12 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
 const std::string kKept = "; the earlier lists were kept";
 
 bool hasMessage(const RunOutcome& outcome, const std::string& part) {
-  return outcome.report.find(part) != std::string::npos;
+  return outcome.report().find(part) != std::string::npos;
 }
 
 // The last line of the report on standard error, without its newline.
 std::string lastLine(const RunOutcome& outcome) {
-  const std::string& report = outcome.report;
+  const std::string report = outcome.report();
   if (report.empty()) return {};
   const std::size_t start = report.rfind('\n', report.size() - 2);
   return report.substr(start == std::string::npos ? 0 : start + 1,
@@ -315,7 +315,7 @@ bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  ASSERT_EQ(clean.outcome.report.find("run ended"), std::string::npos) << clean.outcome.report;
+  ASSERT_EQ(clean.outcome.report().find("run ended"), std::string::npos) << clean.outcome.report();
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -362,13 +362,13 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
         EXPECT_EQ(r.all, all ? kOldAll : *clean.all) << where;
         EXPECT_EQ(r.news, all ? *clean.news : kOldNew) << where;
         // ... and the report names the list that kept its content.
-        EXPECT_NE(r.outcome.report.find(
+        EXPECT_NE(r.outcome.report().find(
                       "tessarv: warning: " + op.path +
                       ": held by another program at the end of the run (error 70); it keeps "
                       "the earlier list\n"),
                   std::string::npos)
             << where << "\n"
-            << r.outcome.report;
+            << r.outcome.report();
         continue;
       }
       if (core::isSkipCode(code)) {
