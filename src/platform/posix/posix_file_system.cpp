@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/change_noting_file.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/directory_names.h"
 #include "platform/posix/file_facts.h"
@@ -114,17 +115,41 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
     held_.releaseAll();
     status = openList(target, calls_, out);
   }
+  if (status != HostStatus::Ok || out->writtenInPlace()) return status;
+  // The temporary just made, and later its rename or removal, are the run's
+  // own changes to the directory.
+  indexes_.tookOwnChange(target.directory);
+  out = std::make_unique<ChangeNotingFile>(std::move(out),
+                                           indexes_.ownChangeNotice(target.directory));
   return status;
 }
 
+namespace {
+
+// The stamp of the host directory `path`, to tell whether a step changed it.
+std::optional<DirectoryStamp> stampNow(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return stampOf(status);
+}
+
+}  // namespace
+
 HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
-  return lockRunDirectory(".", calls_, out);
+  const std::optional<DirectoryStamp> before = stampNow(".");
+  const HostStatus status = lockRunDirectory(".", calls_, out);
+  // Making the lock file is the run's own change.
+  if (stampNow(".") != before) indexes_.tookOwnChange(".");
+  return status;
 }
 
 void PosixFileSystem::removeLeftovers(std::string_view dosPath) {
   DosPath path;
   ListTarget target;
-  if (resolveList(dosPath, path, target) == HostStatus::Ok) removeTemporaries(target);
+  if (resolveList(dosPath, path, target) != HostStatus::Ok) return;
+  const std::optional<DirectoryStamp> before = stampNow(target.directory);
+  removeTemporaries(target);
+  if (stampNow(target.directory) != before) indexes_.tookOwnChange(target.directory);
 }
 
 HostStatus PosixFileSystem::resolveList(std::string_view dosPath, DosPath& path,
@@ -156,15 +181,13 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
   std::string& key = lookupKey_;
   HeldDirectories::makeKey(path, key);
 
-  // A file found through a held directory is the answer: its facts come from
-  // the file itself. Finding nothing is the answer only once the directory is
-  // known to be unchanged, so a file that has just appeared is never missed.
+  // A held directory's index answers, found or not, as the directory was at
+  // its latest check; the facts of a file found come from the file itself.
   bool checkedNow = false;
   std::optional<FoundFile> found;
   if (HeldDirectory* held = held_.find(key, checkedNow);
       held != nullptr && held_.findIn(*held, last, found)) {
-    if (found || checkedNow || held_.unchanged(*held)) return found;
-    held_.drop(held);
+    return found;
   }
 
   std::string directory;

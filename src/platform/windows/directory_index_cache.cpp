@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <optional>
 #include <utility>
 
@@ -17,6 +18,24 @@ std::uint64_t ticksNow() {
   FILETIME now{};
   GetSystemTimeAsFileTime(&now);
   return ticksOf(now);
+}
+
+// FAT and exFAT stamp in two-second steps; so may a volume that does not say.
+StampGrain grainOfVolume(const std::wstring& root) {
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name,
+                             MAX_PATH + 1)) {
+    return StampGrain::Coarse;
+  }
+  const std::wstring_view type(name);
+  for (const std::wstring_view coarse : {L"FAT", L"FAT12", L"FAT16", L"FAT32", L"EXFAT"}) {
+    if (type.size() == coarse.size() &&
+        CompareStringOrdinal(type.data(), static_cast<int>(type.size()), coarse.data(),
+                             static_cast<int>(coarse.size()), TRUE) == CSTR_EQUAL) {
+      return StampGrain::Coarse;
+    }
+  }
+  return StampGrain::Fine;
 }
 
 bool stampOf(const std::wstring& path, DirectoryIndexCache::Stamp& stamp) {
@@ -117,10 +136,44 @@ DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
     indexes_.drop(path);
     return {};
   }
-  const bool trusted = readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()));
+  const bool trusted =
+      own_->madeByRun(path, stamp) ||
+      readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()), grainOf(stored));
   Indexes::Entry& entry =
       indexes_.store(path, Facts{stamp, std::move(stored)}, std::move(*index), trusted);
   return Listing{&entry.index, &entry.stamp.stored};
+}
+
+StampGrain DirectoryIndexCache::grainOf(const std::wstring& path) {
+  std::wstring root(path.size() + 2, L'\0');
+  if (!GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
+    return StampGrain::Coarse;
+  }
+  root.resize(std::wcslen(root.c_str()));
+  for (const auto& [volume, grain] : grains_) {
+    if (volume == root) return grain;
+  }
+  const StampGrain grain = grainOfVolume(root);
+  grains_.emplace_back(root, grain);
+  return grain;
+}
+
+bool DirectoryIndexCache::stampNow(const std::wstring& path, Stamp& stamp) {
+  return stampOf(path, stamp);
+}
+
+void DirectoryIndexCache::tookOwnChange(const std::wstring& path) {
+  Stamp stamp;
+  if (stampOf(path, stamp)) own_->record(path, stamp);
+}
+
+std::function<void()> DirectoryIndexCache::ownChangeNotice(std::wstring path) {
+  return [own = std::weak_ptr<Changes>(own_), path = std::move(path)] {
+    Stamp stamp;
+    if (const std::shared_ptr<Changes> changes = own.lock(); changes && stampOf(path, stamp)) {
+      changes->record(path, stamp);
+    }
+  };
 }
 
 }  // namespace tessarv::platform

@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/name_index_cache.h"
@@ -14,7 +18,9 @@ namespace tessarv::platform {
 
 // The indexes of recently used folders (see name_index_cache.h), known by
 // their host path. An index is rebuilt when the folder's time stamps have
-// changed, or when it was read too soon after the last change to trust them.
+// changed, or when it was read too soon after the last change to trust them
+// (the margin is that of the volume's file system), unless that change was
+// the run's own.
 class DirectoryIndexCache {
  public:
   // A folder's time stamps, in 100-nanosecond ticks.
@@ -48,14 +54,29 @@ class DirectoryIndexCache {
   // read. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
 
+  // The run has just made, renamed or removed a file in the folder `path`:
+  // its stamp now is the run's own.
+  void tookOwnChange(const std::wstring& path);
+  // The same, to be called later (by a list file at its commit), also after
+  // this cache is gone (it then does nothing).
+  std::function<void()> ownChangeNotice(std::wstring path);
+  // The folder's time stamps now; false when it is no folder.
+  static bool stampNow(const std::wstring& path, Stamp& stamp);
+
   // For tests: how often a folder was listed, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
 
  private:
+  using Changes = OwnChanges<std::wstring, Stamp>;
+
   Listing read(const std::wstring& path, std::wstring stored);
+  // The grain of the time stamps of the volume that holds `path`.
+  StampGrain grainOf(const std::wstring& path);
 
   Indexes indexes_;
+  std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
+  std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
 };
 
 }  // namespace tessarv::platform

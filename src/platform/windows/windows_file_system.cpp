@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/change_noting_file.h"
 #include "platform/windows/dos_date_word.h"
 #include "platform/windows/file_handle.h"
 #include "platform/windows/file_identity.h"
@@ -78,18 +79,58 @@ HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
       status != HostStatus::Ok) {
     return status;
   }
-  return openList(directory, name, clock_, out);
+  const HostStatus status = openList(directory, name, clock_, out);
+  if (status != HostStatus::Ok || out->writtenInPlace()) return status;
+  // The temporary just made, and later its rename or removal, are the run's
+  // own changes to the folder.
+  indexes_.tookOwnChange(directory);
+  out = std::make_unique<ChangeNotingFile>(std::move(out), indexes_.ownChangeNotice(directory));
+  return status;
 }
 
+namespace {
+
+// Whether a step changed the folder `path`, by its time stamps.
+class FolderChange {
+ public:
+  explicit FolderChange(const std::wstring& path) : path_(path) {
+    known_ = DirectoryIndexCache::stampNow(path_, before_);
+  }
+  bool happened() const {
+    DirectoryIndexCache::Stamp after;
+    const bool known = DirectoryIndexCache::stampNow(path_, after);
+    return known != known_ || (known && !(after == before_));
+  }
+
+ private:
+  const std::wstring& path_;
+  DirectoryIndexCache::Stamp before_;
+  bool known_ = false;
+};
+
+}  // namespace
+
 HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
-  return lockRunFolder(std::wstring(), out);
+  // The current folder as lookups name it.
+  DosPath here;
+  std::wstring folder;
+  std::wstring none;
+  const bool named = parseDosPath(".", Wildcards::Refused, here) == HostStatus::Ok &&
+                     paths_.resolve(here, folder, none) == HostStatus::Ok;
+  const FolderChange change(folder);
+  const HostStatus status = lockRunFolder(std::wstring(), out);
+  // Making the lock file is the run's own change.
+  if (named && change.happened()) indexes_.tookOwnChange(folder);
+  return status;
 }
 
 void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
   std::wstring directory;
   std::wstring name;
   if (resolveInFolder(dosPath, directory, name) != HostStatus::Ok) return;
+  const FolderChange change(directory);
   removeTemporaries(directory, name);
+  if (change.happened()) indexes_.tookOwnChange(directory);
 }
 
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {
