@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <optional>
 #include <utility>
 
@@ -54,14 +53,19 @@ std::int64_t nanosecondsBetween(std::uint64_t from, std::uint64_t to) {
   return static_cast<std::int64_t>(to - from) * 100;
 }
 
-// Every name in the folder but "." and "..", in the host's order; nothing
-// when the listing fails part-way.
-std::optional<DirectoryIndex> listNames(const std::wstring& path) {
+struct ListedNames {
+  DirectoryIndex index;
+  std::vector<DirectoryIndexCache::EntryFacts> entries;
+};
+
+// Every name in the folder but "." and "..", in the host's order, with the
+// facts the listing gives of each; nothing when the listing fails part-way.
+std::optional<ListedNames> listNames(const std::wstring& path) {
   WIN32_FIND_DATAW entry{};
   const HANDLE search = FindFirstFileExW(joinHostPath(path, L"*").c_str(), FindExInfoBasic, &entry,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  DirectoryIndex index;
+  ListedNames listed;
   bool complete = true;
   for (;;) {
     const std::wstring_view name(entry.cFileName);
@@ -69,9 +73,14 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
     // whose names pass the index's bound (4 GiB of them) is not listed.
     if (name != L"." && name != L"..") {
       const std::optional<std::string> text = utf8FromWide(name);
-      if (text && !index.add(*text)) {
+      if (text && !listed.index.add(*text)) {
         complete = false;
         break;
+      }
+      if (text) {
+        listed.entries.push_back(DirectoryIndexCache::EntryFacts{
+            (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
+            ticksOf(entry.ftLastWriteTime), entry.dwFileAttributes});
       }
     }
     if (!FindNextFileW(search, &entry)) {
@@ -81,7 +90,7 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
   }
   FindClose(search);
   if (!complete) return std::nullopt;
-  return index;
+  return listed;
 }
 
 // The folder's path with every component in its stored case, or `path` when
@@ -114,14 +123,18 @@ DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   Indexes::Entry* entry = indexes_.kept(path);
   if (entry == nullptr) return read(path, storedPathOf(path));
-  bool current = entry->trusted;
+  bool current = entry->trusted && !entry->stamp.listAgain;
   if (current && upToDate) {
     Stamp now;
     current = stampOf(entry->stamp.stored, now) && now == entry->stamp.stamp;
   }
   if (!current) return read(path, entry->stamp.stored);
   indexes_.use(*entry);
-  return Listing{&entry->index, &entry->stamp.stored};
+  return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
+}
+
+void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {
+  if (Indexes::Entry* entry = indexes_.kept(path)) entry->stamp.listAgain = true;
 }
 
 // Lists the folder, spelt `stored`, in place of any kept index. The stamp is
@@ -130,9 +143,9 @@ DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path,
 DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
                                                        std::wstring stored) {
   Stamp stamp;
-  std::optional<DirectoryIndex> index;
-  if (stampOf(stored, stamp)) index = listNames(stored);
-  if (!index) {
+  std::optional<ListedNames> listed;
+  if (stampOf(stored, stamp)) listed = listNames(stored);
+  if (!listed) {
     indexes_.drop(path);
     return {};
   }
@@ -140,21 +153,33 @@ DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
       own_->madeByRun(path, stamp) ||
       readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()), grainOf(stored));
   Indexes::Entry& entry =
-      indexes_.store(path, Facts{stamp, std::move(stored)}, std::move(*index), trusted);
-  return Listing{&entry.index, &entry.stamp.stored};
+      indexes_.store(path, Facts{stamp, std::move(stored), std::move(listed->entries), false},
+                     std::move(listed->index), trusted);
+  return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
+}
+
+// The drive (\\?\C:\) or share (\\?\UNC\server\share\) that `path`
+// lies on, told from its text alone: asking the host for a volume's name is
+// a round trip to its mount manager, too slow for every folder.
+static std::wstring volumeOf(const std::wstring& path) {
+  const std::wstring unc = L"\\\\?\\UNC\\";
+  std::size_t end = 0;
+  if (path.rfind(unc, 0) == 0) {
+    const std::size_t server = path.find(L'\\', unc.size());
+    end = server == std::wstring::npos ? path.size() : path.find(L'\\', server + 1);
+  } else {
+    end = path.find(L'\\', 4);
+  }
+  return end == std::wstring::npos ? path + L'\\' : path.substr(0, end + 1);
 }
 
 StampGrain DirectoryIndexCache::grainOf(const std::wstring& path) {
-  std::wstring root(path.size() + 2, L'\0');
-  if (!GetVolumePathNameW(path.c_str(), root.data(), static_cast<DWORD>(root.size()))) {
-    return StampGrain::Coarse;
+  const std::wstring volume = volumeOf(path);
+  for (const auto& [known, grain] : grains_) {
+    if (known == volume) return grain;
   }
-  root.resize(std::wcslen(root.c_str()));
-  for (const auto& [volume, grain] : grains_) {
-    if (volume == root) return grain;
-  }
-  const StampGrain grain = grainOfVolume(root);
-  grains_.emplace_back(root, grain);
+  const StampGrain grain = grainOfVolume(volume);
+  grains_.emplace_back(volume, grain);
   return grain;
 }
 

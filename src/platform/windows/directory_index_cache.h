@@ -29,10 +29,18 @@ class DirectoryIndexCache {
     std::uint64_t created = 0;
     bool operator==(const Stamp&) const = default;
   };
+  // What the listing told of one entry.
+  struct EntryFacts {
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;  // last write, in 100-nanosecond ticks
+    std::uint32_t attributes = 0;
+  };
   // What is kept of a folder beside its names.
   struct Facts {
     Stamp stamp;
-    std::wstring stored;  // the path as the host spells it
+    std::wstring stored;              // the path as the host spells it
+    std::vector<EntryFacts> entries;  // by position in the index
+    bool listAgain = false;           // a new pass over the folder has begun
   };
   using Indexes = NameIndexCache<std::wstring, Facts>;
   static constexpr std::size_t kDefaultMaxDirectories = Indexes::kDefaultMaxDirectories;
@@ -41,18 +49,25 @@ class DirectoryIndexCache {
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
                                std::size_t maxNames = kDefaultMaxNames);
 
-  // A folder's names, and its path as the host spells it (the case of every
-  // component as stored), which finds its entries fastest.
+  // A folder's names with each entry's facts as listed, and its path as the
+  // host spells it (the case of every component as stored).
   struct Listing {
     const DirectoryIndex* names = nullptr;  // nullptr: the folder cannot be listed
+    const std::vector<EntryFacts>* entries = nullptr;
     const std::wstring* folder = nullptr;
   };
 
   // The listing of the folder `path` (a host path with the long-path prefix).
-  // With `upToDate` the folder's time stamps are checked first, so the index
-  // is the folder as it is now; otherwise a kept index is given as it was
-  // read. Valid until the next call.
+  // With `upToDate` the folder's time stamps are checked first, so the names
+  // are the folder's as they are now; otherwise a kept listing is given as it
+  // was read, unless a new pass over the folder has begun since (see
+  // listAgainAtNextUse), which lists it again. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
+
+  // A file in the folder `path` was opened, as each pass over an area's
+  // FILES.BBS begins: its next use lists it again, so that the facts of its
+  // entries are those of the pass.
+  void listAgainAtNextUse(const std::wstring& path);
 
   // The run has just made, renamed or removed a file in the folder `path`:
   // its stamp now is the run's own.

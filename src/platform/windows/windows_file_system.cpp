@@ -26,17 +26,6 @@ constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
 
 WindowsFileSystem::WindowsFileSystem(const DriveMap& drives) : paths_(drives) {}
 
-HostStatus WindowsFileSystem::resolveFile(std::string_view dosPath, std::wstring& hostPath) {
-  std::wstring directory;
-  std::wstring file;
-  if (const HostStatus status = resolveInFolder(dosPath, directory, file);
-      status != HostStatus::Ok) {
-    return status;
-  }
-  hostPath = joinHostPath(directory, file);
-  return HostStatus::Ok;
-}
-
 HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wstring& directory,
                                               std::wstring& file) {
   DosPath path;
@@ -54,13 +43,40 @@ HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wst
 HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share,
                                        std::unique_ptr<ReadableFile>& out) {
   out.reset();
-  std::wstring host;
-  if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
+  std::wstring directory;
+  std::wstring name;
+  if (const HostStatus status = resolveInFolder(dosPath, directory, name);
+      status != HostStatus::Ok) {
     return status;
   }
+  const std::wstring host = joinHostPath(directory, name);
+  // The file is opened through its folder's listing: a path in the stored
+  // case spares the host a search ignoring case of every folder on the way
+  // (Wine reads each of them). A name that several entries share ignoring
+  // case is left to the host, as the path it is named by.
+  const std::uint64_t listedBefore = indexes_.builds();
+  const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
+  std::wstring stored;
+  if (const std::optional<std::string> text = utf8FromWide(name);
+      text && listing.names != nullptr) {
+    bool twins = false;
+    const char* found = listing.names->findFolded(foldCase(*text), &twins);
+    const std::optional<std::wstring> wide =
+        found != nullptr && !twins ? wideFromUtf8(found) : std::nullopt;
+    if (wide) stored = joinHostPath(*listing.folder, *wide);
+  }
+  // A new pass over the folder's files begins (FILES.BBS is read once per
+  // pass): its lookups take the facts of a listing made from now on.
+  if (indexes_.builds() == listedBefore) indexes_.listAgainAtNextUse(directory);
+  passFolder_ = std::move(directory);
   const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ;
-  FileHandle file(CreateFileW(host.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  auto open = [&](const std::wstring& path) {
+    return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  };
+  FileHandle file = open(stored.empty() ? host : stored);
+  // A refusal is told by the path as named.
+  if (!file.valid() && !stored.empty()) file = open(host);
   if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenRead);
   FileId id;
   if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
@@ -143,40 +159,51 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
   if (paths_.resolve(path, directory, file) != HostStatus::Ok || file.empty()) return std::nullopt;
   const std::string& last = path.components.back();
 
-  // The facts of the entry `name`: nothing for what is never found, and
-  // `gone` when there is no such entry any more.
+  // In the folder of the latest pass (where FILES.BBS was opened last), the
+  // listing made at the pass's first lookup answers, found or not, with the
+  // facts it gave of each entry; elsewhere the facts come from the file, and
+  // a name is missing only from the folder as it is now.
+  const bool thisPass = directory == passFolder_;
   bool gone = false;
-  const std::wstring* folder = &directory;
-  auto factsOf = [&](std::string_view name) -> std::optional<FoundFile> {
+  auto factsOf = [&](const DirectoryIndexCache::Listing& listing, std::string_view name,
+                     std::size_t position) -> std::optional<FoundFile> {
     gone = false;
     if (name.empty() || name[0] == '.') return std::nullopt;
-    const std::optional<std::wstring> wide = wideFromUtf8(name);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!wide ||
-        !GetFileAttributesExW(joinHostPath(*folder, *wide).c_str(), GetFileExInfoStandard, &data)) {
-      gone = true;
-      return std::nullopt;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    DWORD attributes = 0;
+    if (thisPass && position < listing.entries->size()) {
+      const DirectoryIndexCache::EntryFacts& entry = (*listing.entries)[position];
+      size = entry.size;
+      written = entry.written;
+      attributes = entry.attributes;
+    } else {
+      const std::optional<std::wstring> wide = wideFromUtf8(name);
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (!wide || !GetFileAttributesExW(joinHostPath(*listing.folder, *wide).c_str(),
+                                         GetFileExInfoStandard, &data)) {
+        gone = true;
+        return std::nullopt;
+      }
+      size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      written = ticksOf(data.ftLastWriteTime);
+      attributes = data.dwFileAttributes;
     }
-    if ((data.dwFileAttributes & kNeverFound) != 0) return std::nullopt;
-    const std::int64_t size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    return FoundFile{size, dateWordFromFileTime(ticksOf(data.ftLastWriteTime))};
+    if ((attributes & kNeverFound) != 0) return std::nullopt;
+    return FoundFile{static_cast<std::int64_t>(size), dateWordFromFileTime(written)};
   };
 
   if (!hasWildcard(last)) {
-    // A name found in a kept index is the answer, from the file itself; not
-    // finding it is the answer only once the index is known to be current.
     const std::string folded = foldCase(last);
     for (const bool upToDate : {false, true}) {
       const DirectoryIndexCache::Listing listing = indexes_.find(directory, upToDate);
       if (listing.names == nullptr) return std::nullopt;
-      folder = listing.folder;
       const char* name = listing.names->findFolded(folded);
       if (name == nullptr) {
-        if (upToDate) return std::nullopt;
+        if (upToDate || thisPass) return std::nullopt;
         continue;
       }
-      std::optional<FoundFile> found = factsOf(name);
+      std::optional<FoundFile> found = factsOf(listing, name, listing.names->positionOf(name));
       if (!gone || upToDate) return found;
     }
     return std::nullopt;
@@ -184,14 +211,13 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
   // The first match in the folder's order, so the folder as it is now.
   const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
   if (listing.names == nullptr) return std::nullopt;
-  folder = listing.folder;
   const DirectoryIndex* index = listing.names;
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size(); ++i) {
     const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
     if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> found = factsOf(name)) return found;
+    if (std::optional<FoundFile> found = factsOf(listing, name, i)) return found;
   }
   return std::nullopt;
 }

@@ -12,9 +12,13 @@
 //
 // Lookups list the folder ("folder\*") into a name index and match the last
 // component ignoring case, DOS-style for wildcards, never through the host's
-// own matching or its 8.3 aliases; the facts of a file always come from the
-// file itself. Names beginning with "." and files with the hidden or the
-// system attribute are never found.
+// own matching or its 8.3 aliases. In the folder where a file was opened last
+// (an area's FILES.BBS, read once per pass), the folder is listed again at
+// the first lookup after that open, and its listing answers every lookup of
+// the pass with the size, time and attributes it gave of each entry, as the
+// DOS directory search did; elsewhere the facts of a file come from the file
+// itself. Names beginning with "." and files with the hidden or the system
+// attribute are never found.
 #pragma once
 
 #include <string>
@@ -47,16 +51,18 @@ class WindowsFileSystem : public FileSystem {
   const DirectoryIndexCache& indexes() const { return indexes_; }
 
  private:
-  // Parses the text of a file to open and finds its host path; a text that
-  // names a folder gives IsDirectory when the folder exists.
-  HostStatus resolveFile(std::string_view dosPath, std::wstring& hostPath);
-  // The same, as its host folder and its name in it.
+  // Parses the text of a file to open and finds its host folder and its
+  // name in it; a text that names a folder gives IsDirectory when the folder
+  // exists.
   HostStatus resolveInFolder(std::string_view dosPath, std::wstring& directory, std::wstring& file);
 
   HostPaths paths_;
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
+  // The folder that the latest file read was opened in: lookups there take
+  // each entry's facts from the folder's listing of this pass.
+  std::wstring passFolder_;
 };
 
 }  // namespace tessarv::platform
