@@ -130,6 +130,20 @@ bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
   return true;
 }
 
+bool HeldDirectories::nameIn(HeldDirectory& held, const std::string& last, std::string& name) {
+  const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
+  if (index == nullptr) return false;
+  bool twins = false;
+  const char* found = index->findFolded(foldCase(last), &twins);
+  if (found == nullptr) return false;
+  struct stat exact;
+  name = twins && last != found &&
+                 ::fstatat(held.fd.get(), last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0
+             ? last
+             : std::string(found);
+  return true;
+}
+
 HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& directory,
                                      std::vector<StampedPath>& stamps) {
   if (stamps.empty()) return nullptr;

@@ -72,6 +72,12 @@ class HeldDirectories {
   // False when the directory cannot be indexed.
   bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found);
 
+  // The host name in a held directory of the component `last` (no
+  // wildcards), by the same rule as a walk: the exact name when an entry has
+  // it, else the first ignoring case. False when there is none or the
+  // directory cannot be indexed.
+  bool nameIn(HeldDirectory& held, const std::string& last, std::string& name);
+
   // Holds the directory that a walk just resolved, when every stamp taken on
   // the way can be trusted; returns it, or nullptr when it is not held.
   HeldDirectory* hold(const std::string& key, const std::string& directory,

@@ -74,19 +74,24 @@ HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& pa
 HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
                                      std::unique_ptr<ReadableFile>& out) {
   out.reset();
-  DosPath path;
-  std::string directory;
-  std::string name;
-  bool reachedEntry = false;
-  if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
-      status != HostStatus::Ok) {
-    return status;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // A file in a held directory (an area's FILES.BBS, once its area is
+  // scanned) is opened there, without a walk; anything else, and every
+  // refusal, takes the walk, which tells why.
+  Descriptor fd = openInHeld(dosPath, kFlags);
+  if (fd.get() < 0) {
+    DosPath path;
+    std::string directory;
+    std::string name;
+    bool reachedEntry = false;
+    if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
+        status != HostStatus::Ok) {
+      return status;
+    }
+    held_.checkAtNextUse(path);
+    fd = Descriptor(openReleasing(joinPath(directory, name), kFlags));
+    if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   }
-
-  held_.checkAtNextUse(path);
-  Descriptor fd(
-      openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   struct stat info;
   if (calls_.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
@@ -98,6 +103,22 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
   }
   out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info));
   return HostStatus::Ok;
+}
+
+Descriptor PosixFileSystem::openInHeld(std::string_view dosPath, int flags) {
+  DosPath& path = lookupPath_;
+  if (held_.empty() || parseDosPath(dosPath, Wildcards::Refused, path) != HostStatus::Ok ||
+      path.endsAtDirectory) {
+    return Descriptor();
+  }
+  HeldDirectories::makeKey(path, lookupKey_);
+  bool checkedNow = false;
+  HeldDirectory* held = held_.find(lookupKey_, checkedNow);
+  std::string name;
+  if (held == nullptr || !held_.nameIn(*held, path.components.back(), name)) return Descriptor();
+  // As after any open there: the next lookup checks the directory in full.
+  held_.checkAtNextUse(path);
+  return Descriptor(::openat(held->fd.get(), name.c_str(), flags));
 }
 
 HostStatus PosixFileSystem::openWrite(std::string_view dosPath,

@@ -61,6 +61,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
@@ -112,6 +113,10 @@ class PosixFileSystem : public FileSystem {
   // component takes the spelling it is named by.
   HostStatus resolveList(std::string_view dosPath, DosPath& path, ListTarget& target);
   int openReleasing(const std::string& path, int flags, mode_t mode = 0);
+  // The file `dosPath` names, opened with `flags` through its held directory
+  // when the directory is held and its index has the name; otherwise no
+  // descriptor.
+  Descriptor openInHeld(std::string_view dosPath, int flags);
 
   SystemClock ownClock_;  // used only when no clock is given
   SystemCalls& calls_;

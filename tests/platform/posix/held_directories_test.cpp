@@ -125,6 +125,25 @@ TEST_F(HeldDirectoryTest, SeesFilesAppearAndDisappearFromTheNextCheck) {
   EXPECT_EQ(fs.heldDirectories(), 1u);
 }
 
+// A file in a held directory is opened there without a walk, by the walk's
+// rule for names; whatever the held index cannot answer for sure (a file
+// gone, a twin spelling, a new name) takes the walk and its answer.
+TEST_F(HeldDirectoryTest, OpensAFileInAHeldDirectoryWithoutAWalk) {
+  dir.write("files/area/Notes.txt", "notes");
+  dir.write("files/area/gone.txt", "gone");
+  settle(2);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  const std::uint64_t walks = fs.walks();
+  EXPECT_EQ(readAll("C:\\FILES\\AREA\\NOTES.TXT"), "notes");
+  EXPECT_EQ(readAll("C:\\FILES\\AREA\\notes.txt"), "notes");
+  EXPECT_EQ(fs.walks(), walks);
+  ASSERT_EQ(std::remove((dir / "files/area/gone.txt").c_str()), 0);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA\\GONE.TXT"), HostStatus::NotFound);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA\\NONE.TXT"), HostStatus::NotFound);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA"), HostStatus::IsDirectory);
+  EXPECT_EQ(fs.walks(), walks + 3);
+}
+
 // Opening a file in the directory (as each pass over FILES.BBS begins) makes
 // the next lookup check the directory and all above it in full.
 TEST_F(HeldDirectoryTest, OpeningAFileThereMakesTheNextLookupCheckTheWholePath) {
