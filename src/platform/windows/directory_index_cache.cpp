@@ -20,12 +20,19 @@ std::uint64_t ticksNow() {
 }
 
 // FAT and exFAT stamp in two-second steps; so may a volume that does not say.
-StampGrain grainOfVolume(const std::wstring& root) {
+// Asked through a handle of the folder `path` for the file system's name
+// only (asking for the volume's label as well has Wine complain on standard
+// error where it cannot read the device).
+StampGrain grainOfVolume(const std::wstring& path) {
+  const HANDLE folder = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return StampGrain::Coarse;
   wchar_t name[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, name,
-                             MAX_PATH + 1)) {
-    return StampGrain::Coarse;
-  }
+  const BOOL told = GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, nullptr,
+                                                  name, MAX_PATH + 1);
+  CloseHandle(folder);
+  if (!told) return StampGrain::Coarse;
   const std::wstring_view type(name);
   for (const std::wstring_view coarse : {L"FAT", L"FAT12", L"FAT16", L"FAT32", L"EXFAT"}) {
     if (type.size() == coarse.size() &&
@@ -178,7 +185,7 @@ StampGrain DirectoryIndexCache::grainOf(const std::wstring& path) {
   for (const auto& [known, grain] : grains_) {
     if (known == volume) return grain;
   }
-  const StampGrain grain = grainOfVolume(volume);
+  const StampGrain grain = grainOfVolume(path);
   grains_.emplace_back(volume, grain);
   return grain;
 }
