@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/change_noting_file.h"
@@ -68,7 +69,11 @@ HostStatus WindowsFileSystem::openRead(std::string_view dosPath, ShareMode share
   // A new pass over the folder's files begins (FILES.BBS is read once per
   // pass): its lookups take the facts of a listing made from now on.
   if (indexes_.builds() == listedBefore) indexes_.listAgainAtNextUse(directory);
-  passFolder_ = std::move(directory);
+  // The folder joins the latest few where a file was opened (an area
+  // header template opened during a pass leaves the area's folder there).
+  std::erase(passFolders_, directory);
+  if (passFolders_.size() == kPassFolders) passFolders_.erase(passFolders_.begin());
+  passFolders_.push_back(std::move(directory));
   const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ;
   auto open = [&](const std::wstring& path) {
     return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
@@ -159,11 +164,12 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
   if (paths_.resolve(path, directory, file) != HostStatus::Ok || file.empty()) return std::nullopt;
   const std::string& last = path.components.back();
 
-  // In the folder of the latest pass (where FILES.BBS was opened last), the
+  // In a folder of the latest passes (where FILES.BBS was opened), the
   // listing made at the pass's first lookup answers, found or not, with the
   // facts it gave of each entry; elsewhere the facts come from the file, and
   // a name is missing only from the folder as it is now.
-  const bool thisPass = directory == passFolder_;
+  const bool thisPass =
+      std::find(passFolders_.begin(), passFolders_.end(), directory) != passFolders_.end();
   bool gone = false;
   auto factsOf = [&](const DirectoryIndexCache::Listing& listing, std::string_view name,
                      std::size_t position) -> std::optional<FoundFile> {

@@ -12,16 +12,18 @@
 //
 // Lookups list the folder ("folder\*") into a name index and match the last
 // component ignoring case, DOS-style for wildcards, never through the host's
-// own matching or its 8.3 aliases. In the folder where a file was opened last
-// (an area's FILES.BBS, read once per pass), the folder is listed again at
-// the first lookup after that open, and its listing answers every lookup of
-// the pass with the size, time and attributes it gave of each entry, as the
-// DOS directory search did; elsewhere the facts of a file come from the file
-// itself. Names beginning with "." and files with the hidden or the system
+// own matching or its 8.3 aliases. In the latest few folders where a file
+// was opened (an area's FILES.BBS, read once per pass), the folder is listed
+// again at the first lookup after that open, and its listing answers every
+// lookup of the pass with the size, time and attributes it gave of each
+// entry, as the DOS directory search did; elsewhere the facts of a file come
+// from the file itself. Names beginning with "." and files with the hidden or the system
 // attribute are never found.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
@@ -60,9 +62,10 @@ class WindowsFileSystem : public FileSystem {
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
-  // The folder that the latest file read was opened in: lookups there take
-  // each entry's facts from the folder's listing of this pass.
-  std::wstring passFolder_;
+  // The latest folders that a file to read was opened in: lookups there
+  // take each entry's facts from the folder's listing of its pass.
+  static constexpr std::size_t kPassFolders = 4;
+  std::vector<std::wstring> passFolders_;
 };
 
 }  // namespace tessarv::platform
