@@ -161,7 +161,9 @@ class FileSystem {
   // The directory search: the first ordinary file that matches the path
   // (case ignored; "?" and "*" in the last component match 8.3 names DOS-style).
   // Directories, hidden entries and special files are never found. Any failure
-  // is simply "nothing found".
+  // is simply "nothing found". A host may answer from a directory's names as
+  // they were at the start of the pass over it (the latest open of a file
+  // there): a name that comes or goes meanwhile may show from the next pass.
   virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
 
   // Where a DOS path text leads on the host, to tell the sysop: the absolute
