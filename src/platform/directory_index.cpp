@@ -78,6 +78,12 @@ const char* DirectoryIndex::findFolded(std::string_view foldedName, bool* twins)
   return text_.data() + starts_[found - 1];
 }
 
+std::size_t DirectoryIndex::positionOf(const char* name) const {
+  const auto start = static_cast<std::uint32_t>(name - text_.data());
+  return static_cast<std::size_t>(std::lower_bound(starts_.begin(), starts_.end(), start) -
+                                  starts_.begin());
+}
+
 std::size_t DirectoryIndex::slotFor(std::string_view text, bool foldText) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = hashOf(text, foldText) & mask;; slot = (slot + 1) & mask) {

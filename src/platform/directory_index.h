@@ -47,6 +47,8 @@ class DirectoryIndex {
   // `twins`, when given, tells whether other names share that folded
   // spelling.
   const char* findFolded(std::string_view foldedName, bool* twins = nullptr) const;
+  // The position in directory order of a name that findFolded gave.
+  std::size_t positionOf(const char* name) const;
 
  private:
   // The slot that holds the first name of the folded spelling, or the free

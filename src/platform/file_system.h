@@ -194,7 +194,9 @@ class FileSystem {
   // that leads nowhere (absent, not a directory, a name the host rejects)
   // finds nothing. A search that the host could not answer (an I/O error, no
   // memory, no descriptor free) finds nothing too, and says so in
-  // lastSearchStatus().
+  // lastSearchStatus(). A host may answer from a directory's names as they
+  // were at the start of the pass over it (the latest open of a file there):
+  // a name that comes or goes meanwhile may show from the next pass.
   virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
 
   // After findFirst found nothing: Ok when nothing is there, else the host's

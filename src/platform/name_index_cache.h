@@ -15,15 +15,63 @@
 namespace tessarv::platform {
 
 // A directory changed this shortly before its index was read may change
-// again under the same time stamp (file systems such as FAT stamp in steps
-// as coarse as two seconds), so its index is read again on its next use.
-inline constexpr std::int64_t kTrustMarginNanoseconds = 2'000'000'000;
+// again under the same time stamp, so its index is read again on its next
+// use. The margin is the file system's: FAT and exFAT stamp in steps of two
+// seconds, the others in steps of a clock tick (a few milliseconds at most).
+enum class StampGrain { Fine, Coarse };
+inline constexpr std::int64_t kCoarseTrustMarginNanoseconds = 2'000'000'000;
+inline constexpr std::int64_t kFineTrustMarginNanoseconds = 50'000'000;
+
+inline constexpr std::int64_t trustMarginOf(StampGrain grain) {
+  return grain == StampGrain::Coarse ? kCoarseTrustMarginNanoseconds : kFineTrustMarginNanoseconds;
+}
 
 // True when a directory read `sinceChange` nanoseconds after its last
 // modification (on the clock that stamps files) was read at a safe distance.
-inline bool readLongEnoughAfter(std::int64_t sinceChange) {
-  return sinceChange >= kTrustMarginNanoseconds;
+inline bool readLongEnoughAfter(std::int64_t sinceChange, StampGrain grain) {
+  return sinceChange >= trustMarginOf(grain);
 }
+
+// The stamps that the run's own changes gave its directories (a temporary
+// list made, a list renamed into place, the lock file made, leftovers
+// removed): a directory whose stamp is still the one the run gave it has not
+// been changed since by anyone else, so that change never makes its index
+// untrusted. Only the latest few directories are remembered; the run changes
+// one or two.
+template <class Key, class Stamp>
+class OwnChanges {
+ public:
+  static constexpr std::size_t kMaxKept = 8;
+
+  // The run has just changed the directory `key`, which now has `stamp`.
+  void record(const Key& key, const Stamp& stamp) {
+    for (auto it = stamps_.begin(); it != stamps_.end(); ++it) {
+      if (it->first == key) {
+        stamps_.erase(it);
+        break;
+      }
+    }
+    if (stamps_.size() == kMaxKept) stamps_.erase(stamps_.begin());  // changed longest ago
+    stamps_.emplace_back(key, stamp);
+    ++count_;
+  }
+
+  // How many changes the run has made: what was looked up before the latest
+  // one is looked at again.
+  std::uint64_t count() const { return count_; }
+
+  // True when `stamp` is the one the run's latest change gave `key`.
+  bool madeByRun(const Key& key, const Stamp& stamp) const {
+    for (const auto& [kept, last] : stamps_) {
+      if (kept == key) return last == stamp;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::pair<Key, Stamp>> stamps_;
+  std::uint64_t count_ = 0;
+};
 
 // At most `maxDirectories` indexes holding about `maxNames` names in all; the
 // least recently used go first, never the one just stored (so one directory

@@ -11,6 +11,9 @@ TEST(DirectoryIndexTest, FindsTheFirstNameOfEachFoldedSpelling) {
   EXPECT_STREQ(index.findFolded("data.txt"), "Data.txt");
   EXPECT_EQ(index.findFolded("DATA.TXT"), nullptr);  // the key must be folded
   EXPECT_EQ(index.findFolded("missing"), nullptr);
+  // Its position, by which a host keeps each name's facts beside the index.
+  EXPECT_EQ(index.positionOf(index.findFolded("data.txt")), 1u);
+  EXPECT_EQ(index.positionOf(index.findFolded("other")), 0u);
 }
 
 TEST(DirectoryIndexTest, TellsWhetherOtherNamesShareTheSpelling) {

@@ -96,15 +96,48 @@ TEST(NameIndexCacheTest, ADroppedIndexGivesBackItsNames) {
   EXPECT_FALSE(cache.kept("b")->trusted);
 }
 
+// The margin comes from the file system: two seconds where stamps come in
+// two-second steps, a few clock ticks elsewhere.
 TEST(NameIndexCacheTest, AnIndexReadTooSoonAfterAChangeIsNotTrusted) {
-  for (const auto& [sinceChange, trusted] :
-       std::vector<std::pair<std::int64_t, bool>>{{-1, false},
-                                                  {0, false},
-                                                  {1'999'999'999, false},
-                                                  {2'000'000'000, true},
-                                                  {3'600'000'000'000, true}}) {
-    EXPECT_EQ(readLongEnoughAfter(sinceChange), trusted) << sinceChange;
+  struct Case {
+    std::int64_t sinceChange;
+    StampGrain grain;
+    bool trusted;
+  };
+  for (const Case& c : std::vector<Case>{{-1, StampGrain::Coarse, false},
+                                         {0, StampGrain::Coarse, false},
+                                         {1'999'999'999, StampGrain::Coarse, false},
+                                         {2'000'000'000, StampGrain::Coarse, true},
+                                         {3'600'000'000'000, StampGrain::Coarse, true},
+                                         {-1, StampGrain::Fine, false},
+                                         {0, StampGrain::Fine, false},
+                                         {49'999'999, StampGrain::Fine, false},
+                                         {50'000'000, StampGrain::Fine, true},
+                                         {2'000'000'000, StampGrain::Fine, true}}) {
+    EXPECT_EQ(readLongEnoughAfter(c.sinceChange, c.grain), c.trusted)
+        << c.sinceChange << (c.grain == StampGrain::Coarse ? " coarse" : " fine");
   }
+}
+
+// A stamp is the run's own only while it is the latest the run gave that
+// directory: anyone else's later change gives another.
+TEST(NameIndexCacheTest, OnlyTheStampOfTheRunsLatestChangeIsItsOwn) {
+  OwnChanges<std::string, int> own;
+  EXPECT_FALSE(own.madeByRun("lists", 1));
+  own.record("lists", 1);
+  own.record("areas", 7);
+  EXPECT_TRUE(own.madeByRun("lists", 1));
+  EXPECT_FALSE(own.madeByRun("lists", 2));
+  own.record("lists", 2);
+  EXPECT_FALSE(own.madeByRun("lists", 1));
+  EXPECT_TRUE(own.madeByRun("lists", 2));
+  EXPECT_TRUE(own.madeByRun("areas", 7));
+  // Bounded: the directory changed longest ago is forgotten first.
+  for (int i = 0; i < static_cast<int>(OwnChanges<std::string, int>::kMaxKept) - 1; ++i) {
+    own.record("other" + std::to_string(i), i);
+  }
+  EXPECT_FALSE(own.madeByRun("areas", 7));
+  EXPECT_TRUE(own.madeByRun("lists", 2));
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ DirectoryIndexCache::Key keyOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+DirectoryIndexCache::Key keyOf(const DirectoryStamp& stamp) {
+  return {stamp.device, stamp.inode};
+}
+
 }  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames,
@@ -68,7 +72,8 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   if (const DirectoryIndex* index = lookup(status)) return index;
   std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()), maxIndexText_);
   if (!read) return nullptr;
-  return store(std::move(read->index), read->status);
+  const StampGrain grain = grainFor(read->status.st_dev, [&] { return stampGrainOf(path); });
+  return store(std::move(read->index), read->status, grain);
 }
 
 const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
@@ -76,7 +81,8 @@ const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct st
   if (const DirectoryIndex* index = lookup(status)) return index;
   std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_);
   if (!read) return nullptr;
-  return store(std::move(read->index), read->status);
+  const StampGrain grain = grainFor(read->status.st_dev, [&] { return stampGrainOf(directoryFd); });
+  return store(std::move(read->index), read->status, grain);
 }
 
 // The kept index of the directory when it is still up to date; otherwise the
@@ -90,9 +96,53 @@ const DirectoryIndex* DirectoryIndexCache::lookup(const struct stat& status) {
   return nullptr;
 }
 
-const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const struct stat& status) {
-  const bool trusted = modifiedLongEnoughAgo(status.st_mtim, calendarNow());
+const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const struct stat& status,
+                                                 StampGrain grain) {
+  const bool trusted =
+      madeByRun(stampOf(status)) || modifiedLongEnoughAgo(status.st_mtim, calendarNow(), grain);
   return &indexes_.store(keyOf(status), status.st_mtim, std::move(index), trusted).index;
+}
+
+template <class Probe>
+StampGrain DirectoryIndexCache::grainFor(std::uint64_t device, Probe grainOf) {
+  for (const auto& [known, grain] : grains_) {
+    if (known == device) return grain;
+  }
+  const StampGrain grain = grainOf();
+  grains_.emplace_back(device, grain);
+  return grain;
+}
+
+bool DirectoryIndexCache::trusts(const std::string& path, const DirectoryStamp& stamp,
+                                 const timespec& now) {
+  if (madeByRun(stamp)) return true;
+  const StampGrain grain = grainFor(stamp.device, [&] { return stampGrainOf(path); });
+  return modifiedLongEnoughAgo(stamp.modified, now, grain);
+}
+
+bool DirectoryIndexCache::madeByRun(const DirectoryStamp& stamp) const {
+  return own_->madeByRun(keyOf(stamp), stamp);
+}
+
+namespace {
+
+void recordChange(OwnChanges<DirectoryIndexCache::Key, DirectoryStamp>& own,
+                  const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return;
+  own.record(keyOf(status), stampOf(status));
+}
+
+}  // namespace
+
+void DirectoryIndexCache::tookOwnChange(const std::string& path) {
+  recordChange(*own_, path);
+}
+
+std::function<void()> DirectoryIndexCache::ownChangeNotice(std::string path) {
+  return [own = std::weak_ptr<Changes>(own_), path = std::move(path)] {
+    if (const std::shared_ptr<Changes> changes = own.lock()) recordChange(*changes, path);
+  };
 }
 
 }  // namespace tessarv::platform

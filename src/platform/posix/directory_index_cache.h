@@ -6,17 +6,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/name_index_cache.h"
+#include "platform/posix/directory_stamp.h"
 
 namespace tessarv::platform {
 
 // The indexes of recently used host directories (see name_index_cache.h),
 // known by their device and inode. An index is rebuilt when its directory's
 // modification time has changed, or when it was read too soon after the
-// last change to trust that time.
+// last change to trust that time (the margin is the file system's), unless
+// that change was the run's own.
 class DirectoryIndexCache {
  public:
   struct Key {
@@ -43,16 +49,41 @@ class DirectoryIndexCache {
   // taken with fstat; saves looking the path up again.
   const DirectoryIndex* find(int directoryFd, const struct stat& status);
 
+  // True when a directory whose stamp, taken now, is `stamp` can be trusted
+  // to show its next change: the stamp is the one the run's own latest
+  // change gave it, or its modification lies the margin of its file system
+  // (that of `path`) before `now`.
+  bool trusts(const std::string& path, const DirectoryStamp& stamp, const timespec& now);
+  // True when `stamp` is the one the run's own latest change gave that
+  // directory.
+  bool madeByRun(const DirectoryStamp& stamp) const;
+  // How many changes the run has made so far.
+  std::uint64_t ownChangeCount() const { return own_->count(); }
+
+  // The run has just made, renamed or removed a file in the host directory
+  // `path`: its stamp now is the run's own.
+  void tookOwnChange(const std::string& path);
+  // The same, to be called later (by a list file at its commit), also after
+  // this cache is gone (it then does nothing).
+  std::function<void()> ownChangeNotice(std::string path);
+
   // For tests: how often a directory was read, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
 
  private:
+  using Changes = OwnChanges<Key, DirectoryStamp>;
+
   const DirectoryIndex* lookup(const struct stat& status);
-  const DirectoryIndex* store(DirectoryIndex index, const struct stat& status);
+  const DirectoryIndex* store(DirectoryIndex index, const struct stat& status, StampGrain grain);
+  // The grain of the device's file system, found through `grainOf` once.
+  template <class Probe>
+  StampGrain grainFor(std::uint64_t device, Probe grainOf);
 
   std::size_t maxIndexText_;
   Indexes indexes_;
+  std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
+  std::vector<std::pair<std::uint64_t, StampGrain>> grains_;  // by device
 };
 
 }  // namespace tessarv::platform

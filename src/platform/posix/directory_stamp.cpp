@@ -1,5 +1,8 @@
 #include "platform/posix/directory_stamp.h"
 
+#include <sys/statfs.h>
+#include <sys/vfs.h>
+
 #include "platform/name_index_cache.h"
 
 namespace tessarv::platform {
@@ -22,8 +25,35 @@ std::int64_t nanoseconds(const timespec& t) {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-bool modifiedLongEnoughAgo(const timespec& modified, const timespec& now) {
-  return readLongEnoughAfter(nanoseconds(now) - nanoseconds(modified));
+bool modifiedLongEnoughAgo(const timespec& modified, const timespec& now, StampGrain grain) {
+  return readLongEnoughAfter(nanoseconds(now) - nanoseconds(modified), grain);
+}
+
+namespace {
+
+// The f_type values of file systems that stamp in two-second steps (FUSE
+// serves exFAT among others and does not tell which).
+constexpr unsigned long kMsdosMagic = 0x4d44;
+constexpr unsigned long kExfatMagic = 0x2011BAB0;
+constexpr unsigned long kFuseMagic = 0x65735546;
+
+StampGrain grainOfType(unsigned long type) {
+  return type == kMsdosMagic || type == kExfatMagic || type == kFuseMagic ? StampGrain::Coarse
+                                                                          : StampGrain::Fine;
+}
+
+}  // namespace
+
+StampGrain stampGrainOf(int fd) {
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return StampGrain::Coarse;
+  return grainOfType(static_cast<unsigned long>(info.f_type));
+}
+
+StampGrain stampGrainOf(const std::string& path) {
+  struct statfs info {};
+  if (::statfs(path.c_str(), &info) != 0) return StampGrain::Coarse;
+  return grainOfType(static_cast<unsigned long>(info.f_type));
 }
 
 timespec calendarNow() {

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
+
+#include "platform/name_index_cache.h"
 
 namespace tessarv::platform {
 
@@ -21,15 +24,25 @@ struct DirectoryStamp {
 DirectoryStamp stampOf(const struct stat& status);
 bool sameTime(const timespec& a, const timespec& b);
 bool sameStamp(const DirectoryStamp& a, const DirectoryStamp& b);
+inline bool operator==(const DirectoryStamp& a, const DirectoryStamp& b) {
+  return sameStamp(a, b);
+}
 std::int64_t nanoseconds(const timespec& t);
 
 // True when a directory modified at `modified` was last changed at a safe
-// distance before `now` (the host's calendar clock, which stamps files; see
-// kTrustMarginNanoseconds). Only
-// the modification time is judged: the change time is compared too, but a
+// distance before `now` (the host's calendar clock, which stamps files) for
+// a file system whose stamps have `grain` (see trustMarginOf). Only the
+// modification time is judged: the change time is compared too, but a
 // rename or removal of a directory also modifies the one above it, whose
 // modification time this rule trusts.
-bool modifiedLongEnoughAgo(const timespec& modified, const timespec& now);
+bool modifiedLongEnoughAgo(const timespec& modified, const timespec& now, StampGrain grain);
+
+// How finely the file system that holds the open directory `fd` (or the
+// directory `path`) stamps times, told by its type (statfs): coarse for FAT,
+// exFAT, FUSE (which may serve either) and when the type cannot be told,
+// fine for the rest.
+StampGrain stampGrainOf(int fd);
+StampGrain stampGrainOf(const std::string& path);
 
 // The host's calendar time, as file time stamps are taken.
 timespec calendarNow();

@@ -56,20 +56,36 @@ HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
     held = &*it;
     lastHeld_ = static_cast<std::size_t>(it - held_.begin());
   }
-  const double now = clock_.monotonicSeconds();
-  if (held->checkedAt < 0 || now - held->checkedAt > kCheckSeconds) {
+  // A change the run made itself is looked at before the next answer; the
+  // clock is read once per batch of lookups, not for every one.
+  bool check = held->checkedAt < 0 || held->ownChangesSeen != indexes_.ownChangeCount();
+  if (!check && ++sinceClockRead_ >= kLookupsPerClockRead) {
+    sinceClockRead_ = 0;
+    check = clock_.monotonicSeconds() - held->checkedAt > kCheckSeconds;
+  }
+  if (check) {
     if (!unchanged(*held)) {
       drop(held);
       return nullptr;
     }
-    for (const StampedPath& above : held->above) {
+    for (StampedPath& above : held->above) {
       struct stat status;
-      if (::stat(above.path.c_str(), &status) != 0 || !sameStamp(stampOf(status), above.stamp)) {
+      if (::stat(above.path.c_str(), &status) != 0) {
         drop(held);
         return nullptr;
       }
+      // The run's own changes (its lists and lock file beside the areas)
+      // move no directory: the stamp they gave is taken.
+      const DirectoryStamp now = stampOf(status);
+      if (sameStamp(now, above.stamp)) continue;
+      if (!indexes_.madeByRun(now)) {
+        drop(held);
+        return nullptr;
+      }
+      above.stamp = now;
     }
-    held->checkedAt = now;
+    held->checkedAt = clock_.monotonicSeconds();
+    held->ownChangesSeen = indexes_.ownChangeCount();
     checkedNow = true;
   }
   held->lastUse = ++useClock_;
@@ -77,8 +93,12 @@ HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
 }
 
 bool HeldDirectories::unchanged(HeldDirectory& held) {
-  return ::fstat(held.fd.get(), &held.current) == 0 && held.current.st_nlink > 0 &&
-         sameStamp(stampOf(held.current), held.stamp);
+  if (::fstat(held.fd.get(), &held.current) != 0 || held.current.st_nlink == 0) return false;
+  const DirectoryStamp now = stampOf(held.current);
+  if (sameStamp(now, held.stamp)) return true;
+  if (!indexes_.madeByRun(now)) return false;
+  held.stamp = now;  // the run's own change; its index is read again at its next use
+  return true;
 }
 
 bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
@@ -111,6 +131,20 @@ bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
   return true;
 }
 
+bool HeldDirectories::nameIn(HeldDirectory& held, const std::string& last, std::string& name) {
+  const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
+  if (index == nullptr) return false;
+  bool twins = false;
+  const char* found = index->findFolded(foldCase(last), &twins);
+  if (found == nullptr) return false;
+  struct stat exact;
+  name = twins && last != found &&
+                 ::fstatat(held.fd.get(), last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0
+             ? last
+             : std::string(found);
+  return true;
+}
+
 HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& directory,
                                      std::vector<StampedPath>& stamps) {
   if (stamps.empty()) return nullptr;
@@ -119,7 +153,7 @@ HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& 
   if (same != held_.end()) drop(&*same);
   const timespec now = calendarNow();
   for (const StampedPath& stamped : stamps) {
-    if (!modifiedLongEnoughAgo(stamped.stamp.modified, now)) return nullptr;
+    if (!indexes_.trusts(stamped.path, stamped.stamp, now)) return nullptr;
   }
   HeldDirectory held;
   held.fd = Descriptor(openRetrying(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
@@ -135,6 +169,7 @@ HeldDirectory* HeldDirectories::hold(const std::string& key, const std::string& 
   stamps.pop_back();
   held.above = std::move(stamps);
   held.checkedAt = clock_.monotonicSeconds();
+  held.ownChangesSeen = indexes_.ownChangeCount();
   held.lastUse = ++useClock_;
   if (held_.size() >= kMaxHeld) {
     drop(&*std::min_element(

@@ -1,9 +1,11 @@
 // The host directories that lookups keep open, a few at a time, so that a
 // lookup in the same directory costs one status call, for the file, instead
-// of a walk from the start. A held directory and every one above it are
-// checked in full at the next use after a file in it was opened and at least
-// once a second (kCheckSeconds, on the given clock); a lookup that finds
-// nothing checks the directory itself first (unchanged).
+// of a walk from the start, and a lookup that finds nothing costs none. A
+// held directory and every one above it are checked in full at the next use
+// after a file in it was opened (as each pass over an area's FILES.BBS
+// begins) and at least once a second (kCheckSeconds, on the given clock,
+// which is read once per kLookupsPerClockRead lookups). The run's own changes
+// to a directory (its lists and lock file) do not count as changes.
 #pragma once
 
 #include <sys/stat.h>
@@ -28,10 +30,11 @@ struct HeldDirectory {
   std::string key;  // the DOS path's start and directory components
   std::string hostPath;
   Descriptor fd;
-  DirectoryStamp stamp;            // of the directory when it was resolved
-  struct stat current {};          // of the directory at its latest check
-  std::vector<StampedPath> above;  // the start directory and each one on the way
-  double checkedAt = 0;            // monotonic seconds; negative: check at next use
+  DirectoryStamp stamp;              // of the directory when it was resolved
+  struct stat current {};            // of the directory at its latest check
+  std::vector<StampedPath> above;    // the start directory and each one on the way
+  double checkedAt = 0;              // monotonic seconds; negative: check at next use
+  std::uint64_t ownChangesSeen = 0;  // the run's own changes made before the latest check
   std::uint64_t lastUse = 0;
 };
 
@@ -42,6 +45,7 @@ class HeldDirectories {
   // A held directory and those above it are checked in full at least this
   // often.
   static constexpr double kCheckSeconds = 1.0;
+  static constexpr int kLookupsPerClockRead = 64;
 
   // Names are looked up through `indexes`; the checks are timed by `clock`.
   HeldDirectories(DirectoryIndexCache& indexes, Clock& clock);
@@ -60,7 +64,8 @@ class HeldDirectories {
   HeldDirectory* find(const std::string& key, bool& checkedNow);
 
   // True when the held directory is still where and as it was when resolved:
-  // same identity, not removed, same time stamps. Its status is kept.
+  // same identity, not removed, same time stamps or those the run's own
+  // change gave it. Its status is kept.
   bool unchanged(HeldDirectory& held);
 
   // Looks the last component up in a held directory through its name index.
@@ -69,6 +74,12 @@ class HeldDirectories {
   // number there (see factsOf).
   bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found,
               int* error = nullptr);
+
+  // The host name in a held directory of the component `last` (no
+  // wildcards), by the same rule as a walk: the exact name when an entry has
+  // it, else the first ignoring case. False when there is none or the
+  // directory cannot be indexed.
+  bool nameIn(HeldDirectory& held, const std::string& last, std::string& name);
 
   // Holds the directory that a walk just resolved, when every stamp taken on
   // the way can be trusted; returns it, or nullptr when it is not held.
@@ -92,6 +103,7 @@ class HeldDirectories {
   std::vector<HeldDirectory> held_;
   std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
   std::uint64_t useClock_ = 0;
+  int sinceClockRead_ = 0;  // lookups since the clock was last read
 };
 
 }  // namespace tessarv::platform

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/change_noting_file.h"
 #include "platform/posix/descriptor.h"
 #include "platform/posix/directory_names.h"
 #include "platform/posix/file_facts.h"
@@ -98,19 +99,24 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
 HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
                                          std::unique_ptr<ReadableFile>& out) {
   out.reset();
-  DosPath path;
-  std::string directory;
-  std::string name;
-  bool reachedEntry = false;
-  if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
-      status != HostStatus::Ok) {
-    return status;
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  // A file in a held directory (an area's FILES.BBS, once its area is
+  // scanned) is opened there, without a walk; anything else, and every
+  // refusal, takes the walk, which tells why.
+  Descriptor fd = openInHeld(dosPath, kFlags);
+  if (fd.get() < 0) {
+    DosPath path;
+    std::string directory;
+    std::string name;
+    bool reachedEntry = false;
+    if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
+        status != HostStatus::Ok) {
+      return status;
+    }
+    held_.checkAtNextUse(path);
+    fd = Descriptor(openReleasing(joinPath(directory, name), kFlags));
+    if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   }
-
-  held_.checkAtNextUse(path);
-  Descriptor fd(
-      openReleasing(joinPath(directory, name), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
   struct stat info;
   if (calls_.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
@@ -124,6 +130,22 @@ HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode sha
   (void)hostPathOf(dosPath, shown);
   out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info), std::move(shown));
   return HostStatus::Ok;
+}
+
+Descriptor PosixFileSystem::openInHeld(std::string_view dosPath, int flags) {
+  DosPath& path = lookupPath_;
+  if (held_.empty() || parseDosPath(dosPath, Wildcards::Refused, path) != HostStatus::Ok ||
+      path.endsAtDirectory) {
+    return Descriptor();
+  }
+  HeldDirectories::makeKey(path, lookupKey_);
+  bool checkedNow = false;
+  HeldDirectory* held = held_.find(lookupKey_, checkedNow);
+  std::string name;
+  if (held == nullptr || !held_.nameIn(*held, path.components.back(), name)) return Descriptor();
+  // As after any open there: the next lookup checks the directory in full.
+  held_.checkAtNextUse(path);
+  return Descriptor(::openat(held->fd.get(), name.c_str(), flags));
 }
 
 HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
@@ -142,11 +164,32 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
     held_.releaseAll();
     status = openList(target, calls_, out);
   }
-  return noteRefusal(status, errno, dosPath);
+  if (status != HostStatus::Ok || out->writtenInPlace()) return noteRefusal(status, errno, dosPath);
+  // The temporary just made, and later its rename or removal, are the run's
+  // own changes to the directory.
+  indexes_.tookOwnChange(target.directory);
+  out = std::make_unique<ChangeNotingFile>(std::move(out),
+                                           indexes_.ownChangeNotice(target.directory));
+  return noteRefusal(status, 0, dosPath);
 }
 
+namespace {
+
+// The stamp of the host directory `path`, to tell whether a step changed it.
+std::optional<DirectoryStamp> stampNow(const std::string& path) {
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return stampOf(status);
+}
+
+}  // namespace
+
 HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
-  return lockRunDirectory(".", calls_, out);
+  const std::optional<DirectoryStamp> before = stampNow(".");
+  const HostStatus status = lockRunDirectory(".", calls_, out);
+  // Making the lock file is the run's own change.
+  if (stampNow(".") != before) indexes_.tookOwnChange(".");
+  return status;
 }
 
 HostStatus PosixFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
@@ -156,7 +199,10 @@ HostStatus PosixFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
 void PosixFileSystem::removeLeftovers(std::string_view dosPath) {
   DosPath path;
   ListTarget target;
-  if (resolveList(dosPath, path, target) == HostStatus::Ok) removeTemporaries(target);
+  if (resolveList(dosPath, path, target) != HostStatus::Ok) return;
+  const std::optional<DirectoryStamp> before = stampNow(target.directory);
+  removeTemporaries(target);
+  if (stampNow(target.directory) != before) indexes_.tookOwnChange(target.directory);
 }
 
 HostStatus PosixFileSystem::resolveList(std::string_view dosPath, DosPath& path,
@@ -213,16 +259,13 @@ std::optional<FoundFile> PosixFileSystem::search(std::string_view dosPath, int& 
   std::string& key = lookupKey_;
   HeldDirectories::makeKey(path, key);
 
-  // A file found through a held directory is the answer: its facts come from
-  // the file itself. Finding nothing is the answer only once the directory is
-  // known to be unchanged, so a file that has just appeared is never missed.
+  // A held directory's index answers, found or not, as the directory was at
+  // its latest check; the facts of a file found come from the file itself.
   bool checkedNow = false;
   std::optional<FoundFile> found;
   if (HeldDirectory* held = held_.find(key, checkedNow);
       held != nullptr && held_.findIn(*held, last, found, &error)) {
-    if (found || checkedNow || held_.unchanged(*held)) return found;
-    held_.drop(held);
-    error = 0;
+    return found;
   }
 
   std::string directory;

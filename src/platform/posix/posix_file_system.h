@@ -22,16 +22,16 @@
 // Lookups (findFirst) keep the host directories they resolved open, a few at
 // a time, with the directory's name index, so that a lookup in the same
 // directory costs one status call, for the file, instead of a walk from the
-// start; the facts of a file always come from the file itself. A lookup that
-// finds nothing first checks that the directory's time stamps, identity and
-// place are unchanged, so a file that appears, disappears or is renamed is
-// seen at once. The directory and every one above it are checked in full
-// when a file in it has been opened since the last lookup (as a scan does
-// before each pass over FILES.BBS) and at least once a second; only a change
-// that leaves every name found still there (an exact-case twin that appears
-// beside a name found ignoring case, or a directory on the way moved as a
-// whole) waits for that check. A directory that changed too recently to
-// trust its time stamps is not kept: it is resolved afresh at every lookup.
+// start, and a lookup that finds nothing costs none; the facts of a file
+// always come from the file itself. The directory and every one above it
+// are checked in full (time stamps, identity, place) when a file in it has
+// been opened since the last lookup (as a scan does before each pass over
+// FILES.BBS), after the run's own changes, and at least once a second; a
+// name that came or went meanwhile is seen from that check on. A directory
+// changed too recently to trust its time stamps (the margin is its file
+// system's: two seconds for FAT and exFAT, 50 ms for others) is not kept: it
+// is resolved afresh at every lookup. The run's own changes (its temporary
+// lists, their renames, its lock file) never make a directory untrusted.
 // (A path without a drive starts at the current directory, which the program
 // never changes once it has made its file system.)
 //
@@ -62,6 +62,7 @@
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
 #include "platform/name_snapshot.h"
+#include "platform/posix/descriptor.h"
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
@@ -125,6 +126,10 @@ class PosixFileSystem : public FileSystem {
   // Keeps the host's reason for `status`, just answered for `dosPath`: the
   // text of `error` when that is what the status came from, and the host path.
   HostStatus noteRefusal(HostStatus status, int error, std::string_view dosPath);
+  // The file `dosPath` names, opened with `flags` through its held directory
+  // when the directory is held and its index has the name; otherwise no
+  // descriptor.
+  Descriptor openInHeld(std::string_view dosPath, int flags);
 
   SystemClock ownClock_;  // used only when no clock is given
   SystemCalls& calls_;

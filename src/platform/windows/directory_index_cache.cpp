@@ -19,6 +19,31 @@ std::uint64_t ticksNow() {
   return ticksOf(now);
 }
 
+// FAT and exFAT stamp in two-second steps; so may a volume that does not say.
+// Asked through a handle of the folder `path` for the file system's name
+// only (asking for the volume's label as well has Wine complain on standard
+// error where it cannot read the device).
+StampGrain grainOfVolume(const std::wstring& path) {
+  const HANDLE folder = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return StampGrain::Coarse;
+  wchar_t name[MAX_PATH + 1] = {};
+  const BOOL told = GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, nullptr,
+                                                  name, MAX_PATH + 1);
+  CloseHandle(folder);
+  if (!told) return StampGrain::Coarse;
+  const std::wstring_view type(name);
+  for (const std::wstring_view coarse : {L"FAT", L"FAT12", L"FAT16", L"FAT32", L"EXFAT"}) {
+    if (type.size() == coarse.size() &&
+        CompareStringOrdinal(type.data(), static_cast<int>(type.size()), coarse.data(),
+                             static_cast<int>(coarse.size()), TRUE) == CSTR_EQUAL) {
+      return StampGrain::Coarse;
+    }
+  }
+  return StampGrain::Fine;
+}
+
 bool stampOf(const std::wstring& path, DirectoryIndexCache::Stamp& stamp) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) ||
@@ -35,14 +60,19 @@ std::int64_t nanosecondsBetween(std::uint64_t from, std::uint64_t to) {
   return static_cast<std::int64_t>(to - from) * 100;
 }
 
-// Every name in the folder but "." and "..", in the host's order; nothing
-// when the listing fails part-way.
-std::optional<DirectoryIndex> listNames(const std::wstring& path) {
+struct ListedNames {
+  DirectoryIndex index;
+  std::vector<DirectoryIndexCache::EntryFacts> entries;
+};
+
+// Every name in the folder but "." and "..", in the host's order, with the
+// facts the listing gives of each; nothing when the listing fails part-way.
+std::optional<ListedNames> listNames(const std::wstring& path) {
   WIN32_FIND_DATAW entry{};
   const HANDLE search = FindFirstFileExW(joinHostPath(path, L"*").c_str(), FindExInfoBasic, &entry,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
   if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-  DirectoryIndex index;
+  ListedNames listed;
   bool complete = true;
   for (;;) {
     const std::wstring_view name(entry.cFileName);
@@ -50,9 +80,14 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
     // whose names pass the index's bound (4 GiB of them) is not listed.
     if (name != L"." && name != L"..") {
       const std::optional<std::string> text = utf8FromWide(name);
-      if (text && !index.add(*text)) {
+      if (text && !listed.index.add(*text)) {
         complete = false;
         break;
+      }
+      if (text) {
+        listed.entries.push_back(DirectoryIndexCache::EntryFacts{
+            (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
+            ticksOf(entry.ftLastWriteTime), entry.dwFileAttributes});
       }
     }
     if (!FindNextFileW(search, &entry)) {
@@ -62,7 +97,7 @@ std::optional<DirectoryIndex> listNames(const std::wstring& path) {
   }
   FindClose(search);
   if (!complete) return std::nullopt;
-  return index;
+  return listed;
 }
 
 // The folder's path with every component in its stored case, or `path` when
@@ -95,14 +130,18 @@ DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   Indexes::Entry* entry = indexes_.kept(path);
   if (entry == nullptr) return read(path, storedPathOf(path));
-  bool current = entry->trusted;
+  bool current = entry->trusted && !entry->stamp.listAgain;
   if (current && upToDate) {
     Stamp now;
     current = stampOf(entry->stamp.stored, now) && now == entry->stamp.stamp;
   }
   if (!current) return read(path, entry->stamp.stored);
   indexes_.use(*entry);
-  return Listing{&entry->index, &entry->stamp.stored};
+  return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
+}
+
+void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {
+  if (Indexes::Entry* entry = indexes_.kept(path)) entry->stamp.listAgain = true;
 }
 
 // Lists the folder, spelt `stored`, in place of any kept index. The stamp is
@@ -111,16 +150,62 @@ DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path,
 DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
                                                        std::wstring stored) {
   Stamp stamp;
-  std::optional<DirectoryIndex> index;
-  if (stampOf(stored, stamp)) index = listNames(stored);
-  if (!index) {
+  std::optional<ListedNames> listed;
+  if (stampOf(stored, stamp)) listed = listNames(stored);
+  if (!listed) {
     indexes_.drop(path);
     return {};
   }
-  const bool trusted = readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()));
+  const bool trusted =
+      own_->madeByRun(path, stamp) ||
+      readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()), grainOf(stored));
   Indexes::Entry& entry =
-      indexes_.store(path, Facts{stamp, std::move(stored)}, std::move(*index), trusted);
-  return Listing{&entry.index, &entry.stamp.stored};
+      indexes_.store(path, Facts{stamp, std::move(stored), std::move(listed->entries), false},
+                     std::move(listed->index), trusted);
+  return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
+}
+
+// The drive (\\?\C:\) or share (\\?\UNC\server\share\) that `path`
+// lies on, told from its text alone: asking the host for a volume's name is
+// a round trip to its mount manager, too slow for every folder.
+static std::wstring volumeOf(const std::wstring& path) {
+  const std::wstring unc = L"\\\\?\\UNC\\";
+  std::size_t end = 0;
+  if (path.rfind(unc, 0) == 0) {
+    const std::size_t server = path.find(L'\\', unc.size());
+    end = server == std::wstring::npos ? path.size() : path.find(L'\\', server + 1);
+  } else {
+    end = path.find(L'\\', 4);
+  }
+  return end == std::wstring::npos ? path + L'\\' : path.substr(0, end + 1);
+}
+
+StampGrain DirectoryIndexCache::grainOf(const std::wstring& path) {
+  const std::wstring volume = volumeOf(path);
+  for (const auto& [known, grain] : grains_) {
+    if (known == volume) return grain;
+  }
+  const StampGrain grain = grainOfVolume(path);
+  grains_.emplace_back(volume, grain);
+  return grain;
+}
+
+bool DirectoryIndexCache::stampNow(const std::wstring& path, Stamp& stamp) {
+  return stampOf(path, stamp);
+}
+
+void DirectoryIndexCache::tookOwnChange(const std::wstring& path) {
+  Stamp stamp;
+  if (stampOf(path, stamp)) own_->record(path, stamp);
+}
+
+std::function<void()> DirectoryIndexCache::ownChangeNotice(std::wstring path) {
+  return [own = std::weak_ptr<Changes>(own_), path = std::move(path)] {
+    Stamp stamp;
+    if (const std::shared_ptr<Changes> changes = own.lock(); changes && stampOf(path, stamp)) {
+      changes->record(path, stamp);
+    }
+  };
 }
 
 }  // namespace tessarv::platform

@@ -5,7 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/name_index_cache.h"
@@ -14,7 +18,9 @@ namespace tessarv::platform {
 
 // The indexes of recently used folders (see name_index_cache.h), known by
 // their host path. An index is rebuilt when the folder's time stamps have
-// changed, or when it was read too soon after the last change to trust them.
+// changed, or when it was read too soon after the last change to trust them
+// (the margin is that of the volume's file system), unless that change was
+// the run's own.
 class DirectoryIndexCache {
  public:
   // A folder's time stamps, in 100-nanosecond ticks.
@@ -23,10 +29,18 @@ class DirectoryIndexCache {
     std::uint64_t created = 0;
     bool operator==(const Stamp&) const = default;
   };
+  // What the listing told of one entry.
+  struct EntryFacts {
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;  // last write, in 100-nanosecond ticks
+    std::uint32_t attributes = 0;
+  };
   // What is kept of a folder beside its names.
   struct Facts {
     Stamp stamp;
-    std::wstring stored;  // the path as the host spells it
+    std::wstring stored;              // the path as the host spells it
+    std::vector<EntryFacts> entries;  // by position in the index
+    bool listAgain = false;           // a new pass over the folder has begun
   };
   using Indexes = NameIndexCache<std::wstring, Facts>;
   static constexpr std::size_t kDefaultMaxDirectories = Indexes::kDefaultMaxDirectories;
@@ -35,27 +49,49 @@ class DirectoryIndexCache {
   explicit DirectoryIndexCache(std::size_t maxDirectories = kDefaultMaxDirectories,
                                std::size_t maxNames = kDefaultMaxNames);
 
-  // A folder's names, and its path as the host spells it (the case of every
-  // component as stored), which finds its entries fastest.
+  // A folder's names with each entry's facts as listed, and its path as the
+  // host spells it (the case of every component as stored).
   struct Listing {
     const DirectoryIndex* names = nullptr;  // nullptr: the folder cannot be listed
+    const std::vector<EntryFacts>* entries = nullptr;
     const std::wstring* folder = nullptr;
   };
 
   // The listing of the folder `path` (a host path with the long-path prefix).
-  // With `upToDate` the folder's time stamps are checked first, so the index
-  // is the folder as it is now; otherwise a kept index is given as it was
-  // read. Valid until the next call.
+  // With `upToDate` the folder's time stamps are checked first, so the names
+  // are the folder's as they are now; otherwise a kept listing is given as it
+  // was read, unless a new pass over the folder has begun since (see
+  // listAgainAtNextUse), which lists it again. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
+
+  // A file in the folder `path` was opened, as each pass over an area's
+  // FILES.BBS begins: its next use lists it again, so that the facts of its
+  // entries are those of the pass.
+  void listAgainAtNextUse(const std::wstring& path);
+
+  // The run has just made, renamed or removed a file in the folder `path`:
+  // its stamp now is the run's own.
+  void tookOwnChange(const std::wstring& path);
+  // The same, to be called later (by a list file at its commit), also after
+  // this cache is gone (it then does nothing).
+  std::function<void()> ownChangeNotice(std::wstring path);
+  // The folder's time stamps now; false when it is no folder.
+  static bool stampNow(const std::wstring& path, Stamp& stamp);
 
   // For tests: how often a folder was listed, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
 
  private:
+  using Changes = OwnChanges<std::wstring, Stamp>;
+
   Listing read(const std::wstring& path, std::wstring stored);
+  // The grain of the time stamps of the volume that holds `path`.
+  StampGrain grainOf(const std::wstring& path);
 
   Indexes indexes_;
+  std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
+  std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
 };
 
 }  // namespace tessarv::platform

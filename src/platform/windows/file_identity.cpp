@@ -1,15 +1,27 @@
 #include "platform/windows/file_identity.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tessarv::platform {
 
 namespace {
 
-FileId idOf(const BY_HANDLE_FILE_INFORMATION& info, std::string name) {
-  return FileId{info.dwVolumeSerialNumber,
-                (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
-                std::move(name)};
+// The volume's serial number and the file's identifier on it, both from the
+// file's own information (FileIdInfo): the serial that the by-handle
+// information gives is a question to the volume, which Wine sends to its
+// mount manager, a round trip for every file opened. An identifier of 128
+// bits (ReFS) is folded into the 64 that FileId keeps; NTFS's fit whole.
+bool idOf(HANDLE file, std::string name, FileId& id) {
+  FILE_ID_INFO info{};
+  if (!GetFileInformationByHandleEx(file, FileIdInfo, &info, sizeof info)) return false;
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  static_assert(sizeof info.FileId.Identifier == sizeof low + sizeof high);
+  std::memcpy(&low, info.FileId.Identifier, sizeof low);
+  std::memcpy(&high, info.FileId.Identifier + sizeof low, sizeof high);
+  id = FileId{info.VolumeSerialNumber, low ^ high, std::move(name)};
+  return true;
 }
 
 }  // namespace
@@ -30,22 +42,20 @@ HostStatus openFailure(const std::wstring& path, DWORD error, WindowsRequest req
 
 HostStatus identify(HANDLE file, FileId& id) {
   if (GetFileType(file) != FILE_TYPE_DISK) return HostStatus::IsDirectory;
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(file, &info)) {
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+      !idOf(file, {}, id)) {
     return statusFromWindowsError(GetLastError(), WindowsRequest::Lookup);
   }
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
-  id = idOf(info, {});
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
   return HostStatus::Ok;
 }
 
 HostStatus identifyFolder(HANDLE folder, std::string name, FileId& id) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (folder == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(folder, &info)) {
+  if (folder == INVALID_HANDLE_VALUE || !idOf(folder, std::move(name), id)) {
     const HostStatus status = statusFromWindowsError(GetLastError(), WindowsRequest::Lookup);
     return status == HostStatus::NotFound ? HostStatus::NoPath : status;
   }
-  id = idOf(info, std::move(name));
   return HostStatus::Ok;
 }
 

@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/change_noting_file.h"
 #include "platform/windows/dos_date_word.h"
 #include "platform/windows/file_handle.h"
 #include "platform/windows/file_identity.h"
@@ -25,17 +27,6 @@ constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem(const DriveMap& drives) : paths_(drives) {}
-
-HostStatus WindowsFileSystem::resolveFile(std::string_view dosPath, std::wstring& hostPath) {
-  std::wstring directory;
-  std::wstring file;
-  if (const HostStatus status = resolveInFolder(dosPath, directory, file);
-      status != HostStatus::Ok) {
-    return status;
-  }
-  hostPath = joinHostPath(directory, file);
-  return HostStatus::Ok;
-}
 
 HostStatus WindowsFileSystem::resolveInFolder(std::string_view dosPath, std::wstring& directory,
                                               std::wstring& file) {
@@ -81,13 +72,44 @@ HostStatus WindowsFileSystem::openWrite(std::string_view dosPath,
 HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
                                            std::unique_ptr<ReadableFile>& out) {
   out.reset();
-  std::wstring host;
-  if (const HostStatus status = resolveFile(dosPath, host); status != HostStatus::Ok) {
+  std::wstring directory;
+  std::wstring name;
+  if (const HostStatus status = resolveInFolder(dosPath, directory, name);
+      status != HostStatus::Ok) {
     return status;
   }
+  const std::wstring host = joinHostPath(directory, name);
+  // The file is opened through its folder's listing: a path in the stored
+  // case spares the host a search ignoring case of every folder on the way
+  // (Wine reads each of them). A name that several entries share ignoring
+  // case is left to the host, as the path it is named by.
+  const std::uint64_t listedBefore = indexes_.builds();
+  const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
+  std::wstring stored;
+  if (const std::optional<std::string> text = utf8FromWide(name);
+      text && listing.names != nullptr) {
+    bool twins = false;
+    const char* found = listing.names->findFolded(foldCase(*text), &twins);
+    const std::optional<std::wstring> wide =
+        found != nullptr && !twins ? wideFromUtf8(found) : std::nullopt;
+    if (wide) stored = joinHostPath(*listing.folder, *wide);
+  }
+  // A new pass over the folder's files begins (FILES.BBS is read once per
+  // pass): its lookups take the facts of a listing made from now on.
+  if (indexes_.builds() == listedBefore) indexes_.listAgainAtNextUse(directory);
+  // The folder joins the latest few where a file was opened (an area
+  // header template opened during a pass leaves the area's folder there).
+  std::erase(passFolders_, directory);
+  if (passFolders_.size() == kPassFolders) passFolders_.erase(passFolders_.begin());
+  passFolders_.push_back(std::move(directory));
   const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ;
-  FileHandle file(CreateFileW(host.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  auto open = [&](const std::wstring& path) {
+    return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  };
+  FileHandle file = open(stored.empty() ? host : stored);
+  // A refusal is told by the path as named.
+  if (!file.valid() && !stored.empty()) file = open(host);
   if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenRead);
   FileId id;
   if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
@@ -108,11 +130,49 @@ HostStatus WindowsFileSystem::openWriteOnce(std::string_view dosPath,
       status != HostStatus::Ok) {
     return status;
   }
-  return openList(directory, name, clock_, out);
+  const HostStatus status = openList(directory, name, clock_, out);
+  if (status != HostStatus::Ok || out->writtenInPlace()) return status;
+  // The temporary just made, and later its rename or removal, are the run's
+  // own changes to the folder.
+  indexes_.tookOwnChange(directory);
+  out = std::make_unique<ChangeNotingFile>(std::move(out), indexes_.ownChangeNotice(directory));
+  return status;
 }
 
+namespace {
+
+// Whether a step changed the folder `path`, by its time stamps.
+class FolderChange {
+ public:
+  explicit FolderChange(const std::wstring& path) : path_(path) {
+    known_ = DirectoryIndexCache::stampNow(path_, before_);
+  }
+  bool happened() const {
+    DirectoryIndexCache::Stamp after;
+    const bool known = DirectoryIndexCache::stampNow(path_, after);
+    return known != known_ || (known && !(after == before_));
+  }
+
+ private:
+  const std::wstring& path_;
+  DirectoryIndexCache::Stamp before_;
+  bool known_ = false;
+};
+
+}  // namespace
+
 HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
-  return lockRunFolder(std::wstring(), out);
+  // The current folder as lookups name it.
+  DosPath here;
+  std::wstring folder;
+  std::wstring none;
+  const bool named = parseDosPath(".", Wildcards::Refused, here) == HostStatus::Ok &&
+                     paths_.resolve(here, folder, none) == HostStatus::Ok;
+  const FolderChange change(folder);
+  const HostStatus status = lockRunFolder(std::wstring(), out);
+  // Making the lock file is the run's own change.
+  if (named && change.happened()) indexes_.tookOwnChange(folder);
+  return status;
 }
 
 HostStatus WindowsFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
@@ -123,7 +183,9 @@ void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
   std::wstring directory;
   std::wstring name;
   if (resolveInFolder(dosPath, directory, name) != HostStatus::Ok) return;
+  const FolderChange change(directory);
   removeTemporaries(directory, name);
+  if (change.happened()) indexes_.tookOwnChange(directory);
 }
 
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {
@@ -153,41 +215,53 @@ std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std
   if (paths_.resolve(path, directory, file) != HostStatus::Ok || file.empty()) return std::nullopt;
   const std::string& last = path.components.back();
 
-  // The facts of the entry `name`: nothing for what is never found, and
-  // `gone` when there is no such entry any more.
+  // In a folder of the latest passes (where FILES.BBS was opened), the
+  // listing made at the pass's first lookup answers, found or not, with the
+  // facts it gave of each entry; elsewhere the facts come from the file, and
+  // a name is missing only from the folder as it is now.
+  const bool thisPass =
+      std::find(passFolders_.begin(), passFolders_.end(), directory) != passFolders_.end();
   bool gone = false;
-  const std::wstring* folder = &directory;
-  auto factsOf = [&](std::string_view name) -> std::optional<FoundFile> {
+  auto factsOf = [&](const DirectoryIndexCache::Listing& listing, std::string_view name,
+                     std::size_t position) -> std::optional<FoundFile> {
     gone = false;
     if (name.empty() || name[0] == '.') return std::nullopt;
-    const std::optional<std::wstring> wide = wideFromUtf8(name);
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!wide ||
-        !GetFileAttributesExW(joinHostPath(*folder, *wide).c_str(), GetFileExInfoStandard, &data)) {
-      if (wide) error = static_cast<std::uint32_t>(GetLastError());
-      gone = true;
-      return std::nullopt;
+    std::uint64_t size = 0;
+    std::uint64_t written = 0;
+    DWORD attributes = 0;
+    if (thisPass && position < listing.entries->size()) {
+      const DirectoryIndexCache::EntryFacts& entry = (*listing.entries)[position];
+      size = entry.size;
+      written = entry.written;
+      attributes = entry.attributes;
+    } else {
+      const std::optional<std::wstring> wide = wideFromUtf8(name);
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      if (!wide || !GetFileAttributesExW(joinHostPath(*listing.folder, *wide).c_str(),
+                                         GetFileExInfoStandard, &data)) {
+        if (wide) error = static_cast<std::uint32_t>(GetLastError());
+        gone = true;
+        return std::nullopt;
+      }
+      size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+      written = ticksOf(data.ftLastWriteTime);
+      attributes = data.dwFileAttributes;
     }
-    if ((data.dwFileAttributes & kNeverFound) != 0) return std::nullopt;
-    const std::int64_t size = static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-    return FoundFile{size, dates_.dateWord(ticksOf(data.ftLastWriteTime))};
+    if ((attributes & kNeverFound) != 0) return std::nullopt;
+    return FoundFile{static_cast<std::int64_t>(size), dates_.dateWord(written)};
   };
 
   if (!hasWildcard(last)) {
-    // A name found in a kept index is the answer, from the file itself; not
-    // finding it is the answer only once the index is known to be current.
     const std::string folded = foldCase(last);
     for (const bool upToDate : {false, true}) {
       const DirectoryIndexCache::Listing listing = indexes_.find(directory, upToDate);
       if (listing.names == nullptr) return std::nullopt;
-      folder = listing.folder;
       const char* name = listing.names->findFolded(folded);
       if (name == nullptr) {
-        if (upToDate) return std::nullopt;
+        if (upToDate || thisPass) return std::nullopt;
         continue;
       }
-      std::optional<FoundFile> found = factsOf(name);
+      std::optional<FoundFile> found = factsOf(listing, name, listing.names->positionOf(name));
       if (!gone || upToDate) return found;
     }
     return std::nullopt;
@@ -195,14 +269,13 @@ std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std
   // The first match in the folder's order, so the folder as it is now.
   const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
   if (listing.names == nullptr) return std::nullopt;
-  folder = listing.folder;
   const DirectoryIndex* index = listing.names;
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size(); ++i) {
     const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
     if (!fields || !fieldsMatch(pattern, *fields)) continue;
-    if (std::optional<FoundFile> found = factsOf(name)) return found;
+    if (std::optional<FoundFile> found = factsOf(listing, name, i)) return found;
   }
   return std::nullopt;
 }

@@ -12,12 +12,18 @@
 //
 // Lookups list the folder ("folder\*") into a name index and match the last
 // component ignoring case, DOS-style for wildcards, never through the host's
-// own matching or its 8.3 aliases; the facts of a file always come from the
-// file itself. Names beginning with "." and files with the hidden or the
-// system attribute are never found.
+// own matching or its 8.3 aliases. In the latest few folders where a file
+// was opened (an area's FILES.BBS, read once per pass), the folder is listed
+// again at the first lookup after that open, and its listing answers every
+// lookup of the pass with the size, time and attributes it gave of each
+// entry, as the DOS directory search did; elsewhere the facts of a file come
+// from the file itself. Names beginning with "." and files with the hidden or the system
+// attribute are never found.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
@@ -56,10 +62,9 @@ class WindowsFileSystem : public FileSystem {
   const DirectoryIndexCache& indexes() const { return indexes_; }
 
  private:
-  // Parses the text of a file to open and finds its host path; a text that
-  // names a folder gives IsDirectory when the folder exists.
-  HostStatus resolveFile(std::string_view dosPath, std::wstring& hostPath);
-  // The same, as its host folder and its name in it.
+  // Parses the text of a file to open and finds its host folder and its
+  // name in it; a text that names a folder gives IsDirectory when the folder
+  // exists.
   HostStatus resolveInFolder(std::string_view dosPath, std::wstring& directory, std::wstring& file);
 
   HostStatus openReadOnce(std::string_view dosPath, ShareMode share,
@@ -84,6 +89,10 @@ class WindowsFileSystem : public FileSystem {
   // index held them, and that folder as the host spells it.
   NameSnapshot hostNames_;
   std::wstring hostNamesFolder_;
+  // The latest folders that a file to read was opened in: lookups there
+  // take each entry's facts from the folder's listing of its pass.
+  static constexpr std::size_t kPassFolders = 4;
+  std::vector<std::wstring> passFolders_;
 };
 
 }  // namespace tessarv::platform

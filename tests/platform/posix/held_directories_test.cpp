@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ class HeldDirectoryTest : public ::testing::Test {
   }
 
   TempDir dir;
+  std::string startDirectory = std::filesystem::current_path().string();
   FakeClock clock;
   PosixFileSystem fs{DriveMap{{'C', dir.path()}}, clock};
 };
@@ -98,22 +100,48 @@ TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
   EXPECT_EQ(fs.heldDirectories(), 1u);
 }
 
-TEST_F(HeldDirectoryTest, SeesFilesAppearChangeAndDisappearAtOnce) {
+// Within a pass the held index answers, found or not, with no status call of
+// the directory; a file found is taken as it is now. Names that came or went
+// are seen from the next check, which opening a file there brings.
+TEST_F(HeldDirectoryTest, SeesFilesAppearAndDisappearFromTheNextCheck) {
   ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
   dir.write("files/area/two.zip", "22");
   settle(2);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), -1);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 2);
   dir.write("files/area/two.zip", "2222");
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), 4);
   ASSERT_EQ(std::rename((dir / "files/area/one.zip").c_str(), (dir / "files/area/uno.zip").c_str()),
             0);
   settle(3);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), -1);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\UNO.ZIP"), 1);
   ASSERT_EQ(std::remove((dir / "files/area/two.zip").c_str()), 0);
   settle(4);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\TWO.ZIP"), -1);
   EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+// A file in a held directory is opened there without a walk, by the walk's
+// rule for names; whatever the held index cannot answer for sure (a file
+// gone, a twin spelling, a new name) takes the walk and its answer.
+TEST_F(HeldDirectoryTest, OpensAFileInAHeldDirectoryWithoutAWalk) {
+  dir.write("files/area/Notes.txt", "notes");
+  dir.write("files/area/gone.txt", "gone");
+  settle(2);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  const std::uint64_t walks = fs.walks();
+  EXPECT_EQ(readAll("C:\\FILES\\AREA\\NOTES.TXT"), "notes");
+  EXPECT_EQ(readAll("C:\\FILES\\AREA\\notes.txt"), "notes");
+  EXPECT_EQ(fs.walks(), walks);
+  ASSERT_EQ(std::remove((dir / "files/area/gone.txt").c_str()), 0);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA\\GONE.TXT"), HostStatus::NotFound);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA\\NONE.TXT"), HostStatus::NotFound);
+  EXPECT_EQ(openRead("C:\\FILES\\AREA"), HostStatus::IsDirectory);
+  EXPECT_EQ(fs.walks(), walks + 3);
 }
 
 // Opening a file in the directory (as each pass over FILES.BBS begins) makes
@@ -137,18 +165,51 @@ TEST_F(HeldDirectoryTest, OpeningAFileThereMakesTheNextLookupCheckTheWholePath) 
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\one.zip"), 5);
 }
 
-// A change that leaves every name found still there (here an exact twin
-// beside a name found ignoring case) is seen at the next full check, which
-// comes once a second.
+// A change made meanwhile by someone else (here an exact twin beside a name
+// found ignoring case) is seen at the next full check, which comes once a
+// second; the clock is read once per batch of lookups.
 TEST_F(HeldDirectoryTest, TheWholePathIsCheckedOnceASecond) {
   ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
   dir.write("files/area/ONE.ZIP", "123");
   settle(2);
   clock.advance(HeldDirectories::kCheckSeconds);
-  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  for (int i = 0; i < 2 * HeldDirectories::kLookupsPerClockRead; ++i) {
+    ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1) << i;
+  }
   clock.advance(0.01);
+  int lookups = 1;
+  while (sizeOf("C:\\FILES\\AREA\\ONE.ZIP") == 1 &&
+         lookups <= HeldDirectories::kLookupsPerClockRead) {
+    ++lookups;
+  }
+  EXPECT_LE(lookups, HeldDirectories::kLookupsPerClockRead);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 3);
   EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+// The run's own changes beside the areas (its lock file, its temporaries and
+// their renames into place) leave the held directories and their indexes
+// trusted: lookups walk no path again, and the lists are found as the run
+// left them.
+TEST_F(HeldDirectoryTest, TheRunsOwnChangesKeepTheDirectoriesTrusted) {
+  PosixFileSystem here{DriveMap{{'C', dir.path()}}, clock};
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  std::unique_ptr<RunLock> lock;
+  std::unique_ptr<WritableFile> list;
+  ASSERT_EQ(here.lockRun(lock), HostStatus::Ok);
+  ASSERT_EQ(here.openWrite("ALLFILES.LST", list), HostStatus::Ok);
+  ASSERT_TRUE(here.findFirst("FILES\\AREA\\ONE.ZIP"));
+  const std::uint64_t walks = here.walks();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(here.findFirst("FILES\\AREA\\ONE.ZIP"));
+  ASSERT_EQ(list->append("line\r\n"), HostStatus::Ok);
+  ASSERT_EQ(list->sync(), HostStatus::Ok);
+  ASSERT_EQ(list->commit(), HostStatus::Ok);
+  EXPECT_TRUE(here.findFirst("FILES\\AREA\\ONE.ZIP"));
+  EXPECT_EQ(here.walks(), walks);
+  EXPECT_EQ(here.heldDirectories(), 1u);
+  // The list renamed into place is in the index of its directory.
+  EXPECT_EQ(here.findFirst("allfiles.lst")->size, 6);
+  ASSERT_EQ(::chdir(startDirectory.c_str()), 0);
 }
 
 TEST_F(HeldDirectoryTest, ADirectoryChangedTooRecentlyIsNotHeld) {

@@ -822,7 +822,8 @@ TEST_F(PosixFileSystemTest, ADirectoryTooLargeToIndexIsReadInstead) {
   EXPECT_EQ(unindexed.indexes().size(), 0u);
 }
 
-// The name index must see a directory's changes however it was used before.
+// The name index must see a directory's changes however it was used before,
+// from the next check on (a file opened there starts a new pass).
 TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
   dir.makeDirectory("area");
   dir.write("area/one.txt", "1");
@@ -833,8 +834,10 @@ TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
   EXPECT_EQ(fs.indexes().builds(), 2u);  // the drive's directory and AREA, once each
 
   dir.write("area/two.txt", "22");
+  ASSERT_EQ(openRead("C:\\AREA\\ONE.TXT"), HostStatus::Ok);
   EXPECT_EQ(fs.findFirst("C:\\AREA\\TWO.TXT")->size, 2);
   ASSERT_EQ(std::rename((dir / "area/one.txt").c_str(), (dir / "area/uno.txt").c_str()), 0);
+  ASSERT_EQ(openRead("C:\\AREA\\TWO.TXT"), HostStatus::Ok);
   EXPECT_FALSE(fs.findFirst("C:\\AREA\\ONE.TXT"));
   EXPECT_EQ(fs.findFirst("C:\\AREA\\UNO.TXT")->size, 1);
   EXPECT_EQ(fs.findFirst("C:\\AREA\\UNO.*")->size, 1);

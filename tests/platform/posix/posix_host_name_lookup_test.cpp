@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/held_directories.h"
 #include "platform/posix/posix_file_system.h"
 #include "support/fake_clock.h"
 #include "support/temp_board.h"
@@ -62,7 +63,9 @@ TEST_F(PosixHostNameLookup, AFileAddedIsSeenAtTheNextCheck) {
   EXPECT_EQ(sizeOf("late.readme"), -1);
   dir.write("files/area/late.readme", "4444");
   settle(2);
-  clock.advance(2.0);  // past the held directory's next full check
+  clock.advance(2.0);  // past the held directory's next full check, which comes
+                       // when a batch of lookups next reads the clock
+  for (int i = 0; i < HeldDirectories::kLookupsPerClockRead; ++i) sizeOf("none.readme");
   EXPECT_EQ(sizeOf("late.readme"), 4);
 
   dir.write("files/area/later.readme", "55555");

@@ -20,8 +20,9 @@ std::wstring hostPathOf(const TempDir& dir, const std::string& folder) {
   return withLongPathPrefix(fs::absolute(fs::path(dir / folder)).make_preferred().wstring());
 }
 
-// Sets the folder's write time `seconds` before now.
-void setFolderAge(const std::wstring& folder, std::uint64_t seconds) {
+// Sets the folder's write time `seconds` before now (after it, for a
+// negative age: a stamp no margin can trust).
+void setFolderAge(const std::wstring& folder, std::int64_t seconds) {
   const HANDLE handle = CreateFileW(folder.c_str(), FILE_WRITE_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -31,7 +32,7 @@ void setFolderAge(const std::wstring& folder, std::uint64_t seconds) {
   ULARGE_INTEGER ticks{};
   ticks.LowPart = now.dwLowDateTime;
   ticks.HighPart = now.dwHighDateTime;
-  ticks.QuadPart -= seconds * 10'000'000;
+  ticks.QuadPart -= static_cast<std::uint64_t>(seconds * 10'000'000);
   const FILETIME then{ticks.LowPart, ticks.HighPart};
   EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &then));
   CloseHandle(handle);
@@ -58,7 +59,7 @@ TEST(WindowsDirectoryIndexCache, AFolderIsListedAgainOnlyWhenItMayHaveChanged) {
   EXPECT_EQ(cache.builds(), 1u);
 
   dir.write("area/C.ZIP", "3");
-  setFolderAge(area, 0);                       // changed now, whatever stamp the new file left
+  setFolderAge(area, -1);                      // changed now, whatever stamp the new file left
   EXPECT_EQ(namesIn(cache, area, false), 2u);  // as it was read
   EXPECT_EQ(cache.builds(), 1u);
   EXPECT_EQ(namesIn(cache, area, true), 3u);
@@ -69,6 +70,31 @@ TEST(WindowsDirectoryIndexCache, AFolderIsListedAgainOnlyWhenItMayHaveChanged) {
   fs::remove_all(dir / "area");
   EXPECT_EQ(cache.find(area, true).names, nullptr);
   EXPECT_EQ(cache.size(), 0u);
+}
+
+// The run's own change to a folder (its lists, its lock file) leaves the
+// folder's index trusted: it is listed again once, then kept.
+TEST(WindowsDirectoryIndexCache, TheRunsOwnChangeKeepsAFolderTrusted) {
+  TempDir dir;
+  dir.write("lists/A.ZIP", "1");
+  const std::wstring lists = hostPathOf(dir, "lists");
+  setFolderAge(lists, 86400);
+  DirectoryIndexCache cache;
+  EXPECT_EQ(namesIn(cache, lists, true), 1u);
+  dir.write("lists/.ALLFILES.LST.tessarv-1", "");
+  setFolderAge(lists, -1);  // a stamp no margin would trust
+  cache.tookOwnChange(lists);
+  EXPECT_EQ(namesIn(cache, lists, true), 2u);
+  EXPECT_EQ(namesIn(cache, lists, true), 2u);
+  EXPECT_EQ(namesIn(cache, lists, false), 2u);
+  EXPECT_EQ(cache.builds(), 2u);
+
+  // Anyone else's change after it is no longer the run's own.
+  dir.write("lists/B.ZIP", "2");
+  setFolderAge(lists, -2);
+  EXPECT_EQ(namesIn(cache, lists, true), 3u);
+  EXPECT_EQ(namesIn(cache, lists, false), 3u);
+  EXPECT_EQ(cache.builds(), 4u);
 }
 
 TEST(WindowsDirectoryIndexCache, KeepsAtMostItsBoundOfFolders) {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -42,14 +43,64 @@ TEST(WindowsFileSystem, HiddenAndSystemFilesAreNeverFoundButReadOnlyOnesAre) {
   setAttributes("readonly.zip", FILE_ATTRIBUTE_READONLY);
   setAttributes("archive.zip", FILE_ATTRIBUTE_ARCHIVE);
   WindowsFileSystem files({{'C', dir.path()}});
-  EXPECT_FALSE(files.findFirst("C:\\HIDDEN.ZIP"));
-  EXPECT_FALSE(files.findFirst("C:\\SYSTEM.ZIP"));
-  EXPECT_FALSE(files.findFirst("C:\\H*.ZIP"));
-  EXPECT_TRUE(files.findFirst("C:\\READONLY.ZIP"));
-  EXPECT_TRUE(files.findFirst("C:\\ARCHIVE.ZIP"));
+  // Asked of each file, then (in a pass, once a file there was opened) of the
+  // folder's listing.
+  for (const bool inPass : {false, true}) {
+    SCOPED_TRACE(inPass ? "from the listing" : "from the file");
+    if (inPass) {
+      std::unique_ptr<ReadableFile> file;
+      ASSERT_EQ(files.openRead("C:\\ARCHIVE.ZIP", ShareMode::Compatible, file), HostStatus::Ok);
+    }
+    EXPECT_FALSE(files.findFirst("C:\\HIDDEN.ZIP"));
+    EXPECT_FALSE(files.findFirst("C:\\SYSTEM.ZIP"));
+    EXPECT_FALSE(files.findFirst("C:\\H*.ZIP"));
+    EXPECT_TRUE(files.findFirst("C:\\READONLY.ZIP"));
+    EXPECT_EQ(files.findFirst("C:\\ARCHIVE.ZIP")->size, 5);
+  }
   std::unique_ptr<WritableFile> writer;
   EXPECT_EQ(files.openWrite("C:\\READONLY.ZIP", writer), HostStatus::ReadOnly);
   setAttributes("readonly.zip", FILE_ATTRIBUTE_NORMAL);  // so the folder can go
+}
+
+// A pass over a folder (from the open of a file there) takes every entry's
+// facts from one listing made at its first lookup, with no call per entry:
+// a file that grows or appears meanwhile shows so from the next pass.
+TEST(WindowsFileSystem, APassTakesTheFactsOfOneListing) {
+  TempDir dir;
+  dir.write("area/FILES.BBS", "");
+  dir.write("area/one.zip", "1");
+  // The folder's write time on day `day` of 2000: old enough to trust.
+  const auto age = [&](WORD day) {
+    const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(),
+                                      FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const SYSTEMTIME then{2000, 1, 0, day, 12, 0, 0, 0};
+    FILETIME written{};
+    ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
+    EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
+    CloseHandle(folder);
+  };
+  age(1);
+  WindowsFileSystem files({{'C', dir.path()}});
+  const auto startPass = [&] {
+    std::unique_ptr<ReadableFile> file;
+    ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Compatible, file), HostStatus::Ok);
+  };
+  const auto sizeOf = [&](const char* path) {
+    const std::optional<FoundFile> found = files.findFirst(path);
+    return found ? found->size : -1;
+  };
+  startPass();
+  EXPECT_EQ(sizeOf("C:\\AREA\\ONE.ZIP"), 1);
+  dir.write("area/one.zip", "1234");
+  dir.write("area/two.zip", "22");
+  age(2);
+  EXPECT_EQ(sizeOf("C:\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(sizeOf("C:\\AREA\\TWO.ZIP"), -1);
+  startPass();
+  EXPECT_EQ(sizeOf("C:\\AREA\\ONE.ZIP"), 4);
+  EXPECT_EQ(sizeOf("C:\\AREA\\TWO.ZIP"), 2);
 }
 
 TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
