@@ -28,6 +28,24 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file) {
   readFailure_ = HostStatus::Ok;
   failureReason_ = {};
   lineEnds_ = LineEnds::Undecided;
+  taken_ = 0;
+  limited_ = false;
+}
+
+HostStatus LineReader::restart(platform::HostReason& reason) {
+  const std::uint64_t firstReading = taken_;
+  const HostStatus status = file_->rewind();
+  if (status != HostStatus::Ok) {
+    reason = file_->lastReason();
+    buffer_.clear();
+    position_ = 0;
+    dataEnded_ = true;
+    return status;
+  }
+  start(std::move(file_));
+  limit_ = firstReading;
+  limited_ = true;
+  return HostStatus::Ok;
 }
 
 void LineReader::stop() {
@@ -48,11 +66,16 @@ bool LineReader::fillBuffer() {
     position_ = 0;
   }
   while (!dataEnded_ && buffer_.size() <= position_) {
+    std::size_t wanted = kReadBuffer;
+    if (limited_)
+      wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit_ - taken_));
     std::size_t old = buffer_.size();
-    buffer_.resize(old + kReadBuffer);
+    buffer_.resize(old + wanted);
     std::size_t got = 0;
-    HostStatus status = file_->read(buffer_.data() + old, kReadBuffer, got);
+    HostStatus status =
+        wanted == 0 ? HostStatus::Ok : file_->read(buffer_.data() + old, wanted, got);
     buffer_.resize(old + got);
+    taken_ += got;
     if (status != HostStatus::Ok) {
       dataEnded_ = true;
       readFailure_ = status;

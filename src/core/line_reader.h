@@ -8,6 +8,7 @@
 // returned.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,11 @@ class LineReader {
   // Reads `file` from its first byte, its line ends not yet decided. The
   // buffer keeps its storage from file to file.
   void start(std::unique_ptr<platform::ReadableFile> file);
+  // Reads the file from its first byte again, and no further than the
+  // first reading took it: bytes it gained since are not read, so two
+  // readings of a file that grows give the same lines. Failures: the
+  // host's rewind (the reader then holds no data).
+  platform::HostStatus restart(platform::HostReason& reason);
   // Lets the file go.
   void stop();
   bool isOpen() const { return file_ != nullptr; }
@@ -50,7 +56,10 @@ class LineReader {
   LineEnds lineEnds_ = LineEnds::Undecided;
   std::string buffer_;
   std::size_t position_ = 0;
-  bool dataEnded_ = false;  // the host has no more bytes, or a Ctrl-Z was met
+  bool dataEnded_ = false;   // the host has no more bytes, or a Ctrl-Z was met
+  std::uint64_t taken_ = 0;  // bytes the host gave since the first byte
+  std::uint64_t limit_ = 0;  // for a reading again: where the first one ended
+  bool limited_ = false;
   platform::HostStatus readFailure_ = platform::HostStatus::Ok;
   platform::HostReason failureReason_;
 };

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/temporary_list_name.h"
 #include "support/file_reads.h"
 #include "support/foreign_lock.h"
+#include "support/posix/lock_change_race.h"
 #include "support/temp_board.h"
 
 namespace tessarv::platform {
@@ -499,6 +501,37 @@ TEST_F(PosixFileSystemTest, TheRunLockIsHeldAgainstASecondRun) {
   EXPECT_NE(status, HostStatus::Locked);
   EXPECT_FALSE(first);
   std::filesystem::current_path(home);
+}
+
+// The probe's open kept for reading: other programs may read beside it from
+// then on, and it reads the file from its first byte again when asked. A
+// program that takes the file during the change refuses it.
+TEST_F(PosixFileSystemTest, AProbesOpenIsKeptForReading) {
+  dir.write("files.bbs", "first line\r\n");
+  const std::string host = dir / "files.bbs";
+  std::unique_ptr<ReadableFile> probe;
+  ASSERT_EQ(fs.openRead("C:FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
+  ASSERT_TRUE(probe->sharingChangeable());
+  ASSERT_EQ(probe->shareForReading(), HostStatus::Ok);
+  EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Shared));
+  EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Exclusive));
+  char buffer[64];
+  std::size_t got = 0;
+  for (int reading = 0; reading < 2; ++reading) {
+    ASSERT_EQ(probe->read(buffer, sizeof buffer, got), HostStatus::Ok);
+    EXPECT_EQ(std::string(buffer, got), "first line\r\n");
+    ASSERT_EQ(probe->rewind(), HostStatus::Ok);
+  }
+  probe.reset();
+
+  tessarv::testing::LockChangeRace calls(host);
+  SystemClock clock;
+  PosixFileSystem taken(DriveMap{{'C', dir.path()}}, clock, calls);
+  ASSERT_EQ(taken.openRead("C:FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
+  EXPECT_EQ(probe->shareForReading(), HostStatus::Locked);
+  EXPECT_TRUE(calls.tookIt());
+  EXPECT_EQ(probe->lastReason().hostPath, host);
+  EXPECT_FALSE(probe->lastReason().text.empty());
 }
 
 // Refuses the status or the lock of every file opened, with one error number.
