@@ -348,6 +348,11 @@ bool Channels::writtenInPlace(Channel channel) const {
   return s && s->writer && s->writer->writtenInPlace();
 }
 
+std::string Channels::notCarriedOver(Channel channel) const {
+  const Slot* s = findSlot(channel);
+  return s && s->writer ? s->writer->notCarriedOver() : std::string();
+}
+
 ListFate Channels::fate(Channel channel) const {
   return valid(channel) ? fates_[index(channel)] : ListFate::None;
 }

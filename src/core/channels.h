@@ -122,6 +122,9 @@ class Channels {
   // True while the list open on the channel is written over the earlier one,
   // because its directory cannot take a new file.
   bool writtenInPlace(Channel channel) const;
+  // What of the earlier list the list open on the channel could not take
+  // over (platform::WritableFile::notCarriedOver); empty for none.
+  std::string notCarriedOver(Channel channel) const;
   ListFate fate(Channel channel) const;
 
   // The latest line read, on any channel: its file as opened and its number

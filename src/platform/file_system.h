@@ -128,6 +128,10 @@ class WritableFile {
   // The earlier list's identity, or the name the new one will take: two names
   // of one list (a hard or symbolic link) give the same identity.
   virtual FileId id() const = 0;
+  // What of the earlier list the new one could not take over, in words for
+  // the sysop ("the earlier list's owner and group (Operation not
+  // permitted)"); empty when it took all it should.
+  virtual std::string notCarriedOver() const { return {}; }
 };
 
 // Held by a run against a second run of the program that would write the

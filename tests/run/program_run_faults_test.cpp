@@ -131,7 +131,12 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
     case FileOperation::OpenWrite:
       if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
-      if (operation == FileOperation::OpenWrite) return core::FileErrorCode::TooManyFiles;
+      if (operation == FileOperation::OpenWrite) {
+        // A list's file that cannot be made says why.
+        if (status == HostStatus::NoSpace) return core::FileErrorCode::DiskFull;
+        if (status == HostStatus::IoError) return core::FileErrorCode::DeviceIoError;
+        return core::FileErrorCode::TooManyFiles;
+      }
       // An input the device cannot open is no file that is missing.
       return status == HostStatus::NotFound ? core::FileErrorCode::FileNotFound
                                             : core::FileErrorCode::DeviceIoError;
@@ -377,6 +382,35 @@ TEST_F(RunFaults, AFilesBbsAppendedToBetweenThePassesGivesTotalsOfItsEntries) {
   EXPECT_EQ(r.outcome.exitStatus, 0) << r.outcome.report;
   EXPECT_EQ(r.all, clean.all);
   EXPECT_EQ(r.news, clean.news);
+}
+
+// The superuser's run whose change of owner the host refuses: the lists are
+// replaced and standard error says which of them lost the earlier owner.
+TEST_F(RunFaults, ARootRunWhoseOwnerIsRefusedNamesTheLists) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser carries owners over";
+  struct RefusingOwner : platform::SystemCalls {
+    int fchown(int, uid_t, gid_t) override {
+      errno = EPERM;
+      return -1;
+    }
+  } calls;
+  testing::FakeClock clock;
+  const RunResult clean = runWith(clock, [](auto&) {});
+  const RunResult r = runOn([&] {
+    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+      EXPECT_EQ(::chown(list, 1234, 5678), 0);
+    }
+    return std::make_unique<platform::PosixFileSystem>(platform::DriveMap{}, clock, calls);
+  });
+  EXPECT_EQ(r.outcome.exitStatus, 0);
+  EXPECT_EQ(r.all, clean.all);
+  EXPECT_EQ(r.news, clean.news);
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    EXPECT_TRUE(hasMessage(r.outcome, "tessarv: warning: " + std::string(list) +
+                                          ": the new list does not keep the earlier list's "
+                                          "owner and group (Operation not permitted)\n"))
+        << r.outcome.report;
+  }
 }
 
 // What skipping the failed open leaves in both lists, and the exit status.
