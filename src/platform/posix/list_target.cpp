@@ -176,36 +176,37 @@ class PosixListOpening final : public ListOpening {
 
   Made makeTemporary(const std::string& name, std::unique_ptr<WritableFile>& out,
                      HostStatus& failure) override {
+    // Its path before the file is made: should memory run out once it is
+    // there, the file goes without another allocation.
+    const std::string path = joinPath(target_.directory, name);
     // Readable by no one else until its bits are the earlier list's.
     Descriptor file;
     if (const Made made = create(name, hasEarlier_ ? 0600 : 0666, file, failure);
         made != Made::Made) {
       return made;
     }
-    CarriedOver carried;
-    if (hasEarlier_) {
-      carryOwner(calls_, file.get(), earlier_, carried);
-      if (calls_.fchmod(file.get(), earlier_.st_mode & 07777) != 0) {
-        carried.mode = std::strerror(errno);
-        // Left private, the list would shut its readers out: it is made
-        // again with the bits of a new list (0666 less the umask).
-        (void)::unlinkat(directory_.get(), name.c_str(), 0);
-        file = Descriptor();
-        if (const Made made = create(name, 0666, file, failure); made != Made::Made) return made;
-        carried.owner.clear();
-        carryOwner(calls_, file.get(), earlier_, carried);
-      }
-    }
-    // Made last, so that nothing can fail between the temporary file and the
-    // object that removes it; should memory run out, the file goes.
     try {
+      CarriedOver carried;
+      if (hasEarlier_) {
+        carryOwner(calls_, file.get(), earlier_, carried);
+        if (calls_.fchmod(file.get(), earlier_.st_mode & 07777) != 0) {
+          carried.mode = std::strerror(errno);
+          // Left private, the list would shut its readers out: it is made
+          // again with the bits of a new list (0666 less the umask).
+          (void)::unlinkat(directory_.get(), name.c_str(), 0);
+          file = Descriptor();
+          if (const Made made = create(name, 0666, file, failure); made != Made::Made) return made;
+          carried.owner.clear();
+          carryOwner(calls_, file.get(), earlier_, carried);
+        }
+      }
       std::string missed = notCarriedText(carried, earlier_, file.get());
       auto list = std::make_unique<PosixWritableFile>(
           std::move(file), id_, calls_, Replacement{std::move(directory_), name, target_.name});
       list->setNotCarriedOver(std::move(missed));
       out = std::move(list);
     } catch (...) {
-      (void)::unlink(joinPath(target_.directory, name).c_str());
+      (void)::unlink(path.c_str());
       throw;
     }
     return Made::Made;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -457,6 +458,22 @@ TEST_F(PosixFileSystemTest, WhatTheNewListCannotKeepIsTold) {
     EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
   }
   ::umask(mask);
+}
+
+// Memory that runs out once the temporary file is made, as the list's own
+// object is: the file goes with it.
+TEST_F(PosixFileSystemTest, MemoryRunningOutAsAListIsOpenedLeavesNoTemporary) {
+  struct OutOfMemory : SystemCalls {
+    int fchmod(int, mode_t) override { throw std::bad_alloc(); }
+  } calls;
+  dir.write("all.lst", "earlier\r\n");
+  SystemClock clock;
+  PosixFileSystem starved(DriveMap{{'C', dir.path()}}, clock, calls);
+  std::unique_ptr<WritableFile> file;
+  EXPECT_THROW(starved.openWrite("C:ALL.LST", file), std::bad_alloc);
+  EXPECT_FALSE(file);
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("all.lst"), "earlier\r\n");
 }
 
 // A symbolic link stays a link: the new list replaces its final target, and
