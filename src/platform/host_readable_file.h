@@ -11,17 +11,24 @@
 
 namespace tessarv::platform {
 
+// The Share of a host that fixes an open's sharing for its life.
+template <class Handle>
+HostStatus sharingFixed(const Handle&, std::string&) {
+  return HostStatus::Other;
+}
+
 // `Handle` owns the open file; `Read` reads at most `capacity` bytes of it
 // into `buffer`, `got` of them (0 at its end); `Rewind` goes back to its
 // first byte; `Share` turns a probe's exclusive hold into a reader's on the
-// same open, or is null where the host cannot change an open's sharing.
+// same open, or is sharingFixed where the host cannot change an open's
+// sharing.
 // Failures: the host's, with its words for them in `why`. `hostPath` names
 // the file in a failure's reason.
 template <class Handle,
           HostStatus (*Read)(const Handle&, char* buffer, std::size_t capacity, std::size_t& got,
                              std::string& why),
           HostStatus (*Rewind)(const Handle&, std::string& why),
-          HostStatus (*Share)(const Handle&, std::string& why) = nullptr>
+          HostStatus (*Share)(const Handle&, std::string& why) = sharingFixed<Handle>>
 class HostReadableFile final : public ReadableFile {
  public:
   HostReadableFile(Handle file, FileId id, std::string hostPath = {})
@@ -37,14 +44,10 @@ class HostReadableFile final : public ReadableFile {
     std::string why;
     return noted(Rewind(file_, why), why);
   }
-  bool sharingChangeable() const override { return Share != nullptr; }
+  bool sharingChangeable() const override { return Share != &sharingFixed<Handle>; }
   HostStatus shareForReading() override {
-    if constexpr (Share == nullptr) {
-      return HostStatus::Other;
-    } else {
-      std::string why;
-      return noted(Share(file_, why), why);
-    }
+    std::string why;
+    return noted(Share(file_, why), why);
   }
 
  private:
