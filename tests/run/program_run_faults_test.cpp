@@ -5,9 +5,10 @@
 // - a skipped failure leaves exactly what skipping that step leaves: a list
 //   whose creation was refused keeps its earlier content, a header file that
 //   could not be opened is not copied, an area whose FILES.BBS could not be
-//   opened for the first pass is missing from both lists whole, one whose
-//   second pass could not open it keeps its header blocks and its end line,
-//   a template that could not be opened gives ten blank block lines;
+//   opened (at its probe or as the probe's open is kept for reading) is
+//   missing from both lists whole, a control file that could not be opened
+//   keeps both earlier lists, a template that could not be opened gives ten
+//   blank block lines;
 // - a failure that ends the run, or a stop signal, gives its exit status and
 //   leaves both lists byte for byte as they were before the run, with no
 //   temporary file beside them; only a failure once the first list has taken
