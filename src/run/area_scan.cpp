@@ -316,11 +316,15 @@ ScanOutcome scanAreas(core::Run& run) {
   }
   listing::ListPair lists = listing::openLists(run);
   if (!run.channels.openHeld(core::Channel::AllHeaderOrControl)) {
-    // Gone or taken since its probe (the host could not keep the probe's
-    // open): lists of no area would pass for a board without areas.
+    // Taken by another program, or gone, since its probe: lists of no area
+    // would pass for a board without areas.
     run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
                       "; it could not be read after it was found, and no list was written");
     outcome.unreadControlFile = controlFile;
+    screen.write(controlFile);
+    screen.write(" ");
+    screen.write("not available");
+    screen.endLine();
     return outcome;
   }
 
