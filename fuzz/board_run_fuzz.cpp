@@ -42,6 +42,11 @@ class BoardOnly : public platform::FileSystem {
     if (leavesBoard(path)) return std::nullopt;
     return real_.findFirst(path);
   }
+  std::optional<platform::FoundFile> findHostName(std::string_view directory,
+                                                  std::string_view name) override {
+    if (leavesBoard(directory)) return std::nullopt;
+    return real_.findHostName(directory, name);
+  }
   // Names only: nothing is touched.
   platform::HostStatus hostPathOf(std::string_view path, std::string& hostPath) override {
     return real_.hostPathOf(path, hostPath);

@@ -58,6 +58,9 @@ class ChunkedFileSystem : public platform::FileSystem {
   }
   void removeLeftovers(std::string_view) override {}
   std::optional<platform::FoundFile> findFirst(std::string_view) override { return std::nullopt; }
+  std::optional<platform::FoundFile> findHostName(std::string_view, std::string_view) override {
+    return std::nullopt;
+  }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     if (dosPath.empty()) return platform::HostStatus::EmptyName;
     hostPath = "/fuzz/" + std::string(dosPath);

@@ -1,11 +1,15 @@
 // The line reader of the channel layer against a plain reading of the line
-// rule, over data handed over in chunks of fuzzed sizes.
-// Input: one byte N (0-7), N chunk sizes of two bytes each, then the file.
+// rule, over data handed over in chunks of fuzzed sizes, read as code page
+// 437 and with UTF-8 wanted.
+// Input: one byte N (0-7, and 8 for UTF-8 wanted), N chunk sizes of two
+// bytes each, then the file.
 #include <algorithm>
 #include <cstdint>
 
 #include "core/channels.h"
+#include "core/warnings.h"
 #include "fuzz_host.h"
+#include "platform/cp437_from_unicode.h"
 
 namespace {
 
@@ -57,12 +61,54 @@ std::vector<std::string> dosLines(const std::string& data) {
   return lines;
 }
 
-std::vector<std::string> referenceLines(std::string data) {
-  data = data.substr(0, data.find('\x1a'));
+std::vector<std::string> linesOf(std::string data) {
   data.erase(std::remove(data.begin(), data.end(), '\0'), data.end());
   const std::size_t firstEnd = data.find_first_of("\r\n");
   if (firstEnd != std::string::npos && data[firstEnd] == '\n') return unixLines(data);
   return dosLines(data);
+}
+
+// Well-formed UTF-8, written out by the table of lead bytes and the ranges
+// of their second byte.
+bool wellFormedUtf8(const std::string& data, bool& multiByte) {
+  multiByte = false;
+  for (std::size_t i = 0; i < data.size();) {
+    const auto b = static_cast<std::uint8_t>(data[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    multiByte = true;
+    std::size_t length = 0;
+    std::uint8_t low = 0x80, high = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) length = 2;
+    if (b >= 0xE0 && b <= 0xEF) length = 3;
+    if (b >= 0xF0 && b <= 0xF4) length = 4;
+    if (b == 0xE0) low = 0xA0;
+    if (b == 0xED) high = 0x9F;
+    if (b == 0xF0) low = 0x90;
+    if (b == 0xF4) high = 0x8F;
+    if (length == 0 || i + length > data.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<std::uint8_t>(data[i + k]);
+      if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::vector<std::string> referenceLines(std::string data, bool utf8Wanted) {
+  bool converted = data.rfind("\xEF\xBB\xBF", 0) == 0;
+  if (converted) data.erase(0, 3);
+  data = data.substr(0, data.find('\x1a'));
+  bool multiByte = false;
+  if (!converted && utf8Wanted && wellFormedUtf8(data, multiByte)) converted = multiByte;
+  std::vector<std::string> lines = linesOf(data);
+  if (converted) {
+    for (std::string& line : lines) line = tessarv::platform::cp437FromUtf8(line);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -70,6 +116,7 @@ std::vector<std::string> referenceLines(std::string data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size < 1) return 0;
   const std::size_t count = bytes[0] % 8;
+  const bool utf8Wanted = (bytes[0] & 8) != 0;
   if (size < 1 + 2 * count) return 0;
   std::vector<std::size_t> chunks;
   for (std::size_t i = 0; i < count; ++i) {
@@ -80,6 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   tessarv::fuzzing::ChunkedFileSystem files(data, chunks);
   ErrorPolicy policy;
   Channels channels(files, policy);
+  tessarv::core::Warnings warnings;
+  channels.chooseUnmarkedText(
+      utf8Wanted ? core::UnmarkedText::Utf8WhenValid : core::UnmarkedText::Cp437, warnings);
+  // UTF-16 has a reading of its own (util/text_decoder's tests).
+  if (data.rfind("\xFF\xFE", 0) == 0 || data.rfind("\xFE\xFF", 0) == 0) return 0;
   FUZZ_CHECK(channels.openRead(core::Channel::Probe, "IN.TXT"));
   std::vector<std::string> lines;
   while (!channels.atEnd(core::Channel::Probe)) {
@@ -88,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     lines.push_back(line);
     FUZZ_CHECK(lines.size() <= data.size());
   }
-  FUZZ_CHECK(lines == referenceLines(data));
+  FUZZ_CHECK(lines == referenceLines(data, utf8Wanted));
   // Past the end a read fails with 62, is skipped, and leaves its variable.
   std::string kept = "kept";
   FUZZ_CHECK(!channels.readLine(core::Channel::Probe, kept));

@@ -37,6 +37,7 @@ struct Channels::Slot {
   // after closing, for naming where a failure was met.
   std::string name;
   long linesRead = 0;
+  bool noteUtf8 = false;  // name the file if it proves to be UTF-8 read as code page 437
 };
 
 Channels::Channels(platform::FileSystem& files, ErrorPolicy& policy)
@@ -83,7 +84,13 @@ bool Channels::isOpenForWriting(Channel channel) const {
   return s && s->writer;
 }
 
-bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share) {
+void Channels::chooseUnmarkedText(UnmarkedText unmarked, Warnings& warnings) {
+  unmarked_ = unmarked;
+  warnings_ = &warnings;
+}
+
+bool Channels::openForReading(Channel channel, std::string_view name, platform::ShareMode share,
+                              UnmarkedText unmarked) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
     return fail(FileErrorCode::BadFileNameOrNumber, name);
@@ -95,18 +102,21 @@ bool Channels::openForReading(Channel channel, std::string_view name, platform::
     return fail(openReadCode(status), name, 0, reasonText(files_.lastReason()));
   }
   Slot& s = slot(channel);
-  s.reader.start(std::move(reader));
+  s.reader.start(std::move(reader), unmarked);
   s.name.assign(name);
   s.linesRead = 0;
+  s.noteUtf8 = false;
   return true;
 }
 
 bool Channels::openRead(Channel channel, std::string_view name) {
-  return openForReading(channel, name, platform::ShareMode::Compatible);
+  if (!openForReading(channel, name, platform::ShareMode::Compatible, unmarked_)) return false;
+  slot(channel).noteUtf8 = warnings_ != nullptr && unmarked_ == UnmarkedText::Cp437;
+  return true;
 }
 
 bool Channels::openProbe(Channel channel, std::string_view name) {
-  return openForReading(channel, name, platform::ShareMode::Exclusive);
+  return openForReading(channel, name, platform::ShareMode::Exclusive, UnmarkedText::Cp437);
 }
 
 bool Channels::openProbed(Channel channel, std::string_view name) {
@@ -170,9 +180,10 @@ bool Channels::keepForReading(Channel channel, std::string_view name,
     return fail(openReadCode(status), name, 0, reasonText(reason));
   }
   Slot& s = slot(channel);
-  s.reader.start(std::move(probe));
+  s.reader.start(std::move(probe), unmarked_);
   s.name.assign(name);
   s.linesRead = 0;
+  s.noteUtf8 = warnings_ != nullptr && unmarked_ == UnmarkedText::Cp437;
   return true;
 }
 
@@ -221,13 +232,13 @@ bool Channels::openWrite(Channel channel, std::string_view name) {
   return true;
 }
 
-bool Channels::readLine(Channel channel, std::string& line) {
+bool Channels::readLine(Channel channel, std::string& line, std::string* asRead) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (s.writer) return fail(FileErrorCode::InputPastEndOfFile, s.name);
-  const bool read = s.reader.readLine(line);
+  const bool read = s.reader.readLine(line, asRead);
   reportReadFailure(s);
   if (!read) return fail(FileErrorCode::InputPastEndOfFile, s.name, s.linesRead + 1);
   ++s.linesRead;
@@ -237,6 +248,7 @@ bool Channels::readLine(Channel channel, std::string& line) {
 
 // A host read that failed ends the file's data where it failed.
 void Channels::reportReadFailure(Slot& s) {
+  if (!s.reader.readFailed()) return;  // the case of every line
   platform::HostReason reason;
   const HostStatus failure = s.reader.takeReadFailure(reason);
   if (failure != HostStatus::Ok) {
@@ -314,6 +326,8 @@ bool Channels::commit(Channel channel) {
 void Channels::release(Channel channel, bool quietly) {
   auto& p = slots_[index(channel)];
   if (!p) return;
+  if (!quietly && p->noteUtf8 && p->reader.isOpen()) noteUtf8(channel, *p);
+  p->noteUtf8 = false;
   p->reader.stop();
   if (!p->writer) return;
   auto writer = std::move(p->writer);
@@ -324,6 +338,19 @@ void Channels::release(Channel channel, bool quietly) {
     return;
   }
   fates_[index(channel)] = writer->discard() ? ListFate::Kept : ListFate::Cut;
+}
+
+// Told when the file is let go, when all of it has been seen.
+void Channels::noteUtf8(Channel channel, Slot& s) {
+  if (!s.reader.utf8ReadAsCp437()) return;
+  std::string text = shownText(s.name) +
+                     ": UTF-8 text read as code page 437 (an accented letter shows as two or "
+                     "three characters); --input-charset=utf-8 reads it as UTF-8";
+  if (channel == Channel::Probe) {
+    warnings_->notice(std::move(text));
+  } else {
+    warnings_->warn(std::move(text));
+  }
 }
 
 void Channels::close(Channel channel) {

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "core/error_policy.h"
+#include "core/line_reader.h"
+#include "core/warnings.h"
 #include "platform/file_system.h"
 
 namespace tessarv::core {
@@ -52,6 +54,15 @@ class Channels {
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
+
+  // How a file opened with openRead, openProbed or openHeld (FILES.BBS,
+  // FLSEARCH.CTL, header files, templates) is read when it begins with no
+  // byte order mark; a file
+  // opened with openProbe (TESSARV.CFG) is code page 437 without one. With
+  // Cp437, each such file that proves to be UTF-8 throughout is named once
+  // in `warnings` when it is closed (reading what is left of it to tell): a
+  // notice for a FILES.BBS on the probe channel, a warning for the others.
+  void chooseUnmarkedText(UnmarkedText unmarked, Warnings& warnings);
 
   // Opens an existing file for reading with the ordinary sharing.
   // Failures: 52 empty name, 64 malformed name, 68 missing drive, 55 channel in
@@ -89,10 +100,12 @@ class Channels {
   // channel; 67 anything else.
   bool openWrite(Channel channel, std::string_view name);
 
-  // Cuts the next text line as a LineReader does (core/line_reader.h).
-  // Failures: 52 channel not open, 62 nothing left or the channel is open for
-  // writing; 57 the host failed the read (the data ends there).
-  bool readLine(Channel channel, std::string& line);
+  // Cuts the next text line as a LineReader does (core/line_reader.h), in
+  // code page 437; `asRead`, when given, receives the line as the file holds
+  // it (UTF-8 for a file read as UTF-8). Failures: 52 channel not open, 62
+  // nothing left or the channel is open for writing; 57 the host failed the
+  // read (the data ends there).
+  bool readLine(Channel channel, std::string& line, std::string* asRead = nullptr);
   // True when the next read would meet the end of the data or a Ctrl-Z.
   // Failures: 52 channel not open (answers false), 54 open for writing.
   bool atEnd(Channel channel);
@@ -137,9 +150,11 @@ class Channels {
   static std::size_t index(Channel channel);
   Slot& slot(Channel channel);
   const Slot* findSlot(Channel channel) const;
-  bool openForReading(Channel channel, std::string_view name, platform::ShareMode share);
+  bool openForReading(Channel channel, std::string_view name, platform::ShareMode share,
+                      UnmarkedText unmarked);
   bool keepForReading(Channel channel, std::string_view name,
                       std::unique_ptr<platform::ReadableFile> probe);
+  void noteUtf8(Channel channel, Slot& s);
   bool fail(FileErrorCode code, std::string_view name = {}, long line = 0,
             std::string_view reason = {});
   void reportReadFailure(Slot& s);
@@ -151,6 +166,8 @@ class Channels {
   std::array<std::unique_ptr<Slot>, kCount> slots_;
   std::array<ListFate, kCount> fates_{};
   Channel lastRead_ = Channel{};  // no channel until a line is read
+  UnmarkedText unmarked_ = UnmarkedText::Cp437;
+  Warnings* warnings_ = nullptr;  // where UTF-8 files read as code page 437 are named
   // What probeAndHold keeps for openHeld.
   std::unique_ptr<platform::ReadableFile> heldFile_;
   std::string heldName_;

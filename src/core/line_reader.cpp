@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/cp437_from_unicode.h"
+
 namespace tessarv::core {
 
 using platform::HostStatus;
+using util::TextEncoding;
 
 namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
-constexpr char kCtrlZ = 26;
 
 // The bytes that end a plain run of a text line. A plain loop: find_first_of
 // would search the set once for every byte of the line.
@@ -20,13 +22,17 @@ bool needsDecision(char c) {
 
 }  // namespace
 
-void LineReader::start(std::unique_ptr<platform::ReadableFile> file) {
+void LineReader::start(std::unique_ptr<platform::ReadableFile> file, UnmarkedText unmarked) {
   file_ = std::move(file);
+  unmarked_ = unmarked;
+  decoder_ = util::TextDecoder{};
   buffer_.clear();
+  ahead_.clear();
   position_ = 0;
   dataEnded_ = false;
   readFailure_ = HostStatus::Ok;
   failureReason_ = {};
+  everFailed_ = false;
   lineEnds_ = LineEnds::Undecided;
   taken_ = 0;
   limited_ = false;
@@ -42,7 +48,7 @@ HostStatus LineReader::restart(platform::HostReason& reason) {
     dataEnded_ = true;
     return status;
   }
-  start(std::move(file_));
+  start(std::move(file_), unmarked_);
   limit_ = firstReading;
   limited_ = true;
   return HostStatus::Ok;
@@ -50,6 +56,7 @@ HostStatus LineReader::restart(platform::HostReason& reason) {
 
 void LineReader::stop() {
   file_.reset();
+  ahead_.clear();
 }
 
 HostStatus LineReader::takeReadFailure(platform::HostReason& reason) {
@@ -60,42 +67,53 @@ HostStatus LineReader::takeReadFailure(platform::HostReason& reason) {
   return failure;
 }
 
+// One host read, its text appended to `text`.
+void LineReader::readChunk(std::string& text) {
+  if (chunk_.size() != kReadBuffer) chunk_.resize(kReadBuffer);
+  std::size_t wanted = kReadBuffer;
+  if (limited_) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit_ - taken_));
+  std::size_t got = 0;
+  const HostStatus status = wanted == 0 ? HostStatus::Ok : file_->read(chunk_.data(), wanted, got);
+  taken_ += got;
+  const std::size_t old = text.size();
+  decoder_.feed(std::string_view(chunk_.data(), std::min(got, kReadBuffer)), text);
+  if (status != HostStatus::Ok) {
+    dataEnded_ = true;
+    readFailure_ = status;
+    failureReason_ = file_->lastReason();
+    everFailed_ = true;
+    decoder_.finish(text);
+  } else if (got == 0) {
+    dataEnded_ = true;
+    decoder_.finish(text);
+  } else if (decoder_.ended()) {
+    dataEnded_ = true;  // a Ctrl-Z ends the data for good
+  }
+  // NUL bytes are dropped before anything else looks at the text, so they
+  // neither part a CR from its LF nor make a line of their own.
+  const auto fresh = text.begin() + static_cast<std::ptrdiff_t>(old);
+  text.erase(std::remove(fresh, text.end(), '\0'), text.end());
+}
+
 bool LineReader::fillBuffer() {
   if (position_ >= buffer_.size()) {
     buffer_.clear();
     position_ = 0;
   }
-  while (!dataEnded_ && buffer_.size() <= position_) {
-    std::size_t wanted = kReadBuffer;
-    if (limited_)
-      wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit_ - taken_));
-    std::size_t old = buffer_.size();
-    buffer_.resize(old + wanted);
-    std::size_t got = 0;
-    HostStatus status =
-        wanted == 0 ? HostStatus::Ok : file_->read(buffer_.data() + old, wanted, got);
-    buffer_.resize(old + got);
-    taken_ += got;
-    if (status != HostStatus::Ok) {
-      dataEnded_ = true;
-      readFailure_ = status;
-      failureReason_ = file_->lastReason();
-      return false;
-    }
-    if (got == 0) {
-      dataEnded_ = true;
+  while (buffer_.size() <= position_) {
+    if (!ahead_.empty()) {
+      buffer_.swap(ahead_.front());
+      ahead_.pop_front();
+    } else if (!dataEnded_) {
+      readChunk(buffer_);
+    } else {
       break;
     }
-    auto fresh = buffer_.begin() + static_cast<std::ptrdiff_t>(old);
-    // Ctrl-Z ends the data for good.
-    auto z = std::find(fresh, buffer_.end(), kCtrlZ);
-    if (z != buffer_.end()) {
-      buffer_.erase(z, buffer_.end());
-      dataEnded_ = true;
-    }
-    // NUL bytes are dropped before anything else looks at the data, so they
-    // neither part a CR from its LF nor make a line of their own.
-    buffer_.erase(std::remove(fresh, buffer_.end(), '\0'), buffer_.end());
+  }
+  // No line leaves before the file is known to be UTF-8 throughout or not;
+  // the lines before its first byte beyond ASCII read the same either way.
+  if (unmarked_ == UnmarkedText::Utf8WhenValid) {
+    while (!dataEnded_ && decoder_.utf8Pending()) readChunk(ahead_.emplace_back());
   }
   return buffer_.size() > position_;
 }
@@ -111,9 +129,35 @@ bool LineReader::atEnd() {
   return peekByte() < 0;
 }
 
-bool LineReader::readLine(std::string& line) {
-  if (peekByte() < 0) return false;
+bool LineReader::converting() const {
+  switch (decoder_.encoding()) {
+    case TextEncoding::Cp437:
+      return false;
+    case TextEncoding::Utf8:
+      return unmarked_ == UnmarkedText::Utf8WhenValid && !everFailed_;
+    case TextEncoding::Utf8Marked:
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+      return true;
+  }
+  return false;
+}
 
+bool LineReader::readLine(std::string& line, std::string* asRead) {
+  if (peekByte() < 0) return false;
+  cutLine(line);
+  // Decided by now: a line beyond ASCII was read ahead of until it was.
+  if (converting()) {
+    raw_.swap(line);
+    line = platform::cp437FromUtf8(raw_);
+    if (asRead) asRead->assign(raw_);
+  } else if (asRead) {
+    asRead->assign(line);
+  }
+  return true;
+}
+
+void LineReader::cutLine(std::string& line) {
   // Built in the caller's variable, which keeps its storage from line to line.
   std::string& text = line;
   text.clear();
@@ -156,7 +200,18 @@ bool LineReader::readLine(std::string& line) {
       text += '\r';
     }
   }
-  return true;
+}
+
+bool LineReader::utf8ReadAsCp437() {
+  if (!file_ || unmarked_ != UnmarkedText::Cp437) return false;
+  // What is left is only looked at, never kept.
+  while (!dataEnded_ && decoder_.utf8Possible()) {
+    buffer_.clear();
+    position_ = 0;
+    readChunk(buffer_);
+  }
+  readFailure_ = HostStatus::Ok;
+  return !everFailed_ && decoder_.encoding() == TextEncoding::Utf8;
 }
 
 }  // namespace tessarv::core

@@ -18,8 +18,18 @@ struct ContinuationStyles {
 
 struct ListingOptions {
   ContinuationStyles continuation{};
-  // A tab in a FILES.BBS entry line or an FLSEARCH.CTL line reads as a blank.
+  // A tab in a FILES.BBS line reads as the blanks up to the next multiple of
+  // eight columns before the line is classified (as one blank inside an
+  // entry line), and a tab in an FLSEARCH.CTL line as a blank.
   bool tabs = false;
+  // A FILES.BBS line whose first word is the host's name of a file of the
+  // area is an entry for that file, where the 8.3 rules would refuse or cut
+  // the word.
+  bool longNames = false;
+  // --input-charset=utf-8: an input file without a byte order mark is read
+  // as UTF-8 when it is valid UTF-8 throughout and holds a character of more
+  // than one byte.
+  bool utf8Input = false;
 };
 
 // The styles of "--continuation=STYLES": a comma-separated list of "marker",

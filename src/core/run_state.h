@@ -69,7 +69,7 @@ struct RunOptions {
   // board that lists offline areas on purpose.
   bool quieter = false;
   // How FILES.BBS and FLSEARCH.CTL are read: the program's own dialect unless
-  // --continuation or --tabs says otherwise.
+  // --continuation, --tabs or --input-charset says otherwise.
   ListingOptions listing{};
 };
 
@@ -81,7 +81,10 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {}
+  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {
+    channels.chooseUnmarkedText(
+        options.listing.utf8Input ? UnmarkedText::Utf8WhenValid : UnmarkedText::Cp437, warnings);
+  }
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
 

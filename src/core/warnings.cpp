@@ -89,6 +89,10 @@ void Warnings::unavailable(std::string text) {
   add(Kind::Unavailable, std::move(text));
 }
 
+void Warnings::leftOut(std::string text) {
+  add(Kind::Unavailable, std::move(text));
+}
+
 void Warnings::setEnding(std::string text) {
   ending_ = withoutControls(std::move(text));
 }

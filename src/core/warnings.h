@@ -45,6 +45,9 @@ class Warnings {
   // too, so that status 0 never hides an area that dropped out; left out only
   // when the sysop asks for quieter still (-qq).
   void unavailable(std::string text);
+  // Files of an area that its FILES.BBS names but the lists leave out: shown
+  // and left out as an area not available is.
+  void leftOut(std::string text);
 
   // Why the run ended, without "tessarv: ": "run ended: disk full (error 61)
   // in ALLFILES.LST". Shown after every warning; a later call replaces it.

@@ -16,4 +16,12 @@ namespace tessarv::listing {
 std::optional<core::FileFacts> lookupFile(platform::FileSystem& files, core::ErrorPolicy& policy,
                                           std::string_view path);
 
+// The file of the area directory `directory` that the word `hostName` names
+// as the host spells names (exact first, then case ignored, no 8.3 rules), or
+// nothing; a word with a wildcard, a control character or a path separator
+// names nothing.
+std::optional<core::FileFacts> lookupHostName(platform::FileSystem& files,
+                                              std::string_view directory,
+                                              std::string_view hostName);
+
 }  // namespace tessarv::listing

@@ -5,6 +5,7 @@
 
 #include "util/number_text.h"
 #include "util/plain_text.h"
+#include "util/tab_expansion.h"
 
 namespace tessarv::listing {
 
@@ -74,10 +75,30 @@ LineReading classifyLine(std::string_view line, const core::ContinuationStyles& 
 }
 
 LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
+  if (options.tabs && line.find('\t') != std::string::npos) {
+    std::string expanded = util::expandTabs(line);
+    LineReading reading = classifyLine(expanded, options.continuation);
+    if (reading.lineClass == LineClass::Entry) {
+      tabsToBlanks(line);
+      return reading.lineClass;
+    }
+    if (reading.marker) expanded[*reading.marker] = kBlank;
+    line = std::move(expanded);
+    return reading.lineClass;
+  }
   LineReading reading = classifyLine(line, options.continuation);
   if (reading.marker) line[*reading.marker] = kBlank;
-  if (reading.lineClass == LineClass::Entry && options.tabs) tabsToBlanks(line);
   return reading.lineClass;
+}
+
+std::string_view firstWord(std::string_view line) {
+  if (line.empty() || line.front() == kBlank || line.front() == '\t') return {};
+  return line.substr(0, line.find_first_of(" \t"));
+}
+
+bool readsWholeAs83(std::string_view word) {
+  std::string name(word);
+  return normalizeFileName(name) == util::upperCase(word);
 }
 
 std::string normalizeFileName(std::string& line) {

@@ -41,13 +41,25 @@ LineReading classifyLine(std::string_view line, const core::ContinuationStyles& 
 
 // Classifies the line under the chosen dialect and turns it into the text the
 // scan goes on with: a continuation line's marker becomes a blank (the line
-// keeps its length), and with options.tabs every tab of an entry line becomes
-// a blank. Other lines stay as read.
+// keeps its length). With options.tabs the line is classified with each tab
+// read as the blanks up to the next multiple of eight columns, and goes on so
+// (a line led by a tab is an indented line); an entry line goes on with each
+// tab read as one blank instead. Other lines stay as read.
 LineClass prepareLine(std::string& line, const core::ListingOptions& options);
 
 // True for a FILES.BBS entry line: not empty, no blank at position 1, and the
 // first "." among the first nine characters stands at position 2 to 9.
 bool isEntryLine(std::string_view line);
+
+// The word a FILES.BBS line may name a file of its area by: the text up to
+// the first blank or tab, for a line that begins with neither; empty for any
+// other line.
+std::string_view firstWord(std::string_view line);
+
+// True when the 8.3 reading of an entry line that begins with `word` is the
+// whole word, upper-cased: a name part of one to eight characters, a dot, an
+// extension of up to three and nothing after it.
+bool readsWholeAs83(std::string_view word);
 
 // Trims the caller's text in place (whatever the result) and gives NAME.EXT
 // upper-cased, "nfnf" for a dotless name longer than eight characters, or

@@ -224,12 +224,16 @@ WrappedDescription wrapDescription(std::string_view description) {
 void ListWriter::writeEntryLine(std::string_view name, const core::FileFacts& facts,
                                 std::string_view description) {
   WrappedDescription wrapped = wrapDescription(description);
-  // Names are at most 12 characters; the date never runs into the name.
-  std::size_t pad = name.size() < 13 ? 13 - name.size() : 1;
+  // A host's long name does not fit the field: it stands on a line of its
+  // own, and the entry follows with the field blank.
+  constexpr std::size_t kNameField = 13;
+  const bool ownLine = name.size() >= kNameField;
+  if (ownLine) writeLine(name);
+  const std::string_view field = ownLine ? std::string_view() : name;
   std::string line;
-  line.reserve(name.size() + pad + 18 + wrapped.lineText.size());
-  line.append(name);
-  line.append(pad, ' ');
+  line.reserve(kNameField + 18 + wrapped.lineText.size());
+  line.append(field);
+  line.append(kNameField - field.size(), ' ');
   line += facts.date;
   line += ' ';
   line += sizeField(facts.size);

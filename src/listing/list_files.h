@@ -51,7 +51,9 @@ class ListWriter {
   // One line as it stands. True when it was written.
   bool writeLine(std::string_view text);
   // The entry line: name, date, size in 7 columns ("%" and all digits when
-  // it does not fit), the description's first part; then its wrap lines.
+  // it does not fit), the description's first part; then its wrap lines. A
+  // name of more than 12 characters stands alone on a line before it, and
+  // the entry line's name field is blank.
   void writeEntryLine(std::string_view name, const core::FileFacts& facts,
                       std::string_view description);
   // A description continuation: 34 blanks and the text without outer blanks.

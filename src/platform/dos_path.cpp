@@ -119,6 +119,14 @@ bool hasWildcard(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
 }
 
+bool isPlainHostName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127 || c == '\\' || c == '/' || c == '*' || c == '?';
+  });
+}
+
 char foldCase(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }

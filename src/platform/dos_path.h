@@ -47,6 +47,11 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
 
 bool hasWildcard(std::string_view component);
 
+// True for a text that can be one file's name on every host, whatever DOS
+// makes of it: not empty, not "." or "..", and no separator ("\" or "/"),
+// wildcard ("*" or "?") or control byte (below 32, and 127).
+bool isPlainHostName(std::string_view name);
+
 // Names are compared ignoring the case of the letters a to z only.
 char foldCase(char c);
 std::string foldCase(std::string_view text);

@@ -210,6 +210,17 @@ class FileSystem {
   // mapped.
   virtual HostReason lastReason() const { return {}; }
 
+  // A name as the host spells it, beyond DOS's rules (long names, several
+  // dots, bytes from 128 up, no extension): the first ordinary file of the
+  // directory `dosDirectory` (a DOS path text) whose name is `hostName`,
+  // exactly when an entry has it, else equal to it ignoring a-z case; never
+  // a short alias. Answered from the directory's name index, so a name that
+  // is not there costs no call to the host; the index is as current as
+  // findFirst's. Nothing for a name that isPlainHostName refuses, and for
+  // what findFirst never finds. Any failure is simply "nothing found".
+  virtual std::optional<FoundFile> findHostName(std::string_view dosDirectory,
+                                                std::string_view hostName) = 0;
+
   // Where a DOS path text leads on the host, to tell the sysop: the absolute
   // host path, each component that exists under its host name and the rest as
   // written, so that a missing directory shows where it was looked for.

@@ -27,7 +27,15 @@ std::string AreaFindings::Names::text() const {
   return out + ")";
 }
 
+void AreaFindings::FirstOf::add(std::string_view lineText, long number) {
+  if (count++ > 0) return;
+  lineNumber = number;
+  text.assign(lineText);
+}
+
 void AreaFindings::entryLine(std::string_view line, long lineNumber) {
+  // A line led by a tab has no name before its tab (see tabLed).
+  if (!line.empty() && line.front() == '\t') return;
   if (!hasTabAfterName(line)) return;
   if (tabLines_++ == 0) firstTabLine_ = lineNumber;
 }
@@ -38,6 +46,14 @@ void AreaFindings::notFound(const std::string& name) {
 
 void AreaFindings::empty(const std::string& name) {
   empty_.add(name);
+}
+
+void AreaFindings::unlisted(std::string_view word, long lineNumber) {
+  unlisted_.add(word, lineNumber);
+}
+
+void AreaFindings::tabLed(std::string_view line, long lineNumber) {
+  tabLed_.add(line, lineNumber);
 }
 
 void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) const {
@@ -55,6 +71,25 @@ void AreaFindings::report(core::Warnings& warnings, std::string_view filesBbs) c
       text += files(empty_.count) + " of size 0 " + empty_.text();
     }
     warnings.notice(text);
+  }
+  // Files on disk that the lists leave out: told in a quiet run too.
+  if (unlisted_.count > 0) {
+    const bool one = unlisted_.count == 1;
+    warnings.leftOut(file + ": " + std::to_string(unlisted_.count) +
+                     (one ? " line names a file of this area that is not listed ("
+                          : " lines name files of this area that are not listed (the first: ") +
+                     "line " + std::to_string(unlisted_.lineNumber) + " " +
+                     core::quotedText(unlisted_.text) + "); --long-names lists " +
+                     (one ? "it" : "them"));
+  }
+  if (tabLed_.count > 0) {
+    const bool one = tabLed_.count == 1;
+    warnings.notice(file + ": " + std::to_string(tabLed_.count) +
+                    (one ? " line begins with a tab and was read as an entry line ("
+                         : " lines begin with a tab and were read as entry lines (the first: ") +
+                    "line " + std::to_string(tabLed_.lineNumber) + " " +
+                    core::quotedText(tabLed_.text) + "); --tabs --continuation=indent reads " +
+                    (one ? "it as a description" : "them as descriptions"));
   }
   if (tabLines_ > 0) {
     const bool one = tabLines_ == 1;

@@ -1,7 +1,8 @@
 // What the first pass over one FILES.BBS finds worth a word to the sysop:
-// listed files that are not on disk or have no bytes, and entry lines whose
-// name and description are parted by a tab. One notice per kind for the
-// area, with the counts and the first few names.
+// listed files that are not on disk or have no bytes, entry lines whose
+// name and description are parted by a tab, files of the area that lines
+// name and do not list, and entry lines led by a tab. One line per kind for
+// the area, with the counts and the first few names.
 #pragma once
 
 #include <string>
@@ -21,6 +22,12 @@ class AreaFindings {
   void entryLine(std::string_view line, long lineNumber);
   void notFound(const std::string& name);
   void empty(const std::string& name);
+  // A line whose first word `word` names a file of the area that the line
+  // does not list: not an entry line, or an entry line whose 8.3 reading
+  // names no file or, cutting the word, another file.
+  void unlisted(std::string_view word, long lineNumber);
+  // An entry line `line` that begins with a tab, whose file was not found.
+  void tabLed(std::string_view line, long lineNumber);
 
   // The notices for FILES.BBS `filesBbs` (as the board names it), if any.
   void report(core::Warnings& warnings, std::string_view filesBbs) const;
@@ -36,6 +43,15 @@ class AreaFindings {
   Names empty_;
   long tabLines_ = 0;
   long firstTabLine_ = 0;
+  // Lines by count, with the first one's number and text.
+  struct FirstOf {
+    long count = 0;
+    long lineNumber = 0;
+    std::string text;
+    void add(std::string_view lineText, long number);
+  };
+  FirstOf unlisted_;
+  FirstOf tabLed_;
 };
 
 // True for an entry line whose file name and description are parted by a

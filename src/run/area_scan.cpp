@@ -1,11 +1,14 @@
 #include "run/area_scan.h"
 
+#include <algorithm>
+
 #include "core/open_failure.h"
 #include "listing/area_header.h"
 #include "listing/file_dates.h"
 #include "listing/file_lookup.h"
 #include "listing/input_formats.h"
 #include "listing/list_files.h"
+#include "platform/dos_path.h"
 #include "run/area_findings.h"
 #include "screen/status_panel.h"
 #include "util/number_text.h"
@@ -82,6 +85,30 @@ std::string_view entryPath(const core::AreaRecord& area, const std::string& name
   return path;
 }
 
+// True when an entry's name field stands for the bytes the file holds: in a
+// line converted from UTF-8 the characters from the first one beyond ASCII on
+// were converted, and a name field that reaches them is looked up with its
+// bytes as read. No DOS name holds those bytes (from 128 up), so such a name is
+// found nowhere, and a stand-in "?" of the conversion never becomes a
+// wildcard. `line` is the entry line as normalizeFileName left it.
+bool nameFieldAsRead(std::string_view line, std::string_view asRead) {
+  const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  const auto converted = std::find_if(asRead.begin(), asRead.end(), beyondAscii);
+  if (converted == asRead.end()) return true;
+  const std::size_t dot = line.find('.');
+  const std::size_t end = dot == std::string_view::npos ? line.size() : dot + 4;
+  return static_cast<std::size_t>(converted - asRead.begin()) >= end;
+}
+
+// Whether the 8.3 lookup of an entry line was already the lookup of its
+// whole first word: the word reads whole as 8.3 and DOS takes it as a name.
+bool lookedUpAs83(const std::string& word) {
+  platform::DosPath parsed;
+  return listing::readsWholeAs83(word) &&
+         platform::parseDosPath(word, platform::Wildcards::Refused, parsed) ==
+             platform::HostStatus::Ok;
+}
+
 // The scan of one area, over the run's services and the two lists.
 class AreaScan {
  public:
@@ -94,13 +121,16 @@ class AreaScan {
   bool isNew(const core::FileFacts& facts) const {
     return listing::isNewFile(facts.date, run_.todayDate, run_.config.newFileDays);
   }
-  core::FileFacts lookUp(const std::string& name, std::string& path) {
-    return listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path))
-        .value_or(core::FileFacts{});
+  std::optional<core::FileFacts> lookUpWord(std::string_view word) {
+    return listing::lookupHostName(run_.files(), area_.directory, word);
   }
+  struct EntryReading;
+  std::optional<EntryReading> readEntry(std::string& line, const std::string* asRead,
+                                        const std::string& word, listing::LineClass kind,
+                                        std::string& path, bool& wordTried);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, PassState& pass);
+  void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
@@ -110,27 +140,99 @@ class AreaScan {
   AreaOutcome outcome_;
 };
 
+// An entry line as the scan reads it: the name it is listed by and the file
+// that name found, if any.
+struct AreaScan::EntryReading {
+  std::string name;
+  std::optional<core::FileFacts> found;
+};
+
+// `line` as read and classified by prepareLine (`kind`), whose first word as
+// read is `word`; trims an entry line in place, as normalizeFileName does.
+// Nothing for a line that is no entry. With --long-names the whole word is
+// tried first where the 8.3 reading would refuse or cut it, and after it
+// where that reading takes the word whole and finds nothing (DOS refuses
+// some names that hosts take); `wordTried` tells whether it was looked up.
+std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
+                                                          const std::string* asRead,
+                                                          const std::string& word,
+                                                          listing::LineClass kind,
+                                                          std::string& path, bool& wordTried) {
+  wordTried = false;
+  const bool entry = kind == listing::LineClass::Entry;
+  const bool longNames = run_.options.listing.longNames && !word.empty();
+  const bool whole83 = entry && listing::readsWholeAs83(word);
+  const auto byWord = [&]() -> std::optional<EntryReading> {
+    wordTried = true;
+    std::optional<core::FileFacts> facts = lookUpWord(word);
+    if (!facts) return std::nullopt;
+    listing::normalizeFileName(line);  // trimmed as any entry line is
+    return EntryReading{word, facts};
+  };
+  if (longNames && !whole83) {
+    if (std::optional<EntryReading> reading = byWord()) return reading;
+  }
+  if (!entry) return std::nullopt;
+  EntryReading reading;
+  reading.name = listing::normalizeFileName(line);
+  // A name field that reaches converted characters names no DOS file.
+  if (!asRead || nameFieldAsRead(line, *asRead)) {
+    reading.found =
+        listing::lookupFile(run_.files(), run_.policy, entryPath(area_, reading.name, path));
+  }
+  if (!reading.found && longNames && whole83) {
+    if (std::optional<EntryReading> wordReading = byWord()) return wordReading;
+  }
+  return reading;
+}
+
 void AreaScan::gatherTotals() {
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
+  std::string word;
   std::string path;
   long lineNumber = 0;
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     ++lineNumber;
     run_.screen().countProgressLine();
-    if (listing::prepareLine(line, run_.options.listing) != listing::LineClass::Entry) continue;
-    // With --tabs the line's tabs are blanks by now, and nothing is said.
-    outcome_.findings.entryLine(line, lineNumber);
-    std::string name = listing::normalizeFileName(line);
+    // The word as the file holds it (names are looked up by their bytes):
+    // prepareLine may turn a marker into a blank.
+    word.assign(listing::firstWord(asRead));
+    const listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
+    // With --tabs an entry line's tabs are blanks by now, and nothing is said.
+    const std::string withTab = line.find('\t') != std::string::npos ? line : std::string();
+    bool wordTried = false;
+    std::optional<EntryReading> reading =
+        readEntry(line, converted ? &asRead : nullptr, word, kind, path, wordTried);
+    if (!reading) {
+      if (!wordTried && !word.empty() && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      }
+      continue;
+    }
+    outcome_.findings.entryLine(withTab, lineNumber);
+    const std::string& name = reading->name;
     std::string description = listing::normalizeDescription(line, run_.config);
-    std::optional<core::FileFacts> found =
-        listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path));
+    const std::optional<core::FileFacts>& found = reading->found;
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     if (!found) {
-      outcome_.findings.notFound(name);
-    } else if (facts.size == 0) {
-      outcome_.findings.empty(name);
+      if (!wordTried && !word.empty() && !lookedUpAs83(word) && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      } else if (!withTab.empty() && withTab.front() == '\t') {
+        outcome_.findings.tabLed(withTab, lineNumber);
+      } else if (name.find('\t') == std::string::npos) {
+        // A tab inside the name is told as a tab after it (entryLine).
+        outcome_.findings.notFound(name);
+      }
+    } else {
+      if (facts.size == 0) outcome_.findings.empty(name);
+      // The 8.3 reading cut the word and found another file than it names.
+      if (!wordTried && !word.empty() && !listing::readsWholeAs83(word) && lookUpWord(word)) {
+        outcome_.findings.unlisted(word, lineNumber);
+      }
     }
     if (facts.size != 0) {
       lists_.all.addToTotals(listing::parseDownloadCount(description, run_.config), facts.size);
@@ -162,12 +264,12 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, PassState& pass) {
+void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass) {
   auto& screen = run_.screen();
   pass.seenEntry = true;
-  std::string name = listing::normalizeFileName(line);
+  const std::string name = reading.name;
   std::string description = listing::normalizeDescription(line, run_.config);
-  const core::FileFacts facts = lookUp(name, pass.path);
+  const core::FileFacts facts = reading.found.value_or(core::FileFacts{});
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
     lists_.news.writeEntryLine(name, facts, description);
@@ -212,13 +314,19 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   auto& screen = run_.screen();
   core::Channels& channels = run_.channels;
   std::string line;
+  std::string asRead;
+  std::string word;
   screen.startProgressPass();
   while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line);
+    channels.readLine(core::Channel::Probe, line, &asRead);
+    const bool converted = line != asRead;
     screen.countProgressLine();
+    word.assign(listing::firstWord(asRead));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
-    if (kind == listing::LineClass::Entry) {
-      handleEntryLine(line, pass);
+    bool wordTried = false;
+    if (std::optional<EntryReading> reading =
+            readEntry(line, converted ? &asRead : nullptr, word, kind, pass.path, wordTried)) {
+      handleEntryLine(line, *reading, pass);
     } else {
       handleOtherLine(line, kind, pass);
     }

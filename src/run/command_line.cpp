@@ -50,9 +50,26 @@ constexpr OptionRow kOptions[] = {
        line.options.listing.continuation = *styles;
        return true;
      }},
-    {"tabs", 0, nullptr, "a tab in entries and FLSEARCH.CTL reads as a blank",
+    {"tabs", 0, nullptr, "tabs to 8-column stops; in entries one blank",
      [](CommandLine& line, std::string_view, std::string&) {
        line.options.listing.tabs = true;
+       return true;
+     }},
+    {"long-names", 0, nullptr, "a line led by a file's long name lists that file",
+     [](CommandLine& line, std::string_view, std::string&) {
+       line.options.listing.longNames = true;
+       return true;
+     }},
+    {"input-charset", 0, "CHARSET", "utf-8: read UTF-8 input files as UTF-8",
+     [](CommandLine& line, std::string_view value, std::string& reason) {
+       if (value == "utf-8") {
+         line.options.listing.utf8Input = true;
+       } else if (value == "cp437") {
+         line.options.listing.utf8Input = false;
+       } else {
+         reason = "option '--input-charset' takes utf-8 or cp437, not '" + std::string(value) + "'";
+         return false;
+       }
        return true;
      }},
     {"help", 'h', nullptr, "show this help and exit",

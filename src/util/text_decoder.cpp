@@ -63,6 +63,11 @@ TextEncoding TextDecoder::encoding() const {
   return TextEncoding::Cp437;
 }
 
+bool TextDecoder::utf8Pending() const {
+  return marked_ == TextEncoding::Cp437 && stage_ != Stage::Mark && !finished_ && !ended_ &&
+         utf8Valid_ && multiByte_;
+}
+
 void TextDecoder::feed(std::string_view bytes, std::string& text) {
   if (ended_ || finished_ || bytes.empty()) return;
   if (stage_ == Stage::Mark) {

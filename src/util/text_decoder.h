@@ -56,6 +56,12 @@ class TextDecoder {
   // UTF-8 is known once the data has ended (finish() or ended()), and it
   // reads Cp437 until then.
   TextEncoding encoding() const;
+  // True while an unmarked file has shown a character of more than one byte
+  // and is valid UTF-8 so far: only the rest of its data can tell whether it
+  // is UTF-8 throughout.
+  bool utf8Pending() const;
+  // False once a mark was read or an unmarked file's bytes broke UTF-8.
+  bool utf8Possible() const { return marked_ == TextEncoding::Cp437 && utf8Valid_; }
 
  private:
   enum class Stage { Mark, Bytes, Utf16 };

@@ -10,7 +10,9 @@
 #include <sstream>
 
 #include "listing/input_formats.h"
+#include "platform/dos_path.h"
 #include "support/temp_board.h"
+#include "util/plain_text.h"
 
 namespace tessarv {
 namespace {
@@ -233,6 +235,71 @@ TEST(CorpusRun, IndentedAndPipeDescriptionsFollowTheirEntries) {
     at = first;
   }
   EXPECT_GT(checked, 5000u);
+}
+
+// Every file on disk with a size that a line's first word names is listed
+// with --long-names, and told on standard error without it.
+TEST(CorpusRun, EveryFileALineNamesIsListedWithLongNamesAndToldWithout) {
+  if (!fs::is_directory(corpusDir())) {
+    GTEST_SKIP() << "no shared corpus at " << corpusDir()
+                 << " (only a developer's checkout has it)";
+  }
+  const std::vector<fs::path> lists = corpusLists();
+
+  TempDir board;
+  board.write("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n30\r\n.\r\n");
+  std::string control;
+  // Per area: its directory and the names of the files made for it.
+  std::vector<std::pair<std::string, std::vector<std::string>>> made;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const std::string dir = "AREA" + std::to_string(i + 1);
+    control += dir + " x " + lists[i].parent_path().filename().string() + "\r\n";
+    const std::string list = readFile(lists[i]);
+    board.write(dir + "/FILES.BBS", list);
+    std::vector<std::string> names;
+    std::vector<std::string> folded = {"files.bbs"};
+    for (const std::string& line : linesOf(list)) {
+      const std::string word(listing::firstWord(line));
+      // Names a host can hold, each spelling once; a hidden one is no file.
+      if (!platform::isPlainHostName(word) || word.front() == '.') continue;
+      if (std::find(folded.begin(), folded.end(), lowerCase(word)) != folded.end()) continue;
+      folded.push_back(lowerCase(word));
+      board.write(dir + "/" + word, std::string(names.size() % 700 + 1, 'x'));
+      board.setAge(dir + "/" + word, 100);
+      names.push_back(word);
+    }
+    count += names.size();
+    made.emplace_back(dir, names);
+  }
+  board.write("FLSEARCH.CTL", control);
+  ASSERT_GT(count, 1000u);
+
+  const auto listed = [](const std::string& all, const std::string& name) {
+    return all.find("\r\n" + name + " ") != std::string::npos ||
+           all.find("\r\n" + name + "\r\n") != std::string::npos ||
+           all.find("\r\n" + util::upperCase(name) + " ") != std::string::npos;
+  };
+  testing::ProgramResult result = testing::runProgramIn(board.path(), {}, {"-q", "--long-names"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  std::string all = board.read("ALLFILES.LST");
+  for (const auto& [dir, names] : made) {
+    for (const std::string& name : names) EXPECT_TRUE(listed(all, name)) << dir << " " << name;
+  }
+
+  result = testing::runProgramIn(board.path(), {}, {"-q"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  all = board.read("ALLFILES.LST");
+  std::size_t told = 0;
+  for (const auto& [dir, names] : made) {
+    const bool leftOut = std::any_of(names.begin(), names.end(),
+                                     [&](const std::string& name) { return !listed(all, name); });
+    if (!leftOut) continue;
+    ++told;
+    EXPECT_NE(result.err.find("tessarv: warning: " + dir + "\\FILES.BBS: "), std::string::npos)
+        << dir;
+  }
+  EXPECT_GT(told, 0u);
 }
 
 }  // namespace

@@ -137,11 +137,11 @@ TEST_F(DialectRun, TabsPartNameFromDescriptionAndControlFields) {
   const std::string newEntry = entry("NEW.ZIP", date("T1/new.zip"), 10, "[4] New tabbed tool");
   EXPECT_EQ(body(board.read("ALLFILES.LST")),
             joined({block(false, "Tab Area", "3", "4", "111"),
-                    {"Tabbed\theader line", newEntry,
+                    {"Tabbed  header line", newEntry,
                      entry("OLD.C", date("T1/old.c"), 100, "[0] Old source"),
                      entry("SHORT.ZIP", date("T1/short.zip"), 1, "SHORT.ZIP x"), " "}}));
   EXPECT_EQ(body(board.read("NEWFILES.LST")), joined({block(true, "Tab Area", "1", "4", "10"),
-                                                      {"Tabbed\theader line", newEntry, " "}}));
+                                                      {"Tabbed  header line", newEntry, " "}}));
 }
 
 // A board in the program's own dialect reads the same with every option on.

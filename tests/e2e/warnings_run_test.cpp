@@ -398,11 +398,10 @@ TEST(WarningsRun, InputTextsStayOnOneLine) {
         0,
         {kWarning + "TESSARV.CFG, line 5 \"se\\x1b[31mven\": not a number, read as 0 days; no file "
                     "dated today or earlier counts as new, so NEWFILES.LST lists nothing",
-         kWarning + "A1\\FILES.BBS: 2 listed files not found (\\x09\\x09  3.0 D, B\\x1bD.ZIP)",
-         kWarning + "A1\\FILES.BBS: 1 entry line has a tab between the file name and the "
-                    "description (line 2); a tab is no blank to the line rules, so the download "
-                    "counter is not read (the description begins at the first blank); --tabs reads "
-                    "such a tab as a blank",
+         kWarning + "A1\\FILES.BBS: 1 listed file not found (B\\x1bD.ZIP)",
+         kWarning + "A1\\FILES.BBS: 1 line begins with a tab and was read as an entry line "
+                    "(line 2 \"\\x09\\x09  3.0 D\"); --tabs --continuation=indent reads it as a "
+                    "description",
          kWarning + "MISSING\\FILES.BBS: directory MISSING\\ not found ({board}/MISSING); area "
                     "\"Caf\u00e9 \u2500\u2500 a description that runs on well past sixty "
                     "character...\" not "

@@ -3,9 +3,10 @@
 # one right after the other: both lists, the final screen and the exit status
 # must be the same bytes (a clock time that moved on between the two runs is
 # masked). The boards: the sample board, with and without its area header
-# template; generated boards with CR LF and with LF files; a board of drive
+# template, and in UTF-16; generated boards with CR LF and with LF files; a board of drive
 # letters, forward slashes, wildcards, an unmapped drive, hidden names and
-# folders named like files; a run that fails on a read-only list. No run
+# folders named like files; a board of long names, with and without
+# --long-names; a run that fails on a read-only list. No run
 # leaves a temporary file. Files of 2002, 2006 and 2010 written near local
 # midnight in New York are listed with the same dates, by each year's own
 # daylight-saving rules.
@@ -54,16 +55,18 @@ same_err() {
 }
 
 # compare NAME BOARD_DIR RUN_SUBDIR [NAME=VALUE...]: runs each program in its
-# own copy of BOARD_DIR (times kept), in RUN_SUBDIR, with the variables given.
+# own copy of BOARD_DIR (times kept), in RUN_SUBDIR, with the variables given
+# and the options in $options.
+options=
 compare() {
   name=$1 board=$2 sub=$3
   shift 3
   for host in linux windows; do cp -pR "$board" "$work/$name.$host"; done
   status=0
-  (cd "$work/$name.linux/$sub" && env "$@" "$linux" >../"$name.out" 2>../"$name.err") || status=$?
+  (cd "$work/$name.linux/$sub" && env "$@" "$linux" $options >../"$name.out" 2>../"$name.err") || status=$?
   echo "$status" >"$work/$name.linux.status"
   status=0
-  (cd "$work/$name.windows/$sub" && env "$@" "$wine" "$exe" >../"$name.out" 2>../"$name.err") ||
+  (cd "$work/$name.windows/$sub" && env "$@" "$wine" "$exe" $options >../"$name.out" 2>../"$name.err") ||
     status=$?
   echo "$status" >"$work/$name.windows.status"
   result=ok
@@ -122,6 +125,18 @@ compare sample "$sample" board
 cp -pR "$sample/board" "$sample/template"
 cp "$source/examples/template/TESSARV.CFG" "$source/examples/template/AREAHDR.TPL" "$sample/template/"
 compare template "$sample" template
+
+# The sample board with every text file it reads in UTF-16 behind a byte
+# order mark, as Windows Notepad saves "Unicode".
+if command -v iconv >/dev/null 2>&1; then
+  cp -pR "$sample/board" "$sample/utf16"
+  for file in "$sample"/utf16/*.TXT "$sample"/utf16/*.CFG "$sample"/utf16/*.CTL "$sample"/utf16/areas/*/FILES.BBS; do
+    { printf '\377\376'; iconv -f CP437 -t UTF-16LE "$file"; } >"$file.utf16"
+    touch -r "$file" "$file.utf16"
+    mv "$file.utf16" "$file"
+  done
+  compare utf16 "$sample" utf16
+fi
 
 # A run that fails (a read-only NEWFILES.LST) keeps both earlier lists.
 mkdir -p "$work/failed"
@@ -189,5 +204,24 @@ for stamp in '2002-04-05 04:01' '2002-04-08 03:59' '2006-10-31 04:30' '2006-10-2
   touch -d "$stamp UTC" "$dates/area/$name"
 done
 compare dates "$work/dates" board TZ=America/New_York TESSARV_DRIVE_C=.
+
+# Long names, names DOS forbids, a UTF-8 name and an 8.3 alias's spelling,
+# without --long-names (told on standard error) and with it (listed).
+long="$work/long/board"
+mkdir -p "$long/amiga"
+printf '\r\n\r\n<Default>\r\n2\r\n30\r\n.\r\n' >"$long/TESSARV.CFG"
+printf 'AMIGA x Amiga_Area\r\n' >"$long/FLSEARCH.CTL"
+printf 'Amiga files\r\nAmigaFax1_42.lha   502K Fax package\r\n >continued\r\nms-vscode.live-server [4] Live Server\r\nfoo.readme Read this first\r\nFOO.ZIP [2] An 8.3 file\r\nREADME\r\nC++TOOL.ZIP A name DOS forbids\r\ncaf\303\251-menu.txt The menu\r\nAMIGAF~1.LHA An alias is no name\r\n' \
+  >"$long/amiga/FILES.BBS"
+for name in AmigaFax1_42.lha ms-vscode.live-server foo.readme FOO.ZIP C++TOOL.ZIP "$(printf 'caf\303\251-menu.txt')"; do
+  printf '%s' "$name" >"$long/amiga/$name"
+done
+: >"$long/amiga/README"
+touch -d '2 days ago' "$long/amiga/ms-vscode.live-server"
+touch -d '400 days ago' "$long/amiga/AmigaFax1_42.lha" "$long/amiga/foo.readme" "$long/amiga/FOO.ZIP"
+compare long-told "$work/long" board
+options=--long-names
+compare long-listed "$work/long" board
+options=
 
 exit "$failed"

@@ -15,6 +15,37 @@ core::ListConfig brackets(const char* open, const char* close) {
   return config;
 }
 
+// --- The first word of a FILES.BBS line ------------------------------------
+
+TEST(FirstWord, IsTheTextUpToTheFirstBlankOrTabOfALineLedByNeither) {
+  const struct {
+    std::string line;
+    std::string word;
+    bool wholeAs83;  // the 8.3 reading of an entry line so led is the word itself
+  } cases[] = {
+      {"FOO.ZIP [3] A file", "FOO.ZIP", true},
+      {"foo.zip A file", "foo.zip", true},
+      {"FILE.C  Source", "FILE.C", true},
+      {"AmigaFax1_42.lha   502K Fax package", "AmigaFax1_42.lha", false},
+      {"ms-vscode.live-server Live Server", "ms-vscode.live-server", false},
+      {"foo.readme\tRead me", "foo.readme", false},    // cut to FOO.REA
+      {"ABCDEFGHI.ZIP text", "ABCDEFGHI.ZIP", false},  // name part of nine
+      {"README", "README", false},                     // no extension: README.
+      {"a.b.c x", "a.b.c", true},                      // DOS refuses the second dot later
+      {"caf\xc3\xa9.zip", "caf\xc3\xa9.zip", true},    // DOS refuses its bytes from 128 up later
+      {"FOO.ZIP", "FOO.ZIP", true},
+      {" FOO.ZIP text", "", false},
+      {"\tFOO.ZIP text", "", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(firstWord(c.line), c.word) << c.line;
+    if (!c.word.empty()) {
+      EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.line;
+    }
+  }
+}
+
 // --- FLSEARCH.CTL lines ---------------------------------------------------
 
 struct ControlCase {
@@ -287,6 +318,7 @@ TEST(PrepareLine, BlanksTheMarkerAndWithTabsAnEntrysTabs) {
   const core::ListingOptions none;
   const core::ListingOptions both{.continuation = {.indent = true, .pipe = true}};
   const core::ListingOptions tabs{.tabs = true};
+  const core::ListingOptions tabsIndent{.continuation = {.indent = true}, .tabs = true};
   const std::vector<PrepareCase> cases = {
       {" >more", none, C, "  more"},
       {"x>y", none, C, "x y"},
@@ -298,10 +330,19 @@ TEST(PrepareLine, BlanksTheMarkerAndWithTabsAnEntrysTabs) {
        "          | text"},
       {"FILE.ZIP\t[5]\tGreat\ttool", none, E, "FILE.ZIP\t[5]\tGreat\ttool"},
       {"FILE.ZIP\t[5]\tGreat\ttool", tabs, E, "FILE.ZIP [5] Great tool"},
-      {"\tA.ZIP\tx", tabs, E, " A.ZIP x"},
-      // Tabs are read as blanks in entry lines only.
-      {"Comment\twith tab", tabs, O, "Comment\twith tab"},
-      {" >\tmore", tabs, C, "  \tmore"},
+      // Every tab is read to the next multiple of eight columns before the
+      // line is classified: a line led by a tab is an indented line, no
+      // entry, whatever its first word.
+      {"\tA.ZIP\tx", tabs, O, "        A.ZIP   x"},
+      {"\tA.ZIP\tx", tabsIndent, C, "        A.ZIP   x"},
+      {"\t\tmore text", tabsIndent, C, "                more text"},
+      {" \tA.ZIP x", tabs, O, "        A.ZIP x"},
+      {"Comment\twith tab", tabs, O, "Comment with tab"},
+      {" >\tmore", tabs, C, "        more"},
+      {"x>\t", tabs, C, "x       "},
+      // A tab that pushes the first "." beyond position 9 leaves no entry.
+      {"A\tB.ZIP text", tabs, O, "A       B.ZIP text"},
+      {"A.B\tC text", tabs, E, "A.B C text"},
   };
   for (const PrepareCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");

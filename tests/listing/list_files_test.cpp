@@ -152,6 +152,10 @@ class TakenAfterProbe : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return inner_.findFirst(dosPath);
   }
+  std::optional<platform::FoundFile> findHostName(std::string_view directory,
+                                                  std::string_view name) override {
+    return inner_.findHostName(directory, name);
+  }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return inner_.hostPathOf(dosPath, hostPath);
   }
@@ -272,6 +276,39 @@ TEST_F(ListFiles, EntryContinuationVerbatimAndAreaEndLinesInTheirColumns) {
                          },
                          footer(),
                      })));
+}
+
+TEST_F(ListFiles, ANameLongerThanTheFieldStandsAloneAboveItsEntry) {
+  const std::string descLong = repeat('a', 40) + " " + repeat('b', 40);
+  ListPair lists = openLists(run);
+  lists.news.writeEntryLine("AmigaFax1_42.lha", {0, "02-15-93"}, "[0] 502K Fax package");
+  lists.all.writeEntryLine("twelve_chars", {5, "02-15-93"}, "[0] fits the field");
+  lists.all.writeEntryLine("thirteen_char", {6, "02-15-93"}, descLong);
+  lists.all.writeEntryLine("caf\xc3\xa9s.readme", {10000000, "12-31-99"}, "[2] UTF-8");
+  lists.all.writeContinuationLine(" more");
+  lists.writeAreaEnd();
+  closeLists(run.channels, run.policy, run.warnings, lists, true);
+
+  EXPECT_EQ(all(), crlfLines(joined({
+                       banner(),
+                       {
+                           "twelve_chars 02-15-93       5 [0] fits the field",
+                           "thirteen_char",
+                           blanks(13) + "02-15-93       6 " + repeat('a', 40) + " ",
+                           blanks(33) + " " + repeat('b', 40),
+                           "caf\xc3\xa9s.readme",  // 13 code page 437 characters
+                           blanks(13) + "12-31-99 %10000000 [2] UTF-8",
+                           blanks(34) + "more",
+                           " ",
+                       },
+                       footer(),
+                   })));
+  EXPECT_EQ(fresh(),
+            crlfLines(joined({
+                banner(),
+                {"AmigaFax1_42.lha", blanks(13) + "02-15-93       0 [0] 502K Fax package", " "},
+                footer(),
+            })));
 }
 
 struct WrapCase {

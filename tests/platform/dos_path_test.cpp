@@ -147,5 +147,32 @@ TEST(DosPathTest, FoldsOnlyAsciiLetters) {
   EXPECT_TRUE(hasAsciiLetter("1a"));
 }
 
+TEST(DosPathTest, PlainHostNamesAreAnyNameButWildcardsSeparatorsAndControls) {
+  const struct {
+    std::string name;
+    bool plain;
+  } cases[] = {
+      {"AmigaFax1_42.lha", true},
+      {"ms-vscode.live-server", true},
+      {"README", true},
+      {"C++ Primer [2nd].pdf", true},  // what DOS forbids, hosts take
+      {"caf\xc3\xa9.zip", true},
+      {std::string(300, 'a'), true},
+      {".profile", true},  // hidden is the host's business
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"*.ZIP", false},
+      {"FOO?.ZIP", false},
+      {"A\\B.ZIP", false},
+      {"A/B.ZIP", false},
+      {"\tFOO.ZIP", false},
+      {"FOO\x1b.ZIP", false},
+      {"FOO\x7f.ZIP", false},
+      {std::string("A\0B", 3), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isPlainHostName(c.name), c.plain) << c.name;
+}
+
 }  // namespace
 }  // namespace tessarv::platform

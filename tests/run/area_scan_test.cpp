@@ -185,5 +185,42 @@ TEST_F(OneArea, AListedAreaWritesItsBlocksAndCountsItsEntries) {
   EXPECT_EQ(run.counters.missingFiles, 1.0f);
 }
 
+// Each file of the area that a line's first word names is listed or told:
+// lines that are no entries, entries whose 8.3 reading finds nothing, and
+// tab-led lines read as entries each have a line of their own.
+TEST_F(OneArea, FilesThatLinesNameAndDoNotListAreTold) {
+  files.addFile("C:\\A\\FILES.BBS",
+                "Welcome to the area\r\n"
+                "README  read me first\r\n"
+                "ONE.ZIP [1] one\r\n"
+                "AmigaFax1_42.lha   502K Fax package\r\n"
+                "foo.readme Read me\r\n"
+                "\t\t  3.0 D, 12/93\r\n"
+                "GONE.ZIP not on disk\r\n"
+                "ms-vscode.live-server Live Server\r\n"
+                " AmigaFax1_42.lha led by a blank\r\n"
+                "AmigaFax1_42.lha\tled by its name, parted by a tab\r\n"
+                "bar.readme read as BAR.REA, another file\r\n");
+  for (const char* name : {"README", "ONE.ZIP", "AmigaFax1_42.lha", "foo.readme",
+                           "ms-vscode.live-server", "BAR.REA", "bar.readme"}) {
+    files.addFile(std::string("C:\\A\\") + name, "data", kOld);
+  }
+  AreaOutcome outcome = scan("C:\\A\\");
+  EXPECT_EQ(run.counters.listedAll, 2.0f);  // the lists are as before
+  EXPECT_EQ(run.counters.missingFiles, 3.0f);
+  core::Warnings warnings;
+  outcome.findings.report(warnings, "A\\FILES.BBS");
+  EXPECT_EQ(warnings.report(true),
+            "tessarv: warning: A\\FILES.BBS: 6 lines name files of this area that are not listed "
+            "(the first: line 2 \"README\"); --long-names lists them\n");
+  EXPECT_EQ(warnings.report(false),
+            "tessarv: warning: A\\FILES.BBS: 1 listed file not found (GONE.ZIP)\n"
+            "tessarv: warning: A\\FILES.BBS: 6 lines name files of this area that are not listed "
+            "(the first: line 2 \"README\"); --long-names lists them\n"
+            "tessarv: warning: A\\FILES.BBS: 1 line begins with a tab and was read as an entry "
+            "line (line 6 \"\\x09\\x09  3.0 D, 12/93\"); --tabs --continuation=indent reads it as "
+            "a description\n");
+}
+
 }  // namespace
 }  // namespace tessarv::run

@@ -117,11 +117,48 @@ TEST(CommandLine, DialectOptions) {
   }
 }
 
+TEST(CommandLine, LongNames) {
+  EXPECT_FALSE(parse({}).options.listing.longNames);
+  EXPECT_TRUE(parse({"--long-names", "-q"}).options.listing.longNames);
+  const CommandLine valued = parse({"--long-names=yes"});
+  EXPECT_EQ(valued.action, Action::UsageError);
+  EXPECT_EQ(valued.error, "option '--long-names' takes no value");
+  EXPECT_NE(usageText().find("\n      --long-names  "), std::string::npos);
+}
+
+TEST(CommandLine, InputCharset) {
+  struct Case {
+    std::vector<std::string> words;
+    bool utf8;
+    std::string error;
+  } cases[] = {
+      {{}, false, ""},
+      {{"--input-charset=utf-8"}, true, ""},
+      {{"--input-charset", "utf-8", "--tabs"}, true, ""},
+      {{"--input-charset=utf-8", "--input-charset=cp437"}, false, ""},
+      {{"--input-charset=UTF8"},
+       false,
+       "option '--input-charset' takes utf-8 or cp437, not 'UTF8'"},
+      {{"--input-charset"}, false, "option '--input-charset' needs a value (CHARSET)"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& word : c.words) shown += " " + word;
+    SCOPED_TRACE("tessarv" + shown);
+    const CommandLine line = parse(c.words);
+    EXPECT_EQ(line.action, c.error.empty() ? Action::Run : Action::UsageError);
+    EXPECT_EQ(line.error, c.error);
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(line.options.listing.utf8Input, c.utf8);
+  }
+}
+
 TEST(CommandLine, HelpNamesEveryOptionAndVersionIsTheBuilds) {
   const std::string usage = usageText();
   EXPECT_TRUE(usage.starts_with("Usage: tessarv [OPTION]...\n"));
-  for (const char* option : {"-C, --directory=DIR", "-q, --quiet", "    --continuation=STYLES",
-                             "    --tabs", "-h, --help", "-V, --version"}) {
+  for (const char* option :
+       {"-C, --directory=DIR", "-q, --quiet", "    --continuation=STYLES", "    --tabs",
+        "    --input-charset=CHARSET", "-h, --help", "-V, --version"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + option + "  "), std::string::npos) << option;
   }
   // The manual as this host's user has it.

@@ -198,6 +198,10 @@ class AppendingAtRewind : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     return real_.findFirst(dosPath);
   }
+  std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
+                                                  std::string_view hostName) override {
+    return real_.findHostName(dosDirectory, hostName);
+  }
   platform::HostReason lastReason() const override { return real_.lastReason(); }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return real_.hostPathOf(dosPath, hostPath);

@@ -102,6 +102,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
   platform::HostStatus lastSearchStatus() const override { return searchStatus_; }
   platform::HostReason lastReason() const override { return reason_; }
+  std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
+                                                  std::string_view hostName) override {
+    return real_.findHostName(dosDirectory, hostName);
+  }
   // Not counted: it touches no file.
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return real_.hostPathOf(dosPath, hostPath);

@@ -453,6 +453,21 @@ std::optional<platform::FoundFile> MemoryFileSystem::findFirst(std::string_view 
   return std::nullopt;
 }
 
+std::optional<platform::FoundFile> MemoryFileSystem::findHostName(std::string_view dosDirectory,
+                                                                  std::string_view hostName) {
+  if (!platform::isPlainHostName(hostName) || hostName.front() == '.') return std::nullopt;
+  // The directory by the DOS rules, as the hosts walk to it; the name beyond
+  // them, exact or ignoring a-z case (the double keeps one spelling a name).
+  Place at;
+  if (place(dosDirectory, false, at) != HostStatus::Ok) return std::nullopt;
+  const Entry* directory = find(at.key);
+  if (directory == nullptr || !directory->directory) return std::nullopt;
+  const Entry* e = find(at.key + "\\" + platform::foldCase(hostName));
+  if (e == nullptr || e->directory) return std::nullopt;
+  const std::int64_t size = e->size >= 0 ? e->size : static_cast<std::int64_t>(e->content.size());
+  return platform::FoundFile{size, e->dosDate};
+}
+
 HostStatus MemoryFileSystem::hostPathOf(std::string_view dosPath, std::string& hostPath) {
   platform::DosPath parsed;
   const HostStatus parse = platform::parseDosPath(dosPath, platform::Wildcards::Refused, parsed);

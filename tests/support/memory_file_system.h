@@ -87,6 +87,11 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  // The file `hostName` in the directory `dosDirectory` (walked to by the
+  // DOS rules), its name compared ignoring a-z case, as the double keeps one
+  // spelling a name; names beginning with "." are hidden, as on the hosts.
+  std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
+                                                  std::string_view hostName) override;
   // kHostRoot, the drive's letter in lower case, and the stored names of
   // what exists, the rest as written, joined by "/".
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;

@@ -25,7 +25,10 @@ namespace tessarv::platform {
 // Not delegating: the own clock must be constructed before the held
 // directories take it (it is declared before them).
 PosixFileSystem::PosixFileSystem(const DriveMap& drives)
-    : calls_(SystemCalls::host()), paths_(drives, indexes_), held_(indexes_, ownClock_) {}
+    : calls_(SystemCalls::host()),
+      paths_(drives, indexes_),
+      held_(indexes_, ownClock_),
+      hostNameClock_(ownClock_) {}
 
 PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCalls& calls,
                                  std::size_t maxIndexText)
@@ -33,7 +36,8 @@ PosixFileSystem::PosixFileSystem(const DriveMap& drives, Clock& clock, SystemCal
       indexes_(DirectoryIndexCache::kDefaultMaxDirectories, DirectoryIndexCache::kDefaultMaxNames,
                maxIndexText),
       paths_(drives, indexes_),
-      held_(indexes_, clock) {}
+      held_(indexes_, clock),
+      hostNameClock_(clock) {}
 
 DriveMap PosixFileSystem::driveMapFromEnvironment() {
   DriveMap drives;

@@ -61,6 +61,7 @@
 #include "platform/clock.h"
 #include "platform/dos_path.h"
 #include "platform/file_system.h"
+#include "platform/name_snapshot.h"
 #include "platform/posix/directory_index_cache.h"
 #include "platform/posix/held_directories.h"
 #include "platform/posix/host_path_resolver.h"
@@ -94,6 +95,9 @@ class PosixFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // In posix_host_name_lookup.cpp.
+  std::optional<FoundFile> findHostName(std::string_view dosDirectory,
+                                        std::string_view hostName) override;
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
   HostStatus lastSearchStatus() const override { return searchStatus_; }
   HostReason lastReason() const override { return reason_; }
@@ -130,6 +134,13 @@ class PosixFileSystem : public FileSystem {
   std::string lookupKey_;
   HostStatus searchStatus_ = HostStatus::Ok;
   HostReason reason_;
+  // findHostName's own: its parse and key, and the names of a directory it
+  // could not hold, with that directory's host path.
+  std::string hostNameKey_;
+  DosPath hostNamePath_;
+  NameSnapshot hostNames_;
+  std::string hostNamesDirectory_;
+  Clock& hostNameClock_;
 };
 
 }  // namespace tessarv::platform

@@ -21,6 +21,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_file_system.h"
+#include "platform/name_snapshot.h"
 #include "platform/system_clock.h"
 #include "platform/windows/directory_index_cache.h"
 #include "platform/windows/dos_date_word.h"
@@ -41,6 +42,9 @@ class WindowsFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // In windows_host_name_lookup.cpp.
+  std::optional<FoundFile> findHostName(std::string_view dosDirectory,
+                                        std::string_view hostName) override;
   // Without the "\\?\" prefix, as the sysop would type it.
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
   HostReason lastReason() const override { return reason_; }
@@ -74,6 +78,10 @@ class WindowsFileSystem : public FileSystem {
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
   LocalDates dates_;    // the zone's rules by year, for the files found
+  // findHostName's names of the folder it went to last, as the folder's
+  // index held them, and that folder as the host spells it.
+  NameSnapshot hostNames_;
+  std::wstring hostNamesFolder_;
 };
 
 }  // namespace tessarv::platform
