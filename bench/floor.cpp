@@ -5,18 +5,21 @@
 //   floor BOARD_DIR OUT_DIR      (drive C from TESSARV_DRIVE_C, as the program)
 //
 // It reads TESSARV.CFG for the control directory, reads FLSEARCH.CTL, and for
-// every area reads FILES.BBS twice. In each pass it reads the area directory
-// once into a hash map of lower-cased names and looks every listed file up in
-// it, then takes the file's size and date with one fstatat. The second pass
-// writes entry lines of the same form and length as the lists' (name, date,
-// size, description wrapped at the same columns, continuation lines) to
-// OUT_DIR/ALLFILES.LST and OUT_DIR/NEWFILES.LST through 64 KiB buffers. No
-// locks, no screen, no area header blocks.
+// every area reads FILES.BBS twice and the area directory once, into a compact
+// sorted table of lower-cased names. The first pass looks every listed file up
+// in it and takes the file's size and date with one fstatat, keeping them per
+// entry line; the second pass uses those facts and writes entry lines of the
+// same form and length as the lists' (name, date, size, description wrapped at
+// the same columns, continuation lines) through 64 KiB buffers to temporary
+// files in OUT_DIR, which are synced and renamed to ALLFILES.LST and
+// NEWFILES.LST at the end. No locks, no probes, no screen, no area header
+// blocks.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,19 +121,28 @@ std::vector<std::string_view> linesOf(const std::string& data) {
   return lines;
 }
 
+// A list written to a temporary file beside its name, synced and renamed
+// over it by commit().
 class Output {
  public:
   explicit Output(const std::string& path)
-      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+      : path_(path),
+        temporary_(temporaryOf(path)),
+        fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
     if (fd_ < 0) {
-      std::perror(path.c_str());
+      std::perror(temporary_.c_str());
       std::exit(2);
     }
     buffer_.reserve(kSize);
   }
   ~Output() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  void commit() {
     flush();
-    ::close(fd_);
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) std::exit(2);
+    fd_ = -1;
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) std::exit(2);
   }
   void line(std::string_view text) {
     if (buffer_.size() + text.size() + 2 > kSize) flush();
@@ -141,11 +153,18 @@ class Output {
 
  private:
   static constexpr std::size_t kSize = 64 * 1024;
+  static std::string temporaryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "." + path.substr(name) + ".floor";
+  }
   void flush() {
     if (!buffer_.empty() && ::write(fd_, buffer_.data(), buffer_.size()) < 0) std::exit(2);
     written_ += buffer_.size();
     buffer_.clear();
   }
+  std::string path_;
+  std::string temporary_;
   int fd_;
   std::string buffer_;
   std::uint64_t written_ = 0;
@@ -158,32 +177,43 @@ struct Facts {
   bool isNew = false;
 };
 
+// An area directory, read once: its names lower-cased and sorted in one
+// table, each followed by the name as stored ("lower\0Stored\0").
 class Area {
  public:
   Area(const std::string& directory, std::time_t now) : directory_(directory), now_(now) {
     DIR* dir = ::opendir(directory.c_str());
     if (dir == nullptr) return;
     fd_ = ::dup(::dirfd(dir));
-    while (const dirent* entry = ::readdir(dir))
-      names_.try_emplace(lowerCase(entry->d_name), entry->d_name);
+    while (const dirent* entry = ::readdir(dir)) {
+      offsets_.push_back(static_cast<std::uint32_t>(names_.size()));
+      names_ += lowerCase(entry->d_name);
+      names_ += '\0';
+      names_ += entry->d_name;
+      names_ += '\0';
+    }
     ::closedir(dir);
+    std::sort(offsets_.begin(), offsets_.end(), [this](std::uint32_t a, std::uint32_t b) {
+      return std::strcmp(names_.data() + a, names_.data() + b) < 0;
+    });
   }
   ~Area() {
     if (fd_ >= 0) ::close(fd_);
   }
+  Area(const Area&) = delete;
+  Area& operator=(const Area&) = delete;
 
   // The host path of a file of the area, found ignoring case.
   std::string path(std::string_view listedName) const {
-    const auto it = names_.find(lowerCase(listedName));
-    return it == names_.end() ? std::string() : directory_ + "/" + it->second;
+    const char* stored = find(listedName);
+    return stored == nullptr ? std::string() : directory_ + "/" + stored;
   }
 
   Facts lookup(std::string_view listedName) const {
     Facts facts;
-    const auto it = names_.find(lowerCase(listedName));
+    const char* stored = find(listedName);
     struct stat info;
-    if (it == names_.end() || ::fstatat(fd_, it->second.c_str(), &info, 0) != 0 ||
-        !S_ISREG(info.st_mode)) {
+    if (stored == nullptr || ::fstatat(fd_, stored, &info, 0) != 0 || !S_ISREG(info.st_mode)) {
       return facts;
     }
     facts.found = true;
@@ -197,10 +227,21 @@ class Area {
   }
 
  private:
+  // The stored name of `listedName`, or nullptr.
+  const char* find(std::string_view listedName) const {
+    const std::string key = lowerCase(listedName);
+    const auto it = std::lower_bound(
+        offsets_.begin(), offsets_.end(), key,
+        [this](std::uint32_t at, const std::string& k) { return names_.data() + at < k; });
+    if (it == offsets_.end() || key != names_.data() + *it) return nullptr;
+    return names_.data() + *it + key.size() + 1;
+  }
+
   std::string directory_;
   std::time_t now_;
   int fd_ = -1;
-  std::unordered_map<std::string, std::string> names_;
+  std::string names_;
+  std::vector<std::uint32_t> offsets_;
 };
 
 bool isEntryLine(std::string_view line) {
@@ -264,25 +305,29 @@ int main(int argc, char** argv) {
   Output fresh(std::string(argv[2]) + "/NEWFILES.LST");
   std::uint64_t entries = 0;
   std::uint64_t present = 0;
+  std::vector<Facts> factsOf;
   for (std::string_view controlLine : linesOf(control)) {
     const std::string directory = resolver.hostPath(controlLine.substr(0, controlLine.find(' ')));
     if (directory.empty()) continue;
 
-    // First pass: the totals.
+    // First pass: the totals, and the facts of every entry line.
+    const Area area(directory, now);
+    const std::string bbsPath = area.path("FILES.BBS");
     std::int64_t totalBytes = 0;
+    factsOf.clear();
     {
-      const Area area(directory, now);
-      const std::string bbs = readWhole(area.path("FILES.BBS"));
+      const std::string bbs = readWhole(bbsPath);
       for (std::string_view line : linesOf(bbs)) {
         if (!isEntryLine(line)) continue;
-        totalBytes += area.lookup(line.substr(0, line.find(' '))).size;
+        factsOf.push_back(area.lookup(line.substr(0, line.find(' '))));
+        totalBytes += factsOf.back().size;
       }
     }
     if (totalBytes == 0) continue;
 
-    // Second pass: the lines.
-    const Area area(directory, now);
-    const std::string bbs = readWhole(area.path("FILES.BBS"));
+    // Second pass: the lines, from the first pass's facts.
+    const std::string bbs = readWhole(bbsPath);
+    std::size_t entry = 0;
     bool toAll = false;
     bool toNew = false;
     bool seenEntry = false;
@@ -291,7 +336,8 @@ int main(int argc, char** argv) {
         seenEntry = true;
         ++entries;
         const std::string_view name = line.substr(0, line.find(' '));
-        const Facts facts = area.lookup(name);
+        const Facts facts = entry < factsOf.size() ? factsOf[entry] : area.lookup(name);
+        ++entry;
         const std::string_view description = descriptionOf(line);
         toNew = facts.isNew;
         toAll = facts.size != 0;
@@ -317,6 +363,8 @@ int main(int argc, char** argv) {
     all.line(" ");
     fresh.line(" ");
   }
+  all.commit();
+  fresh.commit();
   std::printf("floor: %llu entries, %llu present, %llu + %llu bytes written\n",
               static_cast<unsigned long long>(entries), static_cast<unsigned long long>(present),
               static_cast<unsigned long long>(all.bytes()),

@@ -51,6 +51,9 @@ class BoardOnly : public platform::FileSystem {
   platform::HostStatus hostPathOf(std::string_view path, std::string& hostPath) override {
     return real_.hostPathOf(path, hostPath);
   }
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override {
+    return real_.openScratch(out);
+  }
 
  private:
   static bool leavesBoard(std::string_view path) {

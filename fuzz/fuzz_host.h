@@ -61,6 +61,9 @@ class ChunkedFileSystem : public platform::FileSystem {
   std::optional<platform::FoundFile> findHostName(std::string_view, std::string_view) override {
     return std::nullopt;
   }
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>&) override {
+    return platform::HostStatus::AccessDenied;
+  }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     if (dosPath.empty()) return platform::HostStatus::EmptyName;
     hostPath = "/fuzz/" + std::string(dosPath);

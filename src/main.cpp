@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) try {
     std::fprintf(stderr, "tessarv: warning: TESSARV_CHARSET=%s is not utf-8, ascii or cp437\n",
                  paint.unknownCharset.c_str());
   }
-  platform::writeStandardError(outcome.report);
+  outcome.writeReport(platform::writeStandardError);
   return outcome.exitStatus;
 } catch (const std::bad_alloc&) {
   // Memory ran out outside the run, before it or while its end was reported:

@@ -81,7 +81,8 @@ struct Host {
 };
 
 struct Run {
-  explicit Run(Host h, RunOptions o = {}) : host(h), options(o), channels(h.files, policy) {
+  explicit Run(Host h, RunOptions o = {})
+      : host(h), options(o), channels(h.files, policy), warnings(!o.quiet, &h.files) {
     channels.chooseUnmarkedText(
         options.listing.utf8Input ? UnmarkedText::Utf8WhenValid : UnmarkedText::Cp437, warnings);
   }

@@ -1,5 +1,6 @@
 #include "core/warnings.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/charset.h"
@@ -72,9 +73,82 @@ std::string notReplacedText(std::string_view list, FileErrorCode code) {
 }
 
 void Warnings::add(Kind kind, std::string text) {
+  if (kind == Kind::Notice && !keepNotices_) return;
   text = withoutControls(std::move(text));
-  if (!seen_.insert(text).second) return;
-  lines_.push_back({kind, std::move(text)});
+  const std::size_t full = std::hash<std::string>{}(text);
+  const auto hash = static_cast<std::uint32_t>(full ^ (full >> 16 >> 16));
+  if (!byHash_.empty()) {
+    const std::size_t mask = byHash_.size() - 1;
+    for (std::size_t at = hash & mask; byHash_[at] != 0; at = (at + 1) & mask) {
+      if (byHash_[at] >> 32 == hash && keptAt((byHash_[at] & 0xFFFFFFFFu) - 1, text)) return;
+    }
+  }
+  if (!recent_.empty() && recent_.size() + text.size() + 2 > kInMemoryBytes) spill();
+  // Room for the whole memory part at once: growing by doubling would hold
+  // two copies at the moment of each move.
+  if (recent_.capacity() < kInMemoryBytes) recent_.reserve(kInMemoryBytes);
+  index(hash, spilled_ + recent_.size());
+  recent_ += static_cast<char>(kind);
+  recent_ += text;
+  recent_ += '\n';
+}
+
+void Warnings::index(std::uint32_t hash, std::uint64_t offset) {
+  if (offset >= 0xFFFFFFFFu) return;
+  if (2 * (indexed_ + 1) > byHash_.size()) {
+    std::vector<std::uint64_t> larger(byHash_.empty() ? 64 : 2 * byHash_.size(), 0);
+    const std::size_t mask = larger.size() - 1;
+    for (const std::uint64_t slot : byHash_) {
+      if (slot == 0) continue;
+      std::size_t at = (slot >> 32) & mask;
+      while (larger[at] != 0) at = (at + 1) & mask;
+      larger[at] = slot;
+    }
+    byHash_.swap(larger);
+  }
+  const std::size_t mask = byHash_.size() - 1;
+  std::size_t at = hash & mask;
+  while (byHash_[at] != 0) at = (at + 1) & mask;
+  byHash_[at] = (std::uint64_t{hash} << 32) | (offset + 1);
+  ++indexed_;
+}
+
+bool Warnings::keptAt(std::uint64_t offset, std::string_view text) const {
+  // The text and its newline, after the kind's letter.
+  const std::uint64_t from = offset + 1;
+  if (from >= spilled_) {
+    const std::string_view kept = std::string_view(recent_).substr(from - spilled_);
+    return kept.size() > text.size() && kept.substr(0, text.size()) == text &&
+           kept[text.size()] == '\n';
+  }
+  std::string kept(text.size() + 1, '\0');
+  std::size_t have = 0;
+  while (have < kept.size()) {
+    std::size_t got = 0;
+    if (scratch_->readAt(from + have, kept.data() + have, kept.size() - have, got) !=
+            platform::HostStatus::Ok ||
+        got == 0) {
+      return false;  // kept once more rather than lost
+    }
+    have += got;
+  }
+  return kept.compare(0, text.size(), text) == 0 && kept.back() == '\n';
+}
+
+void Warnings::spill() {
+  if (spillFailed_ || spillTo_ == nullptr) return;
+  if (!scratch_ && spillTo_->openScratch(scratch_) != platform::HostStatus::Ok) {
+    spillFailed_ = true;
+    return;
+  }
+  // A write that fails may leave part of it in the file, past spilled_,
+  // where nothing reads; the lines stay in memory from then on.
+  if (scratch_->append(recent_) != platform::HostStatus::Ok) {
+    spillFailed_ = true;
+    return;
+  }
+  spilled_ += recent_.size();
+  recent_.clear();
 }
 
 void Warnings::warn(std::string text) {
@@ -103,14 +177,91 @@ void Warnings::addToEnding(std::string_view note) {
   ending_ += note;
 }
 
+namespace {
+
+// Turns kept lines, handed over in pieces that may end inside a line, into
+// the report's lines, and hands those on in pieces of about kPiece bytes.
+class ReportLines {
+ public:
+  static constexpr std::size_t kPiece = 64 * 1024;
+
+  ReportLines(bool quiet, bool quieter, const std::function<void(std::string_view)>& sink)
+      : quiet_(quiet || quieter), quieter_(quieter), sink_(sink) {}
+
+  void take(std::string_view kept) {
+    while (!kept.empty()) {
+      const std::size_t end = kept.find('\n');
+      if (end == std::string_view::npos) {
+        partial_.append(kept);
+        return;
+      }
+      if (partial_.empty()) {
+        line(kept.substr(0, end));
+      } else {
+        partial_.append(kept.substr(0, end));
+        line(partial_);
+        partial_.clear();
+      }
+      kept.remove_prefix(end + 1);
+    }
+  }
+  void add(std::string_view text) {
+    out_ += text;
+    if (out_.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (!out_.empty()) sink_(out_);
+    out_.clear();
+  }
+
+ private:
+  void line(std::string_view kept) {
+    if (kept.empty()) return;
+    if (quiet_ && kept.front() == 'N') return;
+    if (quieter_ && kept.front() == 'U') return;
+    out_ += "tessarv: warning: ";
+    out_ += kept.substr(1);
+    out_ += '\n';
+    if (out_.size() >= kPiece) flush();
+  }
+
+  bool quiet_;
+  bool quieter_;
+  const std::function<void(std::string_view)>& sink_;
+  std::string partial_;
+  std::string out_;
+};
+
+}  // namespace
+
+void Warnings::writeReport(bool quiet, bool quieter,
+                           const std::function<void(std::string_view)>& sink) const {
+  ReportLines lines(quiet, quieter, sink);
+  if (spilled_ > 0) {
+    std::string piece(ReportLines::kPiece, '\0');
+    std::uint64_t at = 0;
+    while (at < spilled_) {
+      std::size_t got = 0;
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), spilled_ - at));
+      if (scratch_->readAt(at, piece.data(), want, got) != platform::HostStatus::Ok || got == 0) {
+        lines.take("\n");  // ends a line that the failed read cut
+        lines.add("tessarv: warning: " + std::to_string(spilled_ - at) +
+                  " bytes of warnings could not be read back from their temporary file\n");
+        break;
+      }
+      lines.take(std::string_view(piece.data(), got));
+      at += got;
+    }
+  }
+  lines.take(recent_);
+  if (!ending_.empty()) lines.add("tessarv: " + ending_ + "\n");
+  lines.flush();
+}
+
 std::string Warnings::report(bool quiet, bool quieter) const {
   std::string out;
-  for (const Line& line : lines_) {
-    if ((quiet || quieter) && line.kind == Kind::Notice) continue;
-    if (quieter && line.kind == Kind::Unavailable) continue;
-    out += "tessarv: warning: " + line.text + "\n";
-  }
-  if (!ending_.empty()) out += "tessarv: " + ending_ + "\n";
+  writeReport(quiet, quieter, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

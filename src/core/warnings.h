@@ -3,12 +3,15 @@
 // why the run ended. The screen and the lists never show these.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "core/file_error_code.h"
+#include "platform/file_system.h"
 
 namespace tessarv::core {
 
@@ -33,6 +36,16 @@ std::string notReplacedText(std::string_view list, FileErrorCode code);
 
 class Warnings {
  public:
+  // Lines kept in memory; past this many bytes they move to a scratch file
+  // of `spillTo`, so that memory stays flat however many areas speak.
+  static constexpr std::size_t kInMemoryBytes = std::size_t{1} << 20;
+
+  // `keepNotices` false for a quiet run, whose report leaves the notices
+  // out: they are not kept either. Without `spillTo`, or when its scratch
+  // file cannot be made or written, every line stays in memory.
+  explicit Warnings(bool keepNotices = true, platform::FileSystem* spillTo = nullptr)
+      : spillTo_(spillTo), keepNotices_(keepNotices) {}
+
   // About the configuration and the files the whole run depends on
   // (TESSARV.CFG, headers, template, FLSEARCH.CTL): always shown. `text` is
   // the line without its "tessarv: warning: ".
@@ -56,23 +69,38 @@ class Warnings {
   void addToEnding(std::string_view note);
 
   // Every line for standard error, in the order met, each "tessarv: " and
-  // ended by a newline; empty when there is nothing to say. `quiet` leaves
-  // the notices out, `quieter` the areas not available too. A control byte
-  // left in a line (a host path's, say) is shown as \xNN, so that every
-  // line stays one line.
+  // ended by a newline, handed to `sink` in pieces of whole lines; nothing
+  // when there is nothing to say. `quiet` leaves the notices out, `quieter`
+  // the areas not available too. A control byte left in a line (a host
+  // path's, say) is shown as \xNN, so that every line stays one line.
+  void writeReport(bool quiet, bool quieter,
+                   const std::function<void(std::string_view)>& sink) const;
+  // The same lines as one text.
   std::string report(bool quiet, bool quieter = false) const;
 
  private:
-  enum class Kind { Warning, Unavailable, Notice };
+  enum class Kind : char { Warning = 'W', Unavailable = 'U', Notice = 'N' };
   void add(Kind kind, std::string text);
+  // True when the line kept at `offset` has the text `text`.
+  bool keptAt(std::uint64_t offset, std::string_view text) const;
+  // Moves the lines in memory to the scratch file.
+  void spill();
 
-  struct Line {
-    Kind kind;
-    std::string text;
-  };
-  std::vector<Line> lines_;
-  // Each cause once: a template missing for every area is one line.
-  std::unordered_set<std::string> seen_;
+  // Each line once, as its kind's letter, its text and a newline: the lines
+  // in the scratch file first (spilled_ bytes), then those in recent_.
+  std::string recent_;
+  std::uint64_t spilled_ = 0;
+  std::unique_ptr<platform::ScratchFile> scratch_;
+  platform::FileSystem* spillTo_;
+  bool keepNotices_;
+  bool spillFailed_ = false;
+  // Each cause once: a template missing for every area is one line. An open
+  // table of 8 bytes a slot, at most half full: a 32-bit hash of a line's
+  // text above 1 + where the line begins; 0 for a free slot. A line that
+  // begins past 4 GiB is not entered (it may then be said twice, never lost).
+  std::vector<std::uint64_t> byHash_;
+  std::size_t indexed_ = 0;
+  void index(std::uint32_t hash, std::uint64_t offset);
   std::string ending_;
 };
 

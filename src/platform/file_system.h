@@ -134,6 +134,21 @@ class WritableFile {
   virtual std::string notCarriedOver() const { return {}; }
 };
 
+// A file of the run's own with no name in any directory: the host removes it
+// when it is closed, and also when the run is killed. For data that would
+// otherwise fill memory.
+class ScratchFile {
+ public:
+  virtual ~ScratchFile() = default;
+  // Adds `data` at the end; after a failure the file may hold part of it.
+  // Failures: NoSpace, IoError.
+  virtual HostStatus append(std::string_view data) = 0;
+  // Reads up to `capacity` bytes from `offset`; `got` is 0 past the end.
+  // Failures: IoError.
+  virtual HostStatus readAt(std::uint64_t offset, char* buffer, std::size_t capacity,
+                            std::size_t& got) = 0;
+};
+
 // Held by a run against a second run of the program that would write the
 // same lists; released when destroyed.
 class RunLock {
@@ -220,6 +235,11 @@ class FileSystem {
   // what findFirst never finds. Any failure is simply "nothing found".
   virtual std::optional<FoundFile> findHostName(std::string_view dosDirectory,
                                                 std::string_view hostName) = 0;
+
+  // Makes a scratch file in the host's directory for temporary files.
+  // Failures: NoPath (no such directory), ReadOnly, AccessDenied, NoSpace,
+  // NoHandles, Other.
+  virtual HostStatus openScratch(std::unique_ptr<ScratchFile>& out) = 0;
 
   // Where a DOS path text leads on the host, to tell the sysop: the absolute
   // host path, each component that exists under its host name and the rest as

@@ -126,6 +126,7 @@ void TerminalPainter::finish() {
   finished_ = true;
   screen_.setObserver(nullptr);
   if (options_.quiet) return;
+  if (screen_.bringUpToDate()) dirty_ = true;
   out_.clear();
   if (!painting_) {
     out_ = screenAsText(screen_, options_.charset);
@@ -149,6 +150,7 @@ void TerminalPainter::finish() {
 }
 
 void TerminalPainter::paint(bool ringBell) {
+  if (screen_.bringUpToDate()) dirty_ = true;
   followTerminal();
   out_.clear();
   if (layout_ == Layout::StatusLine) {

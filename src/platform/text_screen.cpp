@@ -151,7 +151,23 @@ void TextScreen::scrollWindow() {
 }
 
 void TextScreen::notify() {
+  if (updating_) {
+    changedWhileUpdating_ = true;
+    return;
+  }
   if (observer_ != nullptr) observer_->screenChanged();
+}
+
+bool TextScreen::bringUpToDate() {
+  if (!heldBack_ || updating_) return false;
+  updating_ = true;
+  changedWhileUpdating_ = false;
+  struct Done {
+    bool& updating;
+    ~Done() { updating = false; }
+  } done{updating_};
+  heldBack_();
+  return changedWhileUpdating_;
 }
 
 // A hidden cursor's place shows nowhere, so its moves are not worth a repaint.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,15 @@ class TextScreen {
   void startProgressPass();
   void countProgressLine();
   void setProgressCounters(float listedAll, float listedNew);
+
+  // Writes that a caller holds back until they would show, so that figures
+  // changing after every line cost nothing while no frame is painted:
+  // `writer` brings the screen up to date and is run by bringUpToDate()
+  // until it is replaced or cleared (an empty function).
+  void holdBack(std::function<void()> writer) { heldBack_ = std::move(writer); }
+  // Runs the held-back writes, before a frame is painted; their changes are
+  // told to no observer. True when they changed anything.
+  bool bringUpToDate();
   const RunProgress& progress() const { return progress_; }
 
  private:
@@ -109,6 +119,9 @@ class TextScreen {
   bool cursorVisible_ = true;
   RunProgress progress_;
   ScreenObserver* observer_ = nullptr;
+  std::function<void()> heldBack_;
+  bool updating_ = false;
+  bool changedWhileUpdating_ = false;
 };
 
 }  // namespace tessarv::platform

@@ -10,6 +10,7 @@
 #include "listing/list_files.h"
 #include "platform/dos_path.h"
 #include "run/area_findings.h"
+#include "run/area_snapshot.h"
 #include "screen/status_panel.h"
 #include "util/number_text.h"
 #include "util/plain_text.h"
@@ -26,7 +27,9 @@ struct PassState {
   bool seenEntry = false;
   bool lastToAll = false;
   bool lastToNew = false;
-  std::string path;  // storage for the lookup path
+  std::string path;            // storage for the lookup path
+  std::size_t entryIndex = 0;  // entry lines so far, for the first pass's facts
+  bool filesBbsChanged = false;
 };
 
 // How many areas the control file names and how many could be read, and the
@@ -109,11 +112,72 @@ bool lookedUpAs83(const std::string& word) {
              platform::HostStatus::Ok;
 }
 
+// The second pass's figures on the screen, the entry count on the progress
+// line and the counter panel, written into the screen model only when a frame
+// is painted and when the pass ends (also by a failure): the last figures over
+// the earlier ones give the same cells. From 10^7 on a figure's text can be
+// shorter than the one before it (1E+07 after 9999999) and would leave digits
+// of it, so from there every figure is written as it comes.
+class PassProgress {
+ public:
+  PassProgress(platform::TextScreen& screen, const core::RunCounters& counters,
+               const float& entries)
+      : screen_(screen), counters_(counters), entries_(entries) {
+    screen_.holdBack([this] { write(); });
+  }
+  ~PassProgress() {
+    screen_.holdBack({});
+    try {
+      write();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the screen keeps the figures before
+    }
+  }
+  PassProgress(const PassProgress&) = delete;
+  PassProgress& operator=(const PassProgress&) = delete;
+
+  // After the entry count went up.
+  void entryCounted() { countPending_ = true; }
+  // After every line of the pass, when the counters are shown.
+  void lineDone() {
+    countersPending_ = true;
+    if (entries_ >= kShorterTextsFrom || counters_.listedAll >= kShorterTextsFrom ||
+        counters_.listedNew >= kShorterTextsFrom || counters_.missingFiles >= kShorterTextsFrom) {
+      write();
+    }
+  }
+
+ private:
+  // The figure before 1E+07, written whole so that 1E+07 leaves its last digit.
+  static constexpr float kShorterTextsFrom = 9999999.0f;
+
+  void write() {
+    if (countPending_) {
+      countPending_ = false;
+      screen_.setColors(kYellow, kBlue);
+      toColumn(screen_, 45);
+      screen_.write(util::numberText(entries_) + " ");
+    }
+    if (countersPending_) {
+      countersPending_ = false;
+      const int row = screen_.cursorRow();
+      screen::refreshCounters(screen_, counters_);
+      screen_.moveCursor(row, 1);
+    }
+  }
+
+  platform::TextScreen& screen_;
+  const core::RunCounters& counters_;
+  const float& entries_;
+  bool countPending_ = false;
+  bool countersPending_ = false;
+};
+
 // The scan of one area, over the run's services and the two lists.
 class AreaScan {
  public:
-  AreaScan(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists)
-      : run_(run), area_(area), lists_(lists) {}
+  AreaScan(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
+           AreaSnapshot& snapshot)
+      : run_(run), area_(area), lists_(lists), snapshot_(snapshot) {}
 
   AreaOutcome scan();
 
@@ -127,16 +191,22 @@ class AreaScan {
   struct EntryReading;
   std::optional<EntryReading> readEntry(std::string& line, const std::string* asRead,
                                         const std::string& word, listing::LineClass kind,
-                                        std::string& path, bool& wordTried);
+                                        std::string& path, bool& wordTried, bool lookUp83 = true);
+  std::optional<core::FileFacts> lookUpName(const std::string& line, const std::string* asRead,
+                                            const std::string& name, std::string& path);
+  core::FileFacts secondPassFacts(EntryReading& reading, const std::string& line,
+                                  const std::string* asRead, bool lookedUp, PassState& pass);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass);
+  void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass,
+                       PassProgress& progress);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
 
   core::Run& run_;
   const core::AreaRecord& area_;
   listing::ListPair& lists_;
+  AreaSnapshot& snapshot_;
   AreaOutcome outcome_;
 };
 
@@ -153,11 +223,9 @@ struct AreaScan::EntryReading {
 // tried first where the 8.3 reading would refuse or cut it, and after it
 // where that reading takes the word whole and finds nothing (DOS refuses
 // some names that hosts take); `wordTried` tells whether it was looked up.
-std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
-                                                          const std::string* asRead,
-                                                          const std::string& word,
-                                                          listing::LineClass kind,
-                                                          std::string& path, bool& wordTried) {
+std::optional<AreaScan::EntryReading> AreaScan::readEntry(
+    std::string& line, const std::string* asRead, const std::string& word, listing::LineClass kind,
+    std::string& path, bool& wordTried, bool lookUp83) {
   wordTried = false;
   const bool entry = kind == listing::LineClass::Entry;
   const bool longNames = run_.options.listing.longNames && !word.empty();
@@ -175,15 +243,40 @@ std::optional<AreaScan::EntryReading> AreaScan::readEntry(std::string& line,
   if (!entry) return std::nullopt;
   EntryReading reading;
   reading.name = listing::normalizeFileName(line);
-  // A name field that reaches converted characters names no DOS file.
-  if (!asRead || nameFieldAsRead(line, *asRead)) {
-    reading.found =
-        listing::lookupFile(run_.files(), run_.policy, entryPath(area_, reading.name, path));
-  }
+  if (!lookUp83) return reading;
+  reading.found = lookUpName(line, asRead, reading.name, path);
   if (!reading.found && longNames && whole83) {
     if (std::optional<EntryReading> wordReading = byWord()) return wordReading;
   }
   return reading;
+}
+
+// The file an entry line names by its 8.3 reading `name`; `line` is the line
+// as normalizeFileName left it.
+std::optional<core::FileFacts> AreaScan::lookUpName(const std::string& line,
+                                                    const std::string* asRead,
+                                                    const std::string& name, std::string& path) {
+  // A name field that reaches converted characters names no DOS file.
+  if (asRead && !nameFieldAsRead(line, *asRead)) return std::nullopt;
+  return listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path));
+}
+
+// The facts the first pass found for this entry line; a line that is not the
+// one the first pass read there is looked up again (or keeps what `reading`
+// found, when the second pass looked it up already: `lookedUp`).
+core::FileFacts AreaScan::secondPassFacts(EntryReading& reading, const std::string& line,
+                                          const std::string* asRead, bool lookedUp,
+                                          PassState& pass) {
+  const std::size_t index = pass.entryIndex++;
+  std::optional<core::FileFacts> facts;
+  if (snapshot_.holds(index, reading.name)) {
+    facts = snapshot_.facts(index);
+  } else {
+    pass.filesBbsChanged = true;
+  }
+  if (facts) return std::move(*facts);
+  if (!lookedUp) reading.found = lookUpName(line, asRead, reading.name, pass.path);
+  return reading.found.value_or(core::FileFacts{});
 }
 
 void AreaScan::gatherTotals() {
@@ -193,6 +286,7 @@ void AreaScan::gatherTotals() {
   std::string word;
   std::string path;
   long lineNumber = 0;
+  snapshot_.clear();
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
     const bool converted = line != asRead;
@@ -218,6 +312,7 @@ void AreaScan::gatherTotals() {
     std::string description = listing::normalizeDescription(line, run_.config);
     const std::optional<core::FileFacts>& found = reading->found;
     const core::FileFacts facts = found.value_or(core::FileFacts{});
+    snapshot_.add(name, facts);
     if (!found) {
       if (!wordTried && !word.empty() && !lookedUpAs83(word) && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
@@ -264,8 +359,8 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass) {
-  auto& screen = run_.screen();
+void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass,
+                               PassProgress& progress) {
   pass.seenEntry = true;
   const std::string name = reading.name;
   std::string description = listing::normalizeDescription(line, run_.config);
@@ -288,9 +383,7 @@ void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, P
     pass.lastToNew = false;
   }
   outcome_.entries += 1.0f;
-  screen.setColors(kYellow, kBlue);
-  toColumn(screen, 45);
-  screen.write(util::numberText(outcome_.entries) + " ");
+  progress.entryCounted();
 }
 
 bool continuesIn(std::string_view line, core::ContinuationStyles styles) {
@@ -317,22 +410,26 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   std::string asRead;
   std::string word;
   screen.startProgressPass();
+  PassProgress progress(screen, run_.counters, outcome_.entries);
+  // Without --long-names an entry line is one by its form alone, so the first
+  // pass's facts serve it with no lookup; with the option its words are
+  // looked up again to tell which lines are entries.
+  const bool lookUp = run_.options.listing.longNames;
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
-    const bool converted = line != asRead;
+    const std::string* read = line != asRead ? &asRead : nullptr;
     screen.countProgressLine();
     word.assign(listing::firstWord(asRead));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     bool wordTried = false;
     if (std::optional<EntryReading> reading =
-            readEntry(line, converted ? &asRead : nullptr, word, kind, pass.path, wordTried)) {
-      handleEntryLine(line, *reading, pass);
+            readEntry(line, read, word, kind, pass.path, wordTried, lookUp)) {
+      reading->found = secondPassFacts(*reading, line, read, lookUp, pass);
+      handleEntryLine(line, *reading, pass, progress);
     } else {
       handleOtherLine(line, kind, pass);
     }
-    int row = screen.cursorRow();
-    screen::refreshCounters(screen, run_.counters);
-    screen.moveCursor(row, 1);
+    progress.lineDone();
   }
 }
 
@@ -390,6 +487,11 @@ AreaOutcome AreaScan::scan() {
   PassState pass;
   writeAreaEntries(pass);
   noticeDropped(filesBbs);
+  if (pass.filesBbsChanged || pass.entryIndex != snapshot_.size()) {
+    run_.warnings.notice(core::shownText(filesBbs) +
+                         ": changed during the run; the area's header totals count its entries "
+                         "as they were before the change");
+  }
 
   screen.setBackground(kBlue);
   screen.endLine();
@@ -399,8 +501,9 @@ AreaOutcome AreaScan::scan() {
 
 }  // namespace
 
-AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists) {
-  return AreaScan(run, area, lists).scan();
+AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
+                     AreaSnapshot& snapshot) {
+  return AreaScan(run, area, lists, snapshot).scan();
 }
 
 ScanOutcome scanAreas(core::Run& run) {
@@ -438,6 +541,7 @@ ScanOutcome scanAreas(core::Run& run) {
 
   std::string controlLine;
   AreaReach reach;
+  AreaSnapshot snapshot;
   while (moreLines(run.channels, core::Channel::AllHeaderOrControl)) {
     run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
     std::optional<core::AreaRecord> area =
@@ -445,7 +549,7 @@ ScanOutcome scanAreas(core::Run& run) {
     // An empty control line names no area.
     if (!area) continue;
     screen.startProgressArea(area->description);
-    reach.count(run.files(), *area, scanArea(run, *area, lists).available);
+    reach.count(run.files(), *area, scanArea(run, *area, lists, snapshot).available);
     lists.startArea();
     run.channels.close(core::Channel::Probe);
   }

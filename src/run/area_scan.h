@@ -7,6 +7,7 @@
 #include "core/run_state.h"
 #include "listing/list_files.h"
 #include "run/area_findings.h"
+#include "run/area_snapshot.h"
 
 namespace tessarv::run {
 
@@ -30,10 +31,12 @@ struct AreaOutcome {
   int droppedPipe = 0;
 };
 
-// Both passes over the FILES.BBS of `area`: the first adds to the lists'
-// pending totals, the second writes the area's blocks and entries to `lists`
-// and counts them in run.counters. The screen shows the area's progress line.
-AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists);
+// Both passes over the FILES.BBS of `area`: the first looks every entry up,
+// keeps the facts in `snapshot` and adds to the lists' pending totals; the
+// second writes the area's blocks and entries to `lists` from those facts and
+// counts them in run.counters. The screen shows the area's progress line.
+AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
+                     AreaSnapshot& snapshot);
 
 // What the whole scan left for the end of the run.
 struct ScanOutcome {

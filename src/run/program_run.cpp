@@ -157,7 +157,9 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
     outcome.exitStatus = stopExitStatus(interrupted.kind);
     endEarly(run.channels, run.warnings, interruptMessage(interrupted.kind));
   }
-  outcome.report = run.warnings.report(run.options.quiet, run.options.quieter);
+  outcome.warnings = std::move(run.warnings);
+  outcome.quiet = run.options.quiet;
+  outcome.quieter = run.options.quieter;
   return outcome;
 }
 

@@ -1,6 +1,7 @@
 // The order of one whole run, from the error policy to the end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,16 @@ struct RunOutcome {
   // The stop request that ended the run, or None.
   platform::StopKind interruptedBy = platform::StopKind::None;
   // For standard error, after the screen: the warnings in the order met
-  // (without the notices in a quiet run), then why the run ended, if it did,
-  // and what became of the lists.
-  std::string report;
+  // (without the notices in a quiet run, nor the areas not available in a
+  // quieter one), then why the run ended, if it did, and what became of the
+  // lists.
+  core::Warnings warnings;
+  bool quiet = false;
+  bool quieter = false;
+  void writeReport(const std::function<void(std::string_view)>& sink) const {
+    warnings.writeReport(quiet, quieter, sink);
+  }
+  std::string report() const { return warnings.report(quiet, quieter); }
 };
 
 // The run lock, taken before anything else of the run, even the screen.

@@ -120,41 +120,41 @@ TEST_F(HostAnswers, EachAnswerAtEachInputOperation) {
       const FileErrorCode code = expectedCode(answer, target.operation);
       const std::string path = target.path;
       if (code == FileErrorCode::None) {
-        EXPECT_EQ(outcome.endedBy, FileErrorCode::None) << outcome.report;
+        EXPECT_EQ(outcome.endedBy, FileErrorCode::None) << outcome.report();
         if (testing::isOpen(target.operation) && path == ".\\FLSEARCH.CTL") {
           // No control file, or none to read once the lists were begun: no
           // list, and the sysop is told.
           EXPECT_EQ(outcome.exitStatus, 1);
-          EXPECT_NE(outcome.report.find("warning: .\\FLSEARCH.CTL"), std::string::npos)
-              << outcome.report;
+          EXPECT_NE(outcome.report().find("warning: .\\FLSEARCH.CTL"), std::string::npos)
+              << outcome.report();
           EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
           EXPECT_EQ(board.read("NEWFILES.LST"), kEarlier);
         } else if (testing::isOpen(target.operation)) {
           // The area is left out, and named, whether its probe or its open
           // for reading right after was refused.
           EXPECT_EQ(outcome.exitStatus, 0);
-          EXPECT_NE(outcome.report.find("warning: A1\\FILES.BBS"), std::string::npos)
-              << outcome.report;
-          EXPECT_NE(outcome.report.find("area \"First Area\" not available"), std::string::npos)
-              << outcome.report;
+          EXPECT_NE(outcome.report().find("warning: A1\\FILES.BBS"), std::string::npos)
+              << outcome.report();
+          EXPECT_NE(outcome.report().find("area \"First Area\" not available"), std::string::npos)
+              << outcome.report();
           EXPECT_EQ(board.read("ALLFILES.LST").find("ONE.ZIP"), std::string::npos);
           EXPECT_NE(board.read("ALLFILES.LST").find("TWO.ZIP"), std::string::npos);
         } else if (target.operation == FileOperation::Lookup) {
           // Not there: the entry is missing from the list, and named.
           EXPECT_EQ(outcome.exitStatus, 0);
-          EXPECT_NE(outcome.report.find("1 listed file not found (ONE.ZIP)"), std::string::npos)
-              << outcome.report;
+          EXPECT_NE(outcome.report().find("1 listed file not found (ONE.ZIP)"), std::string::npos)
+              << outcome.report();
         }
         continue;
       }
-      EXPECT_EQ(outcome.endedBy, code) << outcome.report;
+      EXPECT_EQ(outcome.endedBy, code) << outcome.report();
       EXPECT_EQ(outcome.exitStatus, static_cast<int>(code));
       const std::string line = target.operation == FileOperation::Read ? ", line 1" : "";
       const std::string ending = "tessarv: run ended: " + std::string(errorMeaning(code)) +
                                  " (error " + std::to_string(static_cast<int>(code)) + ") in " +
                                  path + line + " (" + path +
                                  ": injected fault); the earlier lists were kept\n";
-      EXPECT_TRUE(outcome.report.ends_with(ending)) << outcome.report;
+      EXPECT_TRUE(outcome.report().ends_with(ending)) << outcome.report();
       EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
       EXPECT_EQ(board.read("NEWFILES.LST"), kEarlier);
     }

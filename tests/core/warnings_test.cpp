@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/memory_file_system.h"
+
 namespace tessarv::core {
 namespace {
 
@@ -76,6 +83,61 @@ TEST(Warnings, ListNotReplacedNamesTheListAndTheCode) {
   EXPECT_EQ(notReplacedText("NEWFILES.LST", FileErrorCode::PathNotFound),
             "NEWFILES.LST: " + std::string(errorMeaning(FileErrorCode::PathNotFound)) +
                 " at the end of the run (error 76); it keeps the earlier list");
+}
+
+// Past the bytes kept in memory the lines move to a scratch file; the report
+// is the same to the byte, each cause once also when it was first met before
+// the move, and a scratch file that fills up keeps the rest in memory.
+TEST(Warnings, LinesPastTheMemoryLimitMoveToAScratchFileAndReportTheSame) {
+  const auto speak = [](Warnings& warnings) {
+    for (int area = 0; area < 40000; ++area) {
+      const std::string text = "AREA" + std::to_string(area) + "\\FILES.BBS: " +
+                               std::string(static_cast<std::size_t>(area % 50), 'x');
+      warnings.notice(text);
+      if (area % 7 == 0) warnings.warn("TESSARV.CFG, line 3: template T.TPL not found");
+      if (area % 1000 == 999)
+        warnings.notice("AREA" + std::to_string(area / 3) + "\\FILES.BBS: " +
+                        std::string(static_cast<std::size_t>(area / 3 % 50), 'x'));
+    }
+    warnings.setEnding("run ended: disk full (error 61) in ALLFILES.LST");
+  };
+  Warnings inMemory;
+  speak(inMemory);
+  const std::string expected = inMemory.report(false);
+  ASSERT_GT(expected.size(), 2 * Warnings::kInMemoryBytes);
+  struct Case {
+    const char* what;
+    std::optional<std::size_t> spaceLeft;
+  };
+  for (const Case& c :
+       {Case{"scratch file", std::nullopt},
+        Case{"scratch file full after its first move", Warnings::kInMemoryBytes + 10},
+        Case{"no room at all", 0}}) {
+    SCOPED_TRACE(c.what);
+    testing::MemoryFileSystem disk;
+    disk.setSpaceLeft(c.spaceLeft);
+    Warnings spilled(true, &disk);
+    speak(spilled);
+    EXPECT_EQ(disk.log(), std::vector<std::string>{"scratch"});
+    EXPECT_EQ(spilled.report(false), expected);
+    EXPECT_EQ(spilled.report(true), inMemory.report(true));
+    std::size_t largest = 0;
+    spilled.writeReport(false, false, [&](std::string_view piece) {
+      largest = std::max(largest, piece.size());
+      EXPECT_EQ(piece.back(), '\n');
+    });
+    EXPECT_LT(largest, 2 * Warnings::kInMemoryBytes) << "handed over in pieces";
+  }
+}
+
+// A quiet run keeps no notice, so a report without the quiet filter shows
+// none either; the warnings stay.
+TEST(Warnings, AQuietRunKeepsNoNotices) {
+  Warnings quiet(false);
+  quiet.notice("A1\\FILES.BBS: not available");
+  quiet.warn("TESSARV.CFG, line 3: template T.TPL not found");
+  EXPECT_EQ(quiet.report(false),
+            "tessarv: warning: TESSARV.CFG, line 3: template T.TPL not found\n");
 }
 
 }  // namespace

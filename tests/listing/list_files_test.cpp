@@ -159,6 +159,9 @@ class TakenAfterProbe : public platform::FileSystem {
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return inner_.hostPathOf(dosPath, hostPath);
   }
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override {
+    return inner_.openScratch(out);
+  }
 
  private:
   testing::MemoryFileSystem& inner_;

@@ -258,6 +258,31 @@ TEST_F(PainterTest, ClaimsTheTerminalForTheRunAndLeavesItSaneBelowTheScreen) {
   EXPECT_EQ(terminal.releases(), 1);
 }
 
+// Writes held back reach the model, and the terminal, when a frame is painted
+// and at the end; between frames they are not made.
+TEST_F(PainterTest, HeldBackWritesAreMadeForEachFrameAndAtTheEnd) {
+  startTerminal();
+  int runs = 0;
+  char figure = '0';
+  screen.holdBack([&] {
+    ++runs;
+    screen.putCell(2, 1, static_cast<std::uint8_t>(figure), 0x07);
+  });
+  nextFrameTime();
+  figure = '1';
+  screen.putCell(1, 1, 'a', 0x07);
+  EXPECT_EQ(terminal.take(), "\x1b[1;1Ha\x1b[2;1H1");
+  figure = '2';
+  screen.putCell(1, 1, 'b', 0x07);  // too soon for a frame
+  EXPECT_EQ(terminal.take(), "");
+  EXPECT_EQ(screen.cell(2, 1).character, '1');
+  EXPECT_EQ(runs, 1);
+  painter->finish();
+  EXPECT_EQ(screen.cell(2, 1).character, '2');
+  EXPECT_NE(terminal.take().find("\x1b[2;1H2"), std::string::npos);
+  screen.holdBack({});
+}
+
 TEST_F(PainterTest, WithoutATerminalWritesOnlyThePlainScreenAtTheEnd) {
   FakeTerminal file(false);
   {

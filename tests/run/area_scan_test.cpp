@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/host_file_system.h"
 #include "run/program_run.h"
@@ -125,6 +127,7 @@ class OneArea : public ::testing::Test {
   TextScreen screen;
   core::Run run{core::Host{files, clock, screen}};
   listing::ListPair lists{run.channels};
+  AreaSnapshot snapshot;
 
   void SetUp() override {
     run.config.areaHeaderTemplate = "<Default>";
@@ -136,7 +139,7 @@ class OneArea : public ::testing::Test {
     run.channels.openWrite(core::Channel::NewFiles, "NEWFILES.LST");
   }
   AreaOutcome scan(const std::string& directory) {
-    return scanArea(run, core::AreaRecord{directory, "Area"}, lists);
+    return scanArea(run, core::AreaRecord{directory, "Area"}, lists, snapshot);
   }
   static std::string notices(const AreaFindings& findings) {
     core::Warnings warnings;
@@ -220,6 +223,162 @@ TEST_F(OneArea, FilesThatLinesNameAndDoNotListAreTold) {
             "tessarv: warning: A\\FILES.BBS: 1 line begins with a tab and was read as an entry "
             "line (line 6 \"\\x09\\x09  3.0 D, 12/93\"); --tabs --continuation=indent reads it as "
             "a description\n");
+}
+
+// The second pass writes its figures into the screen model only when they
+// would show; the cells end as when every figure is written in turn, also
+// where a shorter text (1E+07 after 9999999) leaves a digit of the one before.
+TEST_F(OneArea, TheLastFiguresShowAsWhenEachWasWritten) {
+  files.addFile("C:\\A\\FILES.BBS", "A.ZIP a\r\nB.ZIP b\r\nC.ZIP c\r\nGONE.ZIP g\r\n");
+  for (const char* name : {"C:\\A\\A.ZIP", "C:\\A\\B.ZIP", "C:\\A\\C.ZIP"}) {
+    files.addFile(name, "x", kOld);
+  }
+  run.counters.listedAll = 9999998.0f;
+  screen.setWindow(10, 19);
+  screen.moveCursor(10, 1);
+  scan("C:\\A\\");
+  const auto text = [&](int row, int column, int length) {
+    return screen.rowText(row).substr(static_cast<std::size_t>(column - 1),
+                                      static_cast<std::size_t>(length));
+  };
+  EXPECT_EQ(text(22, 19, 10), " 1E+07 9  ");
+  EXPECT_EQ(text(23, 19, 4), " 0  ");
+  EXPECT_EQ(text(23, 57, 4), " 1  ");
+  EXPECT_EQ(text(10, 45, 4), " 4  ");
+  EXPECT_EQ(screen.cell(22, 20).attribute, 0x3F);
+  EXPECT_EQ(screen.cell(10, 46).attribute, 0x1E);
+}
+
+// A memory disk on which something happens when FILES.BBS is read again
+// for its second pass (the first pass has read it by then); the change is
+// made in place, so the open that is read again sees it. It counts the
+// directory searches.
+class ChangingDisk : public testing::MemoryFileSystem {
+ public:
+  std::function<void(ChangingDisk&)> betweenPasses;
+  int searches = 0;
+
+  platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
+                                std::unique_ptr<platform::ReadableFile>& out) override {
+    const platform::HostStatus status = MemoryFileSystem::openRead(dosPath, share, out);
+    if (status == platform::HostStatus::Ok && dosPath.ends_with("FILES.BBS")) {
+      out = std::make_unique<Reader>(*this, std::string(dosPath), std::move(out));
+    }
+    return status;
+  }
+  std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
+    ++searches;
+    return MemoryFileSystem::findFirst(dosPath);
+  }
+
+ private:
+  // Reads the file as it is now once it is read again.
+  class Reader : public platform::ReadableFile {
+   public:
+    Reader(ChangingDisk& disk, std::string path, std::unique_ptr<platform::ReadableFile> first)
+        : disk_(disk), path_(std::move(path)), first_(std::move(first)) {}
+    platform::HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
+      if (first_) return first_->read(buffer, capacity, got);
+      got = std::min(capacity, now_.size() - at_);
+      std::copy_n(now_.data() + at_, got, buffer);
+      at_ += got;
+      return platform::HostStatus::Ok;
+    }
+    platform::FileId id() const override { return {}; }
+    platform::HostStatus rewind() override {
+      if (first_ && disk_.betweenPasses) disk_.betweenPasses(disk_);
+      first_.reset();
+      now_ = disk_.content(path_);
+      at_ = 0;
+      return platform::HostStatus::Ok;
+    }
+    bool sharingChangeable() const override { return true; }
+    platform::HostStatus shareForReading() override { return platform::HostStatus::Ok; }
+
+   private:
+    ChangingDisk& disk_;
+    std::string path_;
+    std::unique_ptr<platform::ReadableFile> first_;
+    std::string now_;
+    std::size_t at_ = 0;
+  };
+};
+
+// The second pass lists what the first pass found, so the header block and
+// the entries below it agree while files come and go; a FILES.BBS rewritten
+// between the passes has its changed lines looked up again, and says so.
+TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
+  const std::string twoFiles = "ONE.ZIP first\r\nTWO.ZIP second\r\n";
+  const std::string changed = "tessarv: warning: A\\FILES.BBS: changed during the run";
+  struct Case {
+    const char* what;
+    std::function<void(ChangingDisk&)> change;
+    std::vector<std::string> listed;    // in ALLFILES.LST
+    std::vector<std::string> unlisted;  // not in it
+    int searches;
+    bool warned;
+  };
+  const Case cases[] = {
+      {"nothing changes", nullptr, {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "}, {}, 2, false},
+      {"a file removed",
+       [](ChangingDisk& d) { d.remove("A\\TWO.ZIP"); },
+       {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "},
+       {},
+       2,
+       false},
+      {"a listed file uploaded",
+       [](ChangingDisk& d) { d.addFile("A\\TWO.ZIP", "late"); },
+       {"ONE.ZIP", "Total Files     : 1 "},
+       {"TWO.ZIP"},
+       2,
+       false},
+      {"a line renamed",
+       [](ChangingDisk& d) {
+         d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\nTRE.ZIP third\r\n");
+         d.addFile("A\\TRE.ZIP", "333");
+       },
+       {"ONE.ZIP", "TRE.ZIP"},
+       {"TWO.ZIP"},
+       3,
+       true},
+      // Appended lines wait for the next run: the second pass reads no
+      // further than the first.
+      {"a line added",
+       [](ChangingDisk& d) {
+         d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\nTWO.ZIP second\r\nTRE.ZIP third\r\n");
+         d.addFile("A\\TRE.ZIP", "333");
+       },
+       {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "},
+       {"TRE.ZIP"},
+       2,
+       false},
+      {"a line removed",
+       [](ChangingDisk& d) { d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\n"); },
+       {"ONE.ZIP"},
+       {"TWO.ZIP"},
+       2,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChangingDisk disk;
+    disk.addFile("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
+    disk.addFile(".\\FLSEARCH.CTL", "A x Area\r\n");
+    disk.addFile("A\\FILES.BBS", twoFiles);
+    disk.addFile("A\\ONE.ZIP", "1");
+    if (c.what != std::string("a listed file uploaded")) disk.addFile("A\\TWO.ZIP", "22");
+    disk.betweenPasses = c.change;
+    testing::FakeClock clock;
+    clock.setNow({2026, 12, 22, 10, 0, 0, 0});
+    TextScreen screen;
+    const RunOutcome outcome = runProgram(core::Host{disk, clock, screen});
+    ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
+    const std::string& all = disk.content("ALLFILES.LST");
+    for (const std::string& text : c.listed) EXPECT_NE(all.find(text), std::string::npos) << text;
+    for (const std::string& text : c.unlisted) EXPECT_EQ(all.find(text), std::string::npos) << text;
+    EXPECT_EQ(disk.searches, c.searches);
+    EXPECT_EQ(outcome.report().find(changed) != std::string::npos, c.warned) << outcome.report();
+  }
 }
 
 }  // namespace

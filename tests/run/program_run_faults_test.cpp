@@ -156,12 +156,12 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
 const std::string kKept = "; the earlier lists were kept";
 
 bool hasMessage(const RunOutcome& outcome, const std::string& part) {
-  return outcome.report.find(part) != std::string::npos;
+  return outcome.report().find(part) != std::string::npos;
 }
 
 // The last line of the report on standard error, without its newline.
 std::string lastLine(const RunOutcome& outcome) {
-  const std::string& report = outcome.report;
+  const std::string report = outcome.report();
   if (report.empty()) return {};
   const std::size_t start = report.rfind('\n', report.size() - 2);
   return report.substr(start == std::string::npos ? 0 : start + 1,
@@ -201,6 +201,9 @@ class AppendingAtRewind : public platform::FileSystem {
   std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
                                                   std::string_view hostName) override {
     return real_.findHostName(dosDirectory, hostName);
+  }
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override {
+    return real_.openScratch(out);
   }
   platform::HostReason lastReason() const override { return real_.lastReason(); }
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
@@ -349,7 +352,7 @@ TEST_F(RunFaults, AFileTakenBetweenItsProbeAndItsReadIsNamed) {
     EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None);
     EXPECT_TRUE(hasMessage(
         r.outcome, "tessarv: warning: " + std::string(c.shown) + " is held by another program"))
-        << r.outcome.report;
+        << r.outcome.report();
     EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
     if (std::string(c.file) == "FLSEARCH.CTL") {
       EXPECT_EQ(r.outcome.exitStatus, 1);
@@ -360,7 +363,7 @@ TEST_F(RunFaults, AFileTakenBetweenItsProbeAndItsReadIsNamed) {
       continue;
     }
     EXPECT_EQ(r.outcome.exitStatus, 0);
-    EXPECT_TRUE(hasMessage(r.outcome, "area \"First Area\" not available")) << r.outcome.report;
+    EXPECT_TRUE(hasMessage(r.outcome, "area \"First Area\" not available")) << r.outcome.report();
     ListModel all = modelOf(*clean.all, kAllHeaderLines);
     ListModel news = modelOf(*clean.news, kNewHeaderLines);
     all.areas.erase(all.areas.begin());
@@ -384,7 +387,7 @@ TEST_F(RunFaults, AFilesBbsAppendedToBetweenThePassesGivesTotalsOfItsEntries) {
       runOn([&] { return std::make_unique<AppendingAtRewind>(board / "A1/FILES.BBS", appended); });
   EXPECT_EQ(board.read("A1/FILES.BBS").substr(board.read("A1/FILES.BBS").size() - appended.size()),
             appended);
-  EXPECT_EQ(r.outcome.exitStatus, 0) << r.outcome.report;
+  EXPECT_EQ(r.outcome.exitStatus, 0) << r.outcome.report();
   EXPECT_EQ(r.all, clean.all);
   EXPECT_EQ(r.news, clean.news);
 }
@@ -414,7 +417,7 @@ TEST_F(RunFaults, ARootRunWhoseOwnerIsRefusedNamesTheLists) {
     EXPECT_TRUE(hasMessage(r.outcome, "tessarv: warning: " + std::string(list) +
                                           ": the new list does not keep the earlier list's "
                                           "owner and group (Operation not permitted)\n"))
-        << r.outcome.report;
+        << r.outcome.report();
   }
 }
 
@@ -504,7 +507,7 @@ bool expectListsAfterAnEarlyEnd(const RunResult& r, const RunResult& clean,
 TEST_F(RunFaults, EveryOperationFailingInTurn) {
   const RunResult clean = runWithFault(0, HostStatus::Ok);
   ASSERT_EQ(clean.outcome.exitStatus, 0);
-  ASSERT_EQ(clean.outcome.report.find("run ended"), std::string::npos) << clean.outcome.report;
+  ASSERT_EQ(clean.outcome.report().find("run ended"), std::string::npos) << clean.outcome.report();
   ASSERT_TRUE(clean.all && clean.news);
   const ListModel allModel = modelOf(*clean.all, kAllHeaderLines);
   const ListModel newModel = modelOf(*clean.news, kNewHeaderLines);
@@ -551,13 +554,13 @@ TEST_F(RunFaults, EveryOperationFailingInTurn) {
         EXPECT_EQ(r.all, all ? kOldAll : *clean.all) << where;
         EXPECT_EQ(r.news, all ? *clean.news : kOldNew) << where;
         // ... and the report names the list that kept its content.
-        EXPECT_NE(r.outcome.report.find(
+        EXPECT_NE(r.outcome.report().find(
                       "tessarv: warning: " + op.path +
                       ": held by another program at the end of the run (error 70); it keeps "
                       "the earlier list\n"),
                   std::string::npos)
             << where << "\n"
-            << r.outcome.report;
+            << r.outcome.report();
         continue;
       }
       if (core::isSkipCode(code)) {

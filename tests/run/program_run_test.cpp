@@ -84,18 +84,18 @@ TEST_F(ProgramRun, ListsWrittenInPlaceAreNamedInWarnings) {
   EXPECT_EQ(whole.exitStatus, 0);
   const std::string warning =
       " is written in place, not replaced whole: its directory cannot take a new file\n";
-  EXPECT_EQ(whole.report, "tessarv: warning: ALLFILES.LST" + warning +
-                              "tessarv: warning: NEWFILES.LST" + warning);
+  EXPECT_EQ(whole.report(), "tessarv: warning: ALLFILES.LST" + warning +
+                                "tessarv: warning: NEWFILES.LST" + warning);
   EXPECT_TRUE(files.content("ALLFILES.LST").find("ONE.ZIP") != std::string::npos);
 
   files.addFile("NEWFILES.LST", "EARLIER NEWFILES\r\n");
   files.setSpaceLeft(3 * 81 + 10);  // the ALLFILES banner, not the NEWFILES one
   const RunOutcome full = run();
   EXPECT_EQ(full.exitStatus, 61);
-  EXPECT_EQ(full.report, "tessarv: warning: ALLFILES.LST" + warning +
-                             "tessarv: warning: NEWFILES.LST" + warning +
-                             "tessarv: run ended: disk full (error 61) in NEWFILES.LST; the "
-                             "earlier NEWFILES.LST was kept\n");
+  EXPECT_EQ(full.report(), "tessarv: warning: ALLFILES.LST" + warning +
+                               "tessarv: warning: NEWFILES.LST" + warning +
+                               "tessarv: run ended: disk full (error 61) in NEWFILES.LST; the "
+                               "earlier NEWFILES.LST was kept\n");
   EXPECT_EQ(files.content("NEWFILES.LST"), "EARLIER NEWFILES\r\n");
   EXPECT_EQ(files.content("ALLFILES.LST").size(), 3 * 81u);
 }

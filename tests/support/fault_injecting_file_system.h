@@ -106,6 +106,10 @@ class FaultInjectingFileSystem : public platform::FileSystem {
                                                   std::string_view hostName) override {
     return real_.findHostName(dosDirectory, hostName);
   }
+  // Not counted: the run does without a scratch file it cannot have.
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override {
+    return real_.openScratch(out);
+  }
   // Not counted: it touches no file.
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
     return real_.hostPathOf(dosPath, hostPath);

@@ -411,6 +411,38 @@ HostStatus MemoryFileSystem::openWrite(std::string_view dosPath,
   return HostStatus::Ok;
 }
 
+class MemoryScratch final : public platform::ScratchFile {
+ public:
+  explicit MemoryScratch(MemoryFileSystem& fs) : fs_(fs) {}
+  HostStatus append(std::string_view data) override {
+    std::size_t fits = data.size();
+    if (fs_.spaceLeft_) {
+      fits = std::min(*fs_.spaceLeft_, data.size());
+      *fs_.spaceLeft_ -= fits;
+    }
+    data_.append(data.substr(0, fits));
+    return fits < data.size() ? HostStatus::NoSpace : HostStatus::Ok;
+  }
+  HostStatus readAt(std::uint64_t offset, char* buffer, std::size_t capacity,
+                    std::size_t& got) override {
+    got = 0;
+    if (offset >= data_.size()) return HostStatus::Ok;
+    got = std::min(capacity, data_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(buffer, data_.data() + offset, got);
+    return HostStatus::Ok;
+  }
+
+ private:
+  MemoryFileSystem& fs_;
+  std::string data_;
+};
+
+HostStatus MemoryFileSystem::openScratch(std::unique_ptr<platform::ScratchFile>& out) {
+  log_.push_back("scratch");
+  out = std::make_unique<MemoryScratch>(*this);
+  return HostStatus::Ok;
+}
+
 HostStatus MemoryFileSystem::lockRun(std::unique_ptr<platform::RunLock>& out) {
   if (runLockedElsewhere_ || runLockHeld_) return HostStatus::Locked;
   if (!directoryWritable_) return HostStatus::ReadOnly;

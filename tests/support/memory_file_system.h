@@ -73,7 +73,8 @@ class MemoryFileSystem : public platform::FileSystem {
   bool runLockHeld() const { return runLockHeld_; }
 
   // Every open made, as "read PATH", "probe PATH" or "write PATH"; and
-  // "leftovers PATH" for each removal of leftovers.
+  // "leftovers PATH" for each removal of leftovers; "scratch" for each
+  // scratch file made.
   const std::vector<std::string>& log() const { return log_; }
 
   // The hidden name a list's new content is written under until commit, by
@@ -95,6 +96,9 @@ class MemoryFileSystem : public platform::FileSystem {
   // kHostRoot, the drive's letter in lower case, and the stored names of
   // what exists, the rest as written, joined by "/".
   platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
+  // Held in memory; its bytes count against the space left, and a write the
+  // disk cannot take whole leaves the part that fitted, as a host may.
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override;
 
   // Drive `letter` ('A' to 'Z') names a host directory of its own.
   void mapDrive(char letter);
@@ -104,6 +108,7 @@ class MemoryFileSystem : public platform::FileSystem {
  private:
   friend class MemoryWriter;
   friend class MemoryRunLock;
+  friend class MemoryScratch;
 
   // Where a program's path text leads: the key of what it names and of the
   // directory that holds it, the last component as written, and whether

@@ -18,6 +18,7 @@
 #include "platform/posix/list_target.h"
 #include "platform/posix/posix_readable_file.h"
 #include "platform/posix/run_lock_file.h"
+#include "platform/posix/scratch_file.h"
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
@@ -147,6 +148,10 @@ HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
 
 HostStatus PosixFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
   return lockRunDirectory(".", calls_, out);
+}
+
+HostStatus PosixFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
+  return openPosixScratch(out);
 }
 
 void PosixFileSystem::removeLeftovers(std::string_view dosPath) {

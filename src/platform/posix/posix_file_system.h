@@ -101,6 +101,7 @@ class PosixFileSystem : public FileSystem {
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
   HostStatus lastSearchStatus() const override { return searchStatus_; }
   HostReason lastReason() const override { return reason_; }
+  HostStatus openScratch(std::unique_ptr<ScratchFile>& out) override;
 
   // For tests: the name indexes kept, how many directories are held open, and
   // how often a lookup's path was resolved from its start.

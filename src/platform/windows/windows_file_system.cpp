@@ -9,6 +9,7 @@
 #include "platform/windows/file_identity.h"
 #include "platform/windows/list_target.h"
 #include "platform/windows/run_lock_file.h"
+#include "platform/windows/scratch_file.h"
 #include "platform/windows/shown_path.h"
 #include "platform/windows/wide_text.h"
 #include "platform/windows/windows_readable_file.h"
@@ -112,6 +113,10 @@ HostStatus WindowsFileSystem::openWriteOnce(std::string_view dosPath,
 
 HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
   return lockRunFolder(std::wstring(), out);
+}
+
+HostStatus WindowsFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
+  return openWindowsScratch(out);
 }
 
 void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {

@@ -49,6 +49,8 @@ class WindowsFileSystem : public FileSystem {
   HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override;
   HostReason lastReason() const override { return reason_; }
   HostStatus lastSearchStatus() const override { return searchStatus_; }
+  // In the user's folder for temporary files (see scratch_file.h).
+  HostStatus openScratch(std::unique_ptr<ScratchFile>& out) override;
 
   // For tests: the name indexes kept.
   const DirectoryIndexCache& indexes() const { return indexes_; }

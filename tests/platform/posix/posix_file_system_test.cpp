@@ -960,5 +960,53 @@ TEST_F(PosixFileSystemTest, FindsFilesAddedOrRenamedAfterTheIndexWasBuilt) {
   EXPECT_EQ(fs.findFirst("C:\\AREA\\UNO.*")->size, 1);
 }
 
+// TMPDIR set for the scratch files made while it lives.
+class TemporaryDirectoryVariable {
+ public:
+  explicit TemporaryDirectoryVariable(const std::string& dir) {
+    const char* before = std::getenv("TMPDIR");
+    if (before != nullptr) saved_ = before;
+    ::setenv("TMPDIR", dir.c_str(), 1);
+  }
+  ~TemporaryDirectoryVariable() {
+    if (saved_) {
+      ::setenv("TMPDIR", saved_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+// The scratch file has no name in the temporary directory, not even while
+// it is open, and reads back what was added, from any offset. Without that
+// directory there is none.
+TEST(PosixScratch, HasNoNameAndReadsBackWhatWasAdded) {
+  TempDir dir;
+  PosixFileSystem files;
+  std::unique_ptr<ScratchFile> scratch;
+  {
+    TemporaryDirectoryVariable gone(dir.path() + "/gone");
+    EXPECT_EQ(files.openScratch(scratch), HostStatus::NoPath);
+    EXPECT_FALSE(scratch);
+  }
+  {
+    TemporaryDirectoryVariable tmp(dir.path());
+    ASSERT_EQ(files.openScratch(scratch), HostStatus::Ok);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  const std::string data = std::string(70000, 'a') + "tail";
+  ASSERT_EQ(scratch->append(data.substr(0, 5)), HostStatus::Ok);
+  ASSERT_EQ(scratch->append(data.substr(5)), HostStatus::Ok);
+  char buffer[8];
+  std::size_t got = 0;
+  ASSERT_EQ(scratch->readAt(70000, buffer, sizeof buffer, got), HostStatus::Ok);
+  EXPECT_EQ(std::string(buffer, got), "tail");
+  ASSERT_EQ(scratch->readAt(data.size(), buffer, sizeof buffer, got), HostStatus::Ok);
+  EXPECT_EQ(got, 0u);
+}
+
 }  // namespace
 }  // namespace tessarv::platform

@@ -41,7 +41,7 @@ TEST(HeldListRun, AListHeldAtTheEndIsNamedAndKeepsTheEarlierOne) {
   CloseHandle(held);
 
   EXPECT_EQ(outcome.exitStatus, 1);
-  EXPECT_EQ(outcome.report,
+  EXPECT_EQ(outcome.report(),
             "tessarv: warning: ALLFILES.LST: held by another program at the end of the run "
             "(error 70); it keeps the earlier list\n");
   EXPECT_EQ(board.read("ALLFILES.LST"), "EARLIER ALLFILES\r\n");

@@ -201,5 +201,33 @@ TEST(WindowsFileSystem, ErrorCodesMeanWhatTheRequestMakesOfThem) {
   }
 }
 
+// The scratch file lives in the folder for temporary files while it is open
+// and is gone when it is closed; it reads back what was added, from any
+// offset.
+TEST(WindowsFileSystem, AScratchFileIsGoneWhenClosed) {
+  TempDir dir;
+  wchar_t saved[MAX_PATH + 1];
+  const DWORD savedLength = GetEnvironmentVariableW(L"TMP", saved, MAX_PATH + 1);
+  const fs::path folder = fs::path(dir.path());
+  SetEnvironmentVariableW(L"TMP", folder.wstring().c_str());
+  WindowsFileSystem files;
+  std::unique_ptr<ScratchFile> scratch;
+  const HostStatus made = files.openScratch(scratch);
+  SetEnvironmentVariableW(L"TMP", savedLength > 0 && savedLength <= MAX_PATH ? saved : nullptr);
+  ASSERT_EQ(made, HostStatus::Ok);
+  const std::string data = std::string(70000, 'a') + "tail";
+  ASSERT_EQ(scratch->append(data.substr(0, 5)), HostStatus::Ok);
+  ASSERT_EQ(scratch->append(data.substr(5)), HostStatus::Ok);
+  char buffer[8];
+  std::size_t got = 0;
+  ASSERT_EQ(scratch->readAt(70000, buffer, sizeof buffer, got), HostStatus::Ok);
+  EXPECT_EQ(std::string(buffer, got), "tail");
+  ASSERT_EQ(scratch->readAt(data.size(), buffer, sizeof buffer, got), HostStatus::Ok);
+  EXPECT_EQ(got, 0u);
+  EXPECT_FALSE(fs::is_empty(folder));
+  scratch.reset();
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
 }  // namespace
 }  // namespace tessarv::platform
