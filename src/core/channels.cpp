@@ -8,26 +8,6 @@ namespace tessarv::core {
 
 using platform::HostStatus;
 
-namespace {
-
-// A rename that the host refuses is an access error when permissions say no.
-// A list that another program holds open past the host's wait (Windows) is
-// treated as one locked at the open: that list keeps its earlier content.
-FileErrorCode commitCode(HostStatus status) {
-  switch (status) {
-    case HostStatus::Locked:
-      return FileErrorCode::PermissionDenied;
-    case HostStatus::ReadOnly:
-    case HostStatus::AccessDenied:
-    case HostStatus::IsDirectory:
-      return FileErrorCode::PathFileAccessError;
-    default:
-      return writeOutCode(status);
-  }
-}
-
-}  // namespace
-
 struct Channels::Slot {
   LineReader reader;
   std::unique_ptr<platform::WritableFile> writer;

@@ -78,6 +78,19 @@ FileErrorCode writeOutCode(HostStatus status) {
   }
 }
 
+FileErrorCode commitCode(HostStatus status) {
+  switch (status) {
+    case HostStatus::Locked:
+      return FileErrorCode::PermissionDenied;
+    case HostStatus::ReadOnly:
+    case HostStatus::AccessDenied:
+    case HostStatus::IsDirectory:
+      return FileErrorCode::PathFileAccessError;
+    default:
+      return writeOutCode(status);
+  }
+}
+
 std::string reasonText(const platform::HostReason& reason) {
   if (reason.text.empty() || reason.hostPath.empty()) return reason.text;
   return reason.hostPath + ": " + reason.text;

@@ -27,6 +27,12 @@ FileErrorCode inputCode(platform::HostStatus status);
 // Writing out a list: a full disk 61, no memory 7, anything else 57.
 FileErrorCode writeOutCode(platform::HostStatus status);
 
+// Putting a list under its name: a rename that permissions refuse is an
+// access error (75); a list that another program holds open past the host's
+// wait (Windows) is one locked at the open (70), and keeps its earlier
+// content; anything else as writing out.
+FileErrorCode commitCode(platform::HostStatus status);
+
 // The host's reason as the sysop reads it: "/srv/bbs/FILES.BBS: Input/output
 // error", the text alone when the path is not known; empty when the host
 // said nothing of its own (a refusal the file layer decided itself).
