@@ -83,6 +83,12 @@ class ChunkedFileSystem : public platform::FileSystem {
       return platform::HostStatus::Ok;
     }
     platform::FileId id() const override { return {}; }
+    platform::HostStatus rewind() override {
+      at_ = 0;
+      return platform::HostStatus::Ok;
+    }
+    bool sharingChangeable() const override { return true; }
+    platform::HostStatus shareForReading() override { return platform::HostStatus::Ok; }
 
    private:
     const std::string& data_;

@@ -99,6 +99,89 @@ bool Channels::openProbe(Channel channel, std::string_view name) {
   return openForReading(channel, name, platform::ShareMode::Exclusive, UnmarkedText::Cp437);
 }
 
+bool Channels::openProbed(Channel channel, std::string_view name) {
+  stopIfInterrupted();
+  if (!valid(channel) || name.empty()) {
+    return fail(FileErrorCode::BadFileNameOrNumber, name);
+  }
+  if (isOpen(channel)) return fail(FileErrorCode::FileAlreadyOpen, name);
+  std::unique_ptr<platform::ReadableFile> probe;
+  const HostStatus status = files_.openRead(name, platform::ShareMode::Exclusive, probe);
+  if (status != HostStatus::Ok) {
+    return fail(openReadCode(status), name, 0, reasonText(files_.lastReason()));
+  }
+  return keepForReading(channel, name, std::move(probe));
+}
+
+bool Channels::probeAndHold(std::string_view name) {
+  stopIfInterrupted();
+  heldFile_.reset();
+  holding_ = false;
+  if (name.empty()) return fail(FileErrorCode::BadFileNameOrNumber, name);
+  std::unique_ptr<platform::ReadableFile> probe;
+  const HostStatus status = files_.openRead(name, platform::ShareMode::Exclusive, probe);
+  if (status != HostStatus::Ok) {
+    return fail(openReadCode(status), name, 0, reasonText(files_.lastReason()));
+  }
+  // A probe that shares nothing for as long as it is kept is let go now.
+  if (probe->sharingChangeable()) heldFile_ = std::move(probe);
+  heldName_.assign(name);
+  holding_ = true;
+  return true;
+}
+
+bool Channels::openHeld(Channel channel) {
+  stopIfInterrupted();
+  if (!holding_ || !valid(channel)) return fail(FileErrorCode::BadFileNameOrNumber);
+  holding_ = false;
+  if (isOpen(channel)) {
+    heldFile_.reset();
+    return fail(FileErrorCode::FileAlreadyOpen, heldName_);
+  }
+  return keepForReading(channel, heldName_, std::move(heldFile_));
+}
+
+// The probe's open, when the host can share it, else a second open.
+bool Channels::keepForReading(Channel channel, std::string_view name,
+                              std::unique_ptr<platform::ReadableFile> probe) {
+  stopIfInterrupted();
+  HostStatus status = HostStatus::Ok;
+  platform::HostReason reason;
+  if (probe && probe->sharingChangeable()) {
+    status = probe->shareForReading();
+    if (status != HostStatus::Ok) reason = probe->lastReason();
+  } else {
+    probe.reset();
+    status = files_.openRead(name, platform::ShareMode::Compatible, probe);
+    if (status != HostStatus::Ok) reason = files_.lastReason();
+  }
+  if (status != HostStatus::Ok) {
+    probe.reset();
+    return fail(openReadCode(status), name, 0, reasonText(reason));
+  }
+  Slot& s = slot(channel);
+  s.reader.start(std::move(probe), unmarked_);
+  s.name.assign(name);
+  s.linesRead = 0;
+  s.noteUtf8 = warnings_ != nullptr && unmarked_ == UnmarkedText::Cp437;
+  return true;
+}
+
+bool Channels::rewind(Channel channel) {
+  stopIfInterrupted();
+  const Slot* found = findSlot(channel);
+  if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
+  Slot& s = slot(channel);
+  if (s.writer) return fail(FileErrorCode::BadFileMode, s.name);
+  platform::HostReason reason;
+  const HostStatus status = s.reader.restart(reason);
+  s.linesRead = 0;
+  if (status != HostStatus::Ok) {
+    return fail(inputCode(status), s.name, 0, reasonText(reason));
+  }
+  return true;
+}
+
 bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {
@@ -256,16 +339,25 @@ void Channels::close(Channel channel) {
 }
 
 void Channels::closeAll() {
+  heldFile_.reset();
+  holding_ = false;
   for (int channel = 1; channel <= kCount; ++channel) close(static_cast<Channel>(channel));
 }
 
 void Channels::closeAllQuietly() {
+  heldFile_.reset();
+  holding_ = false;
   for (int channel = 1; channel <= kCount; ++channel) release(static_cast<Channel>(channel), true);
 }
 
 bool Channels::writtenInPlace(Channel channel) const {
   const Slot* s = findSlot(channel);
   return s && s->writer && s->writer->writtenInPlace();
+}
+
+std::string Channels::notCarriedOver(Channel channel) const {
+  const Slot* s = findSlot(channel);
+  return s && s->writer ? s->writer->notCarriedOver() : std::string();
 }
 
 ListFate Channels::fate(Channel channel) const {

@@ -55,8 +55,9 @@ class Channels {
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
 
-  // How a file opened with openRead (FILES.BBS, FLSEARCH.CTL, header files,
-  // templates) is read when it begins with no byte order mark; a file
+  // How a file opened with openRead, openProbed or openHeld (FILES.BBS,
+  // FLSEARCH.CTL, header files, templates) is read when it begins with no
+  // byte order mark; a file
   // opened with openProbe (TESSARV.CFG) is code page 437 without one. With
   // Cp437, each such file that proves to be UTF-8 throughout is named once
   // in `warnings` when it is closed (reading what is left of it to tell): a
@@ -70,6 +71,28 @@ class Channels {
   bool openRead(Channel channel, std::string_view name);
   // As openRead, with exclusive sharing held until the channel is closed.
   bool openProbe(Channel channel, std::string_view name);
+  // Probes `name` (openProbe) and keeps that open for reading on `channel`,
+  // so that the file read is the one the probe found: the probe's hold turns
+  // into an ordinary reader's (platform::ReadableFile::shareForReading).
+  // Where the host fixes an open's sharing for its life, the probe is let go
+  // and the file opened again as openRead does, so another program may take
+  // it in between. Failures: the probe's, as openRead; then 70 when another
+  // program took the file during the change of its sharing, or the second
+  // open's, as openRead.
+  bool openProbed(Channel channel, std::string_view name);
+  // Probes `name` for a channel still in use: the probe's open waits
+  // outside the table (where the host fixes its sharing, only its name) until
+  // openHeld. Failures: the probe's, as openRead; nothing is held then.
+  bool probeAndHold(std::string_view name);
+  // Puts the file held by probeAndHold on `channel` for reading, as
+  // openProbed does after its probe. Failures: 52 nothing held; as
+  // openProbed after its probe.
+  bool openHeld(Channel channel);
+  // Reads the file open on `channel` from its first line again, and no
+  // further than its first reading went (LineReader::restart). Failures: 52
+  // channel not open, 54 open for writing, 57 the host failed (the data then
+  // ends at once).
+  bool rewind(Channel channel);
   // Opens a list for writing; its earlier content stays until commit (or,
   // for a list written in place, until the first output is written out).
   // Failures: 52, 64, 68, 76, 70, 75 as above (75 also for a read-only
@@ -112,6 +135,9 @@ class Channels {
   // True while the list open on the channel is written over the earlier one,
   // because its directory cannot take a new file.
   bool writtenInPlace(Channel channel) const;
+  // What of the earlier list the list open on the channel could not take
+  // over (platform::WritableFile::notCarriedOver); empty for none.
+  std::string notCarriedOver(Channel channel) const;
   ListFate fate(Channel channel) const;
 
   // The latest line read, on any channel: its file as opened and its number
@@ -126,6 +152,8 @@ class Channels {
   const Slot* findSlot(Channel channel) const;
   bool openForReading(Channel channel, std::string_view name, platform::ShareMode share,
                       UnmarkedText unmarked);
+  bool keepForReading(Channel channel, std::string_view name,
+                      std::unique_ptr<platform::ReadableFile> probe);
   void noteUtf8(Channel channel, Slot& s);
   bool fail(FileErrorCode code, std::string_view name = {}, long line = 0,
             std::string_view reason = {});
@@ -140,6 +168,10 @@ class Channels {
   Channel lastRead_ = Channel{};  // no channel until a line is read
   UnmarkedText unmarked_ = UnmarkedText::Cp437;
   Warnings* warnings_ = nullptr;  // where UTF-8 files read as code page 437 are named
+  // What probeAndHold keeps for openHeld.
+  std::unique_ptr<platform::ReadableFile> heldFile_;
+  std::string heldName_;
+  bool holding_ = false;
 };
 
 }  // namespace tessarv::core

@@ -40,9 +40,20 @@ FileErrorCode openReadCode(HostStatus status) {
   return shared != FileErrorCode::None ? shared : FileErrorCode::DeviceIoError;
 }
 
+// A list whose file cannot be made says why: no room (or no free inode,
+// which the host does not tell apart), a device that failed, else "too
+// many files".
 FileErrorCode openWriteCode(HostStatus status) {
   const FileErrorCode shared = sharedOpenCode(status);
-  return shared != FileErrorCode::None ? shared : FileErrorCode::TooManyFiles;
+  if (shared != FileErrorCode::None) return shared;
+  switch (status) {
+    case HostStatus::NoSpace:
+      return FileErrorCode::DiskFull;
+    case HostStatus::IoError:
+      return FileErrorCode::DeviceIoError;
+    default:
+      return FileErrorCode::TooManyFiles;
+  }
 }
 
 FileErrorCode inputCode(HostStatus status) {

@@ -34,6 +34,24 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file, UnmarkedTex
   failureReason_ = {};
   everFailed_ = false;
   lineEnds_ = LineEnds::Undecided;
+  taken_ = 0;
+  limited_ = false;
+}
+
+HostStatus LineReader::restart(platform::HostReason& reason) {
+  const std::uint64_t firstReading = taken_;
+  const HostStatus status = file_->rewind();
+  if (status != HostStatus::Ok) {
+    reason = file_->lastReason();
+    buffer_.clear();
+    position_ = 0;
+    dataEnded_ = true;
+    return status;
+  }
+  start(std::move(file_), unmarked_);
+  limit_ = firstReading;
+  limited_ = true;
+  return HostStatus::Ok;
 }
 
 void LineReader::stop() {
@@ -52,8 +70,11 @@ HostStatus LineReader::takeReadFailure(platform::HostReason& reason) {
 // One host read, its text appended to `text`.
 void LineReader::readChunk(std::string& text) {
   if (chunk_.size() != kReadBuffer) chunk_.resize(kReadBuffer);
+  std::size_t wanted = kReadBuffer;
+  if (limited_) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit_ - taken_));
   std::size_t got = 0;
-  const HostStatus status = file_->read(chunk_.data(), kReadBuffer, got);
+  const HostStatus status = wanted == 0 ? HostStatus::Ok : file_->read(chunk_.data(), wanted, got);
+  taken_ += got;
   const std::size_t old = text.size();
   decoder_.feed(std::string_view(chunk_.data(), std::min(got, kReadBuffer)), text);
   if (status != HostStatus::Ok) {

@@ -11,6 +11,7 @@
 // UTF-16 text is handed out in code page 437 (platform/cp437_from_unicode).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ class LineReader {
   // buffer keeps its storage from file to file.
   void start(std::unique_ptr<platform::ReadableFile> file,
              UnmarkedText unmarked = UnmarkedText::Cp437);
+  // Reads the file from its first byte again, as it was started, and no
+  // further than the first reading took it: bytes it gained since are not
+  // read, so two readings of a file that grows give the same lines.
+  // Failures: the host's rewind (the reader then holds no data).
+  platform::HostStatus restart(platform::HostReason& reason);
   // Lets the file go.
   void stop();
   bool isOpen() const { return file_ != nullptr; }
@@ -85,7 +91,10 @@ class LineReader {
   std::deque<std::string> ahead_;
   std::string raw_;  // a UTF-8 line before it goes to code page 437
   std::size_t position_ = 0;
-  bool dataEnded_ = false;  // the host has no more bytes, or a Ctrl-Z was met
+  bool dataEnded_ = false;   // the host has no more bytes, or a Ctrl-Z was met
+  std::uint64_t taken_ = 0;  // bytes the host gave since the first byte
+  std::uint64_t limit_ = 0;  // for a reading again: where the first one ended
+  bool limited_ = false;
   platform::HostStatus readFailure_ = platform::HostStatus::Ok;
   platform::HostReason failureReason_;
   bool everFailed_ = false;  // the data ended at a failure: not known to be UTF-8

@@ -114,6 +114,8 @@ void openList(core::Run& run, ListWriter& list, const std::string& headerFile,
     run.warnings.warn(std::string(fileName) +
                       " is written in place, not replaced whole: its directory cannot "
                       "take a new file");
+  } else if (const std::string missed = run.channels.notCarriedOver(channel); !missed.empty()) {
+    run.warnings.warn(std::string(fileName) + ": the new list does not keep " + missed);
   }
   copyHeader(run, headerFile, headerChannel, list, configLine);
   writeBanner(run.clock(), list);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -44,6 +45,7 @@ class ChangeNotingFile final : public WritableFile {
   }
   bool writtenInPlace() const override { return file_->writtenInPlace(); }
   FileId id() const override { return file_->id(); }
+  std::string notCarriedOver() const override { return file_->notCarriedOver(); }
 
  private:
   std::unique_ptr<WritableFile> file_;

@@ -60,8 +60,22 @@ class ReadableFile {
   // data. Failures: IoError.
   virtual HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) = 0;
   virtual FileId id() const = 0;
-  // Why the latest read failed, in the host's words; read right after it.
+  // Why the latest read, rewind or change of sharing failed, in the host's
+  // words; read right after it.
   virtual HostReason lastReason() const { return {}; }
+  // Reads from the first byte again. Failures: IoError, Other.
+  virtual HostStatus rewind() = 0;
+  // Whether shareForReading can change this open's sharing: false where the
+  // host fixes an open's sharing for its life (Windows), so that a probe's
+  // open would refuse every other reader for as long as it is kept.
+  virtual bool sharingChangeable() const = 0;
+  // After an Exclusive open (the probe): lets other programs read the file
+  // beside this open, as an ordinary read does, and keeps this open for
+  // reading, so that the file the probe found is the one read. Only where
+  // sharingChangeable(). Failures: Locked (another program took the file
+  // between the two steps of the change: this open then holds nothing and is
+  // let go).
+  virtual HostStatus shareForReading() = 0;
 };
 
 // A list being written. It goes to a hidden temporary file beside the list's
@@ -114,6 +128,10 @@ class WritableFile {
   // The earlier list's identity, or the name the new one will take: two names
   // of one list (a hard or symbolic link) give the same identity.
   virtual FileId id() const = 0;
+  // What of the earlier list the new one could not take over, in words for
+  // the sysop ("the earlier list's owner and group (Operation not
+  // permitted)"); empty when it took all it should.
+  virtual std::string notCarriedOver() const { return {}; }
 };
 
 // A file of the run's own with no name in any directory: the host removes it

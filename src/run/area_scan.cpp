@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/file_probe.h"
 #include "core/open_failure.h"
 #include "listing/area_header.h"
 #include "listing/file_dates.h"
@@ -439,7 +438,8 @@ AreaOutcome AreaScan::scan() {
   core::Channels& channels = run_.channels;
   const std::string& description = area_.description;
   std::string filesBbs = area_.directory + "FILES.BBS";
-  if (!core::fileExists(run_.channels, run_.policy, filesBbs)) {
+  // The probe's open is the one read, through both passes.
+  if (!channels.openProbed(core::Channel::Probe, filesBbs)) {
     outcome_.whyNot = run_.policy.lastErrorCode();
     run_.warnings.unavailable(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area " +
                               core::quotedText(description) + " not available");
@@ -452,7 +452,6 @@ AreaOutcome AreaScan::scan() {
     return std::move(outcome_);
   }
   outcome_.available = true;
-  channels.openRead(core::Channel::Probe, filesBbs);
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 5);
   screen.write(description.substr(0, 40));
@@ -471,10 +470,11 @@ AreaOutcome AreaScan::scan() {
   }
 
   outcome_.listed = true;
-  channels.close(core::Channel::Probe);
   listing::writeAreaHeaderBlock(run_, area_, lists_.all);
   if (lists_.news.totals().byteCount != 0) listing::writeAreaHeaderBlock(run_, area_, lists_.news);
-  channels.openRead(core::Channel::Probe, filesBbs);
+  // The same file again, as long as the first pass read it: lines added
+  // meanwhile would not be in the totals above.
+  channels.rewind(core::Channel::Probe);
   screen.setColors(kYellow, kBlue);
   toColumn(screen, 43);
   screen.write(std::string(18, ' '));
@@ -515,7 +515,8 @@ ScanOutcome scanAreas(core::Run& run) {
 
   ScanOutcome outcome;
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
-  if (!core::fileExists(run.channels, run.policy, controlFile)) {
+  // The probe's open waits for channel 4, which the header files use first.
+  if (!run.channels.probeAndHold(controlFile)) {
     run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
                       "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
@@ -525,7 +526,18 @@ ScanOutcome scanAreas(core::Run& run) {
     return outcome;
   }
   listing::ListPair lists = listing::openLists(run);
-  run.channels.openRead(core::Channel::AllHeaderOrControl, controlFile);
+  if (!run.channels.openHeld(core::Channel::AllHeaderOrControl)) {
+    // Taken by another program, or gone, since its probe: lists of no area
+    // would pass for a board without areas.
+    run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
+                      "; it could not be read after it was found, and no list was written");
+    outcome.unreadControlFile = controlFile;
+    screen.write(controlFile);
+    screen.write(" ");
+    screen.write("not available");
+    screen.endLine();
+    return outcome;
+  }
 
   std::string controlLine;
   AreaReach reach;

@@ -2,6 +2,8 @@
 // the lines of both lists and the progress display.
 #pragma once
 
+#include <string>
+
 #include "core/run_state.h"
 #include "listing/list_files.h"
 #include "run/area_findings.h"
@@ -43,6 +45,9 @@ struct ScanOutcome {
   // The control file named areas and not one of them could be read: the
   // lists would hold no area, so the earlier ones stay.
   bool noAreaRead = false;
+  // The control file that could not be read after its probe; the lists
+  // were left unfinished, so the earlier ones stay.
+  std::string unreadControlFile;
 };
 
 ScanOutcome scanAreas(core::Run& run);

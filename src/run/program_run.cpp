@@ -132,7 +132,11 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
       // Exhausted memory ends the run like any other run-ending code.
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
-    if (scan.noAreaRead) {
+    if (!scan.unreadControlFile.empty()) {
+      endEarly(run.channels, run.warnings,
+               "run ended: " + core::shownText(scan.unreadControlFile) + " could not be read");
+      outcome.exitStatus = 1;
+    } else if (scan.noAreaRead) {
       endEarly(run.channels, run.warnings, "run ended: not one area could be read");
       outcome.exitStatus = 1;
     } else {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "support/fault_injecting_file_system.h"
 #include "support/memory_file_system.h"
 
 namespace tessarv::core {
@@ -154,6 +155,53 @@ TEST_F(ChannelsTest, OpenFailuresAreSkippedWithTheirCodes) {
   }
   EXPECT_EQ(endingCode([&] { channels.openRead(core::Channel::Probe, "DIR"); }),
             FileErrorCode::PathFileAccessError);
+}
+
+// The probe's open is the one read where the host can share it, else the
+// file is opened again right after; either way another program's hold that
+// comes in between is its code, the channel stays free, and a file taken by
+// probeAndHold waits for its channel. A second reading reads the same lines.
+TEST_F(ChannelsTest, AProbedFileIsKeptForReading) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "sharing fixed" : "sharing changeable");
+    fs.setSharingFixed(fixed);
+    fs.addFile("FILES.BBS", "one\r\ntwo\r\n");
+    const std::size_t before = fs.log().size();
+    ASSERT_TRUE(channels.openProbed(Channel::Probe, "FILES.BBS"));
+    const Lines opens(fs.log().begin() + static_cast<long>(before), fs.log().end());
+    const Lines expected =
+        fixed ? Lines{"probe FILES.BBS", "read FILES.BBS"} : Lines{"probe FILES.BBS"};
+    EXPECT_EQ(opens, expected);
+    for (int reading = 0; reading < 2; ++reading) {
+      Lines lines;
+      std::string line;
+      while (!channels.atEnd(Channel::Probe) && channels.readLine(Channel::Probe, line)) {
+        lines.push_back(line);
+      }
+      EXPECT_EQ(lines, (Lines{"one", "two"}));
+      EXPECT_TRUE(channels.rewind(Channel::Probe));
+    }
+    channels.close(Channel::Probe);
+
+    ASSERT_TRUE(channels.probeAndHold("FILES.BBS"));
+    EXPECT_FALSE(channels.isOpen(Channel::AllHeaderOrControl));
+    ASSERT_TRUE(channels.openHeld(Channel::AllHeaderOrControl));
+    std::string first;
+    EXPECT_TRUE(channels.readLine(Channel::AllHeaderOrControl, first));
+    EXPECT_EQ(first, "one");
+    channels.close(Channel::AllHeaderOrControl);
+    EXPECT_FALSE(channels.openHeld(Channel::AllHeaderOrControl));
+    EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::BadFileNameOrNumber);
+
+    // Held by another program between the probe and the read.
+    testing::FaultInjectingFileSystem faulty(fs);
+    ErrorPolicy faultyPolicy;
+    Channels faultyChannels(faulty, faultyPolicy);
+    faulty.failFirst(testing::FileOperation::OpenRead, "FILES.BBS", platform::HostStatus::Locked);
+    EXPECT_FALSE(faultyChannels.openProbed(Channel::Probe, "FILES.BBS"));
+    EXPECT_EQ(faultyPolicy.lastErrorCode(), FileErrorCode::PermissionDenied);
+    EXPECT_FALSE(faultyChannels.isOpen(Channel::Probe));
+  }
 }
 
 TEST_F(ChannelsTest, ChannelInUseAndSameFileTwice) {

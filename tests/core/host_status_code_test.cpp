@@ -121,14 +121,17 @@ TEST_F(HostAnswers, EachAnswerAtEachInputOperation) {
       const std::string path = target.path;
       if (code == FileErrorCode::None) {
         EXPECT_EQ(outcome.endedBy, FileErrorCode::None) << outcome.report();
-        if (target.operation == FileOperation::OpenProbe && path == ".\\FLSEARCH.CTL") {
-          // No control file: no list, and the sysop is told.
+        if (testing::isOpen(target.operation) && path == ".\\FLSEARCH.CTL") {
+          // No control file, or none to read once the lists were begun: no
+          // list, and the sysop is told.
           EXPECT_EQ(outcome.exitStatus, 1);
           EXPECT_NE(outcome.report().find("warning: .\\FLSEARCH.CTL"), std::string::npos)
               << outcome.report();
           EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
-        } else if (target.operation == FileOperation::OpenProbe) {
-          // The area is left out, and named.
+          EXPECT_EQ(board.read("NEWFILES.LST"), kEarlier);
+        } else if (testing::isOpen(target.operation)) {
+          // The area is left out, and named, whether its probe or its open
+          // for reading right after was refused.
           EXPECT_EQ(outcome.exitStatus, 0);
           EXPECT_NE(outcome.report().find("warning: A1\\FILES.BBS"), std::string::npos)
               << outcome.report();

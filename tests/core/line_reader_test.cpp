@@ -24,6 +24,14 @@ class ChunkedFile : public platform::ReadableFile {
     return platform::HostStatus::Ok;
   }
   platform::FileId id() const override { return {}; }
+  platform::HostStatus rewind() override {
+    at_ = 0;
+    return platform::HostStatus::Ok;
+  }
+  bool sharingChangeable() const override { return true; }
+  platform::HostStatus shareForReading() override { return platform::HostStatus::Ok; }
+  // Another program writes more to the file.
+  void append(const std::string& more) { content_ += more; }
 
  private:
   std::string content_;
@@ -195,6 +203,27 @@ TEST(LineReader, TellsAUtf8FileReadAsCodePage437) {
     std::string line;
     ASSERT_TRUE(reader.readLine(line));
     EXPECT_EQ(reader.utf8ReadAsCp437(), c.utf8);
+  }
+}
+
+// A second reading starts again from the first byte, mark and all, and
+// stops where the first reading ended: what the file gained meanwhile waits.
+TEST(LineReaderTest, ASecondReadingReadsWhatTheFirstRead) {
+  for (const std::string& content : {"one\r\ntwo\r\n"s, "\xff\xfeo\0n\0e\0\r\0\n\0"s}) {
+    auto file = std::make_unique<ChunkedFile>(content, 3, nullptr);
+    ChunkedFile* grows = file.get();
+    LineReader reader;
+    reader.start(std::move(file), UnmarkedText::Cp437);
+    Lines first;
+    std::string line;
+    while (reader.readLine(line)) first.push_back(line);
+    grows->append("three\r\n");
+    platform::HostReason reason;
+    ASSERT_EQ(reader.restart(reason), platform::HostStatus::Ok);
+    Lines second;
+    while (reader.readLine(line)) second.push_back(line);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(second, first);
   }
 }
 

@@ -303,6 +303,52 @@ TEST(HostFaults, MemoryRunningOutEndsTheRunWithCode7) {
   EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
 }
 
+// The built program under address-space limits from where it can barely
+// start up to where the run has room: at every size, no temporary file is
+// left, and the run either replaces both lists or keeps both earlier ones.
+// Memory runs out in start-up, while the lists are set up and while a long
+// FILES.BBS line is read, and the run ends through the policy with code 7.
+// Below that the loader cannot map the libraries (127), and just above it
+// the C++ runtime cannot allocate the exception that tells of the shortage
+// and aborts (134): both before any list is opened.
+TEST(HostFaults, NoTemporaryIsLeftAtAnyMemoryLimit) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under such limits";
+  TempDir board;
+  writeBoard(board);
+  board.write("A2/FILES.BBS", "TWO.ZIP " + std::string(256 << 10, 'x') + "\r\n");
+  TempDir scratch;
+  int ended = 0;
+  bool replaced = false;
+  for (int kib = 4096; kib < 256 << 10 && !replaced; kib += 128) {
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    board.write("ALLFILES.LST", kEarlier);
+    board.write("NEWFILES.LST", kEarlier);
+    const std::string command = "cd '" + board.path() + "' && ulimit -v " + std::to_string(kib) +
+                                " && exec '" + TESSARV_BINARY + "' -q </dev/null >/dev/null 2>'" +
+                                scratch / "err" + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) || WIFSIGNALED(status)) << status;
+    ASSERT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (code == 0) {
+      replaced = true;
+      EXPECT_TRUE(board.read("ALLFILES.LST").ends_with(kFooterEnd));
+      EXPECT_TRUE(board.read("NEWFILES.LST").ends_with(kFooterEnd));
+      continue;
+    }
+    EXPECT_EQ(board.read("ALLFILES.LST"), kEarlier);
+    EXPECT_EQ(board.read("NEWFILES.LST"), kEarlier);
+    if (code == 7) {
+      ++ended;
+      EXPECT_EQ(scratch.read("err"), "tessarv: run ended: out of memory (error 7)" + kKept);
+    } else {
+      EXPECT_TRUE(code == 127 || code == 134) << code << ": " << scratch.read("err");
+    }
+  }
+  EXPECT_TRUE(replaced);
+  EXPECT_GT(ended, 0);
+}
+
 // The built program with the host's answers made by strace at the reads of
 // one file of the board: a read the host cannot answer ends the run with its
 // code, naming the input, its line and the host's reason, with the earlier

@@ -247,6 +247,32 @@ TEST_P(FileSystemContract, OpensDosPathsIgnoringCaseWithTheFileLayersCodes) {
   }
 }
 
+// An open reads its file again from the first byte when asked, and a
+// probe's open is kept for reading where the host can share it.
+TEST_P(FileSystemContract, AnOpenReadsItsFileAgainFromTheStart) {
+  dir.write("files.bbs", "one\r\ntwo\r\n");
+  for (const ShareMode share : {ShareMode::Compatible, ShareMode::Exclusive}) {
+    std::unique_ptr<ReadableFile> file;
+    ASSERT_EQ(fs->openRead("C:\\FILES.BBS", share, file), HostStatus::Ok);
+    if (share == ShareMode::Exclusive && file->sharingChangeable()) {
+      ASSERT_EQ(file->shareForReading(), HostStatus::Ok);
+    }
+    char buffer[64];
+    std::size_t got = 0;
+    ASSERT_EQ(file->read(buffer, 4, got), HostStatus::Ok);
+    EXPECT_EQ(std::string(buffer, got), "one\r");
+    for (int reading = 0; reading < 2; ++reading) {
+      ASSERT_EQ(file->rewind(), HostStatus::Ok);
+      std::string content;
+      do {
+        ASSERT_EQ(file->read(buffer, sizeof buffer, got), HostStatus::Ok);
+        content.append(buffer, got);
+      } while (got > 0);
+      EXPECT_EQ(content, "one\r\ntwo\r\n");
+    }
+  }
+}
+
 TEST_P(FileSystemContract, FindsOrdinaryFilesIgnoringCaseAndMatchesWildcardsDosStyle) {
   dir.write("area/pkzip204.zip", "12345");
   dir.write("area/empty.txt", "");
@@ -366,6 +392,13 @@ TEST_F(HostFileSystemContract, OpenFilesAreHeldAgainstOtherProgramsUntilClosed) 
   std::unique_ptr<ReadableFile> probe;
   ASSERT_EQ(fs->openRead("C:\\FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
   EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Shared));
+  // Kept for reading, a probe's open shares the file as a reader's does; a
+  // host that cannot change its sharing keeps others out until it is let go.
+  if (probe->sharingChangeable()) {
+    ASSERT_EQ(probe->shareForReading(), HostStatus::Ok);
+    EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Shared));
+    EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Exclusive));
+  }
   probe.reset();
 
   // A list being written holds nothing of the earlier one: other programs and

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -248,9 +249,10 @@ TEST_F(OneArea, TheLastFiguresShowAsWhenEachWasWritten) {
   EXPECT_EQ(screen.cell(10, 46).attribute, 0x1E);
 }
 
-// A memory disk on which something happens when FILES.BBS is opened for its
-// second pass (the first pass and the probe have read it by then), and that
-// counts the directory searches.
+// A memory disk on which something happens when FILES.BBS is read again
+// for its second pass (the first pass has read it by then); the change is
+// made in place, so the open that is read again sees it. It counts the
+// directory searches.
 class ChangingDisk : public testing::MemoryFileSystem {
  public:
   std::function<void(ChangingDisk&)> betweenPasses;
@@ -258,11 +260,11 @@ class ChangingDisk : public testing::MemoryFileSystem {
 
   platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
                                 std::unique_ptr<platform::ReadableFile>& out) override {
-    if (dosPath.ends_with("FILES.BBS") && share == platform::ShareMode::Compatible &&
-        ++filesBbsReads_ == 2 && betweenPasses) {
-      betweenPasses(*this);
+    const platform::HostStatus status = MemoryFileSystem::openRead(dosPath, share, out);
+    if (status == platform::HostStatus::Ok && dosPath.ends_with("FILES.BBS")) {
+      out = std::make_unique<Reader>(*this, std::string(dosPath), std::move(out));
     }
-    return MemoryFileSystem::openRead(dosPath, share, out);
+    return status;
   }
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
     ++searches;
@@ -270,7 +272,36 @@ class ChangingDisk : public testing::MemoryFileSystem {
   }
 
  private:
-  int filesBbsReads_ = 0;
+  // Reads the file as it is now once it is read again.
+  class Reader : public platform::ReadableFile {
+   public:
+    Reader(ChangingDisk& disk, std::string path, std::unique_ptr<platform::ReadableFile> first)
+        : disk_(disk), path_(std::move(path)), first_(std::move(first)) {}
+    platform::HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
+      if (first_) return first_->read(buffer, capacity, got);
+      got = std::min(capacity, now_.size() - at_);
+      std::copy_n(now_.data() + at_, got, buffer);
+      at_ += got;
+      return platform::HostStatus::Ok;
+    }
+    platform::FileId id() const override { return {}; }
+    platform::HostStatus rewind() override {
+      if (first_ && disk_.betweenPasses) disk_.betweenPasses(disk_);
+      first_.reset();
+      now_ = disk_.content(path_);
+      at_ = 0;
+      return platform::HostStatus::Ok;
+    }
+    bool sharingChangeable() const override { return true; }
+    platform::HostStatus shareForReading() override { return platform::HostStatus::Ok; }
+
+   private:
+    ChangingDisk& disk_;
+    std::string path_;
+    std::unique_ptr<platform::ReadableFile> first_;
+    std::string now_;
+    std::size_t at_ = 0;
+  };
 };
 
 // The second pass lists what the first pass found, so the header block and
@@ -310,15 +341,17 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
        {"TWO.ZIP"},
        3,
        true},
+      // Appended lines wait for the next run: the second pass reads no
+      // further than the first.
       {"a line added",
        [](ChangingDisk& d) {
          d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\nTWO.ZIP second\r\nTRE.ZIP third\r\n");
          d.addFile("A\\TRE.ZIP", "333");
        },
-       {"ONE.ZIP", "TWO.ZIP", "TRE.ZIP"},
-       {},
-       3,
-       true},
+       {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "},
+       {"TRE.ZIP"},
+       2,
+       false},
       {"a line removed",
        [](ChangingDisk& d) { d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\n"); },
        {"ONE.ZIP"},

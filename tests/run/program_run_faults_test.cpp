@@ -5,9 +5,10 @@
 // - a skipped failure leaves exactly what skipping that step leaves: a list
 //   whose creation was refused keeps its earlier content, a header file that
 //   could not be opened is not copied, an area whose FILES.BBS could not be
-//   opened for the first pass is missing from both lists whole, one whose
-//   second pass could not open it keeps its header blocks and its end line,
-//   a template that could not be opened gives ten blank block lines;
+//   opened (at its probe or as the probe's open is kept for reading) is
+//   missing from both lists whole, a control file that could not be opened
+//   keeps both earlier lists, a template that could not be opened gives ten
+//   blank block lines;
 // - a failure that ends the run, or a stop signal, gives its exit status and
 //   leaves both lists byte for byte as they were before the run, with no
 //   temporary file beside them; only a failure once the first list has taken
@@ -17,6 +18,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -26,6 +28,7 @@
 #include "run/program_run.h"
 #include "support/fake_clock.h"
 #include "support/fault_injecting_file_system.h"
+#include "support/posix/lock_change_race.h"
 #include "support/temp_board.h"
 
 namespace tessarv::run {
@@ -129,7 +132,12 @@ core::FileErrorCode codeFor(FileOperation operation, HostStatus status) {
     case FileOperation::OpenWrite:
       if (status == HostStatus::Locked) return core::FileErrorCode::PermissionDenied;
       if (status == HostStatus::IsDirectory) return core::FileErrorCode::PathFileAccessError;
-      if (operation == FileOperation::OpenWrite) return core::FileErrorCode::TooManyFiles;
+      if (operation == FileOperation::OpenWrite) {
+        // A list's file that cannot be made says why.
+        if (status == HostStatus::NoSpace) return core::FileErrorCode::DiskFull;
+        if (status == HostStatus::IoError) return core::FileErrorCode::DeviceIoError;
+        return core::FileErrorCode::TooManyFiles;
+      }
       // An input the device cannot open is no file that is missing.
       return status == HostStatus::NotFound ? core::FileErrorCode::FileNotFound
                                             : core::FileErrorCode::DeviceIoError;
@@ -159,6 +167,78 @@ std::string lastLine(const RunOutcome& outcome) {
   return report.substr(start == std::string::npos ? 0 : start + 1,
                        report.size() - (start == std::string::npos ? 0 : start + 1) - 1);
 }
+
+// The host's files, with lines appended to one of them by another program
+// each time the run reads it from its first byte again.
+class AppendingAtRewind : public platform::FileSystem {
+ public:
+  AppendingAtRewind(std::string hostPath, std::string lines)
+      : hostPath_(std::move(hostPath)), lines_(std::move(lines)) {}
+
+  platform::HostStatus openRead(std::string_view dosPath, platform::ShareMode share,
+                                std::unique_ptr<platform::ReadableFile>& out) override {
+    std::unique_ptr<platform::ReadableFile> file;
+    const platform::HostStatus status = real_.openRead(dosPath, share, file);
+    std::string host;
+    real_.hostPathOf(dosPath, host);
+    if (status == platform::HostStatus::Ok) {
+      out = std::make_unique<Reader>(std::move(file),
+                                     std::filesystem::equivalent(host, hostPath_) ? this : nullptr);
+    }
+    return status;
+  }
+  platform::HostStatus openWrite(std::string_view dosPath,
+                                 std::unique_ptr<platform::WritableFile>& out) override {
+    return real_.openWrite(dosPath, out);
+  }
+  platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override {
+    return real_.lockRun(out);
+  }
+  void removeLeftovers(std::string_view dosPath) override { real_.removeLeftovers(dosPath); }
+  std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override {
+    return real_.findFirst(dosPath);
+  }
+  std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,
+                                                  std::string_view hostName) override {
+    return real_.findHostName(dosDirectory, hostName);
+  }
+  platform::HostStatus openScratch(std::unique_ptr<platform::ScratchFile>& out) override {
+    return real_.openScratch(out);
+  }
+  platform::HostReason lastReason() const override { return real_.lastReason(); }
+  platform::HostStatus hostPathOf(std::string_view dosPath, std::string& hostPath) override {
+    return real_.hostPathOf(dosPath, hostPath);
+  }
+
+ private:
+  class Reader : public platform::ReadableFile {
+   public:
+    Reader(std::unique_ptr<platform::ReadableFile> real, AppendingAtRewind* appending)
+        : real_(std::move(real)), appending_(appending) {}
+    platform::HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
+      return real_->read(buffer, capacity, got);
+    }
+    platform::FileId id() const override { return real_->id(); }
+    platform::HostReason lastReason() const override { return real_->lastReason(); }
+    platform::HostStatus rewind() override {
+      if (appending_ != nullptr) {
+        std::ofstream(appending_->hostPath_, std::ios::binary | std::ios::app)
+            << appending_->lines_;
+      }
+      return real_->rewind();
+    }
+    bool sharingChangeable() const override { return real_->sharingChangeable(); }
+    platform::HostStatus shareForReading() override { return real_->shareForReading(); }
+
+   private:
+    std::unique_ptr<platform::ReadableFile> real_;
+    AppendingAtRewind* appending_;
+  };
+
+  platform::PosixFileSystem real_;
+  std::string hostPath_;
+  std::string lines_;
+};
 
 class RunFaults : public ::testing::Test {
  protected:
@@ -202,6 +282,27 @@ class RunFaults : public ::testing::Test {
     });
   }
 
+  // A run over the file system that `make` gives, made in the board.
+  RunResult runOn(const std::function<std::unique_ptr<platform::FileSystem>()>& make) {
+    board.write("ALLFILES.LST", kOldAll);
+    board.write("NEWFILES.LST", kOldNew);
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(board.path());
+    RunResult result;
+    {
+      const std::unique_ptr<platform::FileSystem> files = make();
+      testing::FakeClock clock;
+      clock.setNow({2024, 6, 15, 21, 30, 5, 0});
+      platform::TextScreen screen;
+      const RunLockResult lock = takeRunLock(*files);
+      result.outcome = runProgram(core::Host{*files, clock, screen}, {}, lock.lock.get());
+    }
+    std::filesystem::current_path(home);
+    if (board.exists("ALLFILES.LST")) result.all = board.read("ALLFILES.LST");
+    if (board.exists("NEWFILES.LST")) result.news = board.read("NEWFILES.LST");
+    return result;
+  }
+
   RunResult runWith(testing::FakeClock& clock,
                     const std::function<void(testing::FaultInjectingFileSystem&)>& arm) {
     board.write("ALLFILES.LST", kOldAll);
@@ -227,6 +328,99 @@ class RunFaults : public ::testing::Test {
   }
 };
 
+// A file whose probe found it and that another program takes before it is
+// read: the run reads the probe's own open, so the only way in between is
+// the change of its lock (a program waiting for the file wins the race). An
+// area so taken is left out and named; a control file so taken ends the run
+// with the earlier lists kept, as one that the probe did not find.
+TEST_F(RunFaults, AFileTakenBetweenItsProbeAndItsReadIsNamed) {
+  testing::FakeClock clock;
+  const RunResult clean = runWith(clock, [](auto&) {});
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  for (const Case c :
+       {Case{"A1/FILES.BBS", "A1\\FILES.BBS"}, Case{"FLSEARCH.CTL", ".\\FLSEARCH.CTL"}}) {
+    SCOPED_TRACE(c.file);
+    testing::LockChangeRace race(board / c.file);
+    const RunResult r = runOn([&] {
+      return std::make_unique<platform::PosixFileSystem>(platform::DriveMap{}, clock, race);
+    });
+    EXPECT_TRUE(race.tookIt());
+    EXPECT_EQ(r.outcome.endedBy, core::FileErrorCode::None);
+    EXPECT_TRUE(hasMessage(
+        r.outcome, "tessarv: warning: " + std::string(c.shown) + " is held by another program"))
+        << r.outcome.report();
+    EXPECT_EQ(testing::leftoverFiles(board.path()), std::vector<std::string>{});
+    if (std::string(c.file) == "FLSEARCH.CTL") {
+      EXPECT_EQ(r.outcome.exitStatus, 1);
+      EXPECT_EQ(r.all, kOldAll);
+      EXPECT_EQ(r.news, kOldNew);
+      EXPECT_EQ(lastLine(r.outcome),
+                "tessarv: run ended: .\\FLSEARCH.CTL could not be read" + kKept);
+      continue;
+    }
+    EXPECT_EQ(r.outcome.exitStatus, 0);
+    EXPECT_TRUE(hasMessage(r.outcome, "area \"First Area\" not available")) << r.outcome.report();
+    ListModel all = modelOf(*clean.all, kAllHeaderLines);
+    ListModel news = modelOf(*clean.news, kNewHeaderLines);
+    all.areas.erase(all.areas.begin());
+    news.areas.erase(news.areas.begin());
+    EXPECT_EQ(r.all, joinRecords(all.lines()));
+    EXPECT_EQ(r.news, joinRecords(news.lines()));
+  }
+}
+
+// Lines appended to a FILES.BBS while the run reads it, between its two
+// passes: the second pass stops where the first one ended, so the area's
+// totals are those of its entries, and the lists are those of the file as
+// the first pass read it.
+TEST_F(RunFaults, AFilesBbsAppendedToBetweenThePassesGivesTotalsOfItsEntries) {
+  file("A1/late.zip", 700, 2024);
+  testing::FakeClock clock;
+  const RunResult clean = runWith(clock, [](auto&) {});
+  ASSERT_EQ(clean.outcome.exitStatus, 0);
+  const std::string appended = "LATE.ZIP [9] Added during the run\r\n";
+  const RunResult r =
+      runOn([&] { return std::make_unique<AppendingAtRewind>(board / "A1/FILES.BBS", appended); });
+  EXPECT_EQ(board.read("A1/FILES.BBS").substr(board.read("A1/FILES.BBS").size() - appended.size()),
+            appended);
+  EXPECT_EQ(r.outcome.exitStatus, 0) << r.outcome.report();
+  EXPECT_EQ(r.all, clean.all);
+  EXPECT_EQ(r.news, clean.news);
+}
+
+// The superuser's run whose change of owner the host refuses: the lists are
+// replaced and standard error says which of them lost the earlier owner.
+TEST_F(RunFaults, ARootRunWhoseOwnerIsRefusedNamesTheLists) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser carries owners over";
+  struct RefusingOwner : platform::SystemCalls {
+    int fchown(int, uid_t, gid_t) override {
+      errno = EPERM;
+      return -1;
+    }
+  } calls;
+  testing::FakeClock clock;
+  const RunResult clean = runWith(clock, [](auto&) {});
+  const RunResult r = runOn([&] {
+    for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+      EXPECT_EQ(::chown(list, 1234, 5678), 0);
+    }
+    return std::make_unique<platform::PosixFileSystem>(platform::DriveMap{}, clock, calls);
+  });
+  EXPECT_EQ(r.outcome.exitStatus, 0);
+  EXPECT_EQ(r.all, clean.all);
+  EXPECT_EQ(r.news, clean.news);
+  for (const char* list : {"ALLFILES.LST", "NEWFILES.LST"}) {
+    EXPECT_TRUE(hasMessage(r.outcome, "tessarv: warning: " + std::string(list) +
+                                          ": the new list does not keep the earlier list's "
+                                          "owner and group (Operation not permitted)\n"))
+        << r.outcome.report();
+  }
+}
+
 // What skipping the failed open leaves in both lists, and the exit status.
 struct Expected {
   int exitStatus;
@@ -244,14 +438,12 @@ Expected afterSkippedOpen(const std::vector<OperationRecord>& log, std::size_t f
     }
     return n;
   };
-  if (op.path == "TESSARV.CFG" ||
-      (op.path == ".\\FLSEARCH.CTL" && op.operation == FileOperation::OpenProbe)) {
-    return {1, kOldAll, kOldNew};  // no usable configuration, or no control file
+  if (op.path == "TESSARV.CFG" || op.path == ".\\FLSEARCH.CTL") {
+    // No usable configuration, or no control file to read: at its probe, or
+    // at its open for reading once the lists were open.
+    return {1, kOldAll, kOldNew};
   }
-  if (op.path == ".\\FLSEARCH.CTL") {
-    all.areas.clear();
-    news.areas.clear();
-  } else if (op.path == "ALLFILES.LST") {
+  if (op.path == "ALLFILES.LST") {
     return {1, kOldAll, joinRecords(news.lines())};
   } else if (op.path == "NEWFILES.LST") {
     return {1, joinRecords(all.lines()), kOldNew};

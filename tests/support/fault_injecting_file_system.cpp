@@ -28,6 +28,19 @@ class FaultyReader : public platform::ReadableFile {
   platform::HostReason lastReason() const override {
     return failed_ ? reason_ : real_->lastReason();
   }
+  HostStatus rewind() override { return real_->rewind(); }
+  bool sharingChangeable() const override { return real_->sharingChangeable(); }
+  // Where the host keeps the probe's open for reading, this is its open for
+  // reading, and counts as one.
+  HostStatus shareForReading() override {
+    if (fs_.countFails(FileOperation::OpenRead, path_)) {
+      failed_ = true;
+      reason_ = fs_.reasonFor(path_);
+      return fs_.failureStatus();
+    }
+    failed_ = false;
+    return real_->shareForReading();
+  }
 
  private:
   FaultInjectingFileSystem& fs_;

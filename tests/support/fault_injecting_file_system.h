@@ -2,7 +2,9 @@
 // operation of the run fail, for sweeping a fault over every step of a run.
 //
 // Counted operations, in the order the run makes them: taking the run lock,
-// every open (read, probe, write), every read of an open file, and every
+// every open (read, probe, write; a probe's open kept for reading counts as
+// an open for reading where it changes its sharing), every read of an open
+// file, and every
 // append, sync, commit and directory sync of a list. The end-of-file test of
 // the channel layer works on data the channel has already read, so it is
 // reached through the host read below it. Directory searches, the removal of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/dos_path.h"
@@ -60,9 +61,16 @@ std::string temporaryName(const std::string& listName, std::uint64_t serial) {
   return "." + listName + ".tessarv-" + serialLetters(serial);
 }
 
+// Reads the content the file had when it was opened. `lockedNow` tells
+// whether another program holds the file at this moment.
 class MemoryReader : public platform::ReadableFile {
  public:
-  MemoryReader(std::string data, platform::FileId id) : data_(std::move(data)), id_(id) {}
+  MemoryReader(std::string data, platform::FileId id, bool sharingFixed,
+               std::function<bool()> lockedNow)
+      : data_(std::move(data)),
+        id_(id),
+        sharingFixed_(sharingFixed),
+        lockedNow_(std::move(lockedNow)) {}
   HostStatus read(char* buffer, std::size_t capacity, std::size_t& got) override {
     got = std::min(capacity, data_.size() - at_);
     std::memcpy(buffer, data_.data() + at_, got);
@@ -70,11 +78,22 @@ class MemoryReader : public platform::ReadableFile {
     return HostStatus::Ok;
   }
   platform::FileId id() const override { return id_; }
+  HostStatus rewind() override {
+    at_ = 0;
+    return HostStatus::Ok;
+  }
+  bool sharingChangeable() const override { return !sharingFixed_; }
+  HostStatus shareForReading() override {
+    if (sharingFixed_) throw std::logic_error("sharing changed where the host fixes it");
+    return lockedNow_() ? HostStatus::Locked : HostStatus::Ok;
+  }
 
  private:
   std::string data_;
   std::size_t at_ = 0;
   platform::FileId id_;
+  bool sharingFixed_;
+  std::function<bool()> lockedNow_;
 };
 
 }  // namespace
@@ -347,7 +366,11 @@ HostStatus MemoryFileSystem::openRead(std::string_view dosPath, platform::ShareM
   if (e == nullptr) return HostStatus::NotFound;
   if (e->directory) return HostStatus::IsDirectory;
   if (e->locked) return HostStatus::Locked;
-  out = std::make_unique<MemoryReader>(e->content, platform::FileId{1, e->inode, {}});
+  out = std::make_unique<MemoryReader>(e->content, platform::FileId{1, e->inode, {}}, sharingFixed_,
+                                       [this, key = at.key] {
+                                         const Entry* now = find(key);
+                                         return now != nullptr && now->locked;
+                                       });
   return HostStatus::Ok;
 }
 

@@ -65,6 +65,9 @@ class MemoryFileSystem : public platform::FileSystem {
   // False: the directory takes no new file, so lists are written in place
   // and the run lock cannot be made.
   void setDirectoryWritable(bool writable) { directoryWritable_ = writable; }
+  // True: an open's sharing is fixed for its life, as on Windows, so a
+  // probe's open cannot be kept for reading (ReadableFile::sharingChangeable).
+  void setSharingFixed(bool fixed) { sharingFixed_ = fixed; }
   // Another run holds the run lock.
   void setRunLockedElsewhere(bool locked) { runLockedElsewhere_ = locked; }
   bool runLockHeld() const { return runLockHeld_; }
@@ -130,6 +133,7 @@ class MemoryFileSystem : public platform::FileSystem {
   bool directoryWritable_ = true;
   bool runLockedElsewhere_ = false;
   bool runLockHeld_ = false;
+  bool sharingFixed_ = false;
 };
 
 }  // namespace tessarv::testing

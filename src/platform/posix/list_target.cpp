@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/list_opening.h"
@@ -34,13 +36,37 @@ int openDirectoryOf(const std::string& path) {
   return fd;
 }
 
-// The new list's permission bits, and as the superuser its owner and group,
-// taken from the earlier list. Owner first: changing it clears set-id bits.
-HostStatus carryOver(int fd, const struct stat& earlier) {
-  if (::geteuid() == 0) (void)::fchown(fd, earlier.st_uid, earlier.st_gid);
-  if (::fchmod(fd, earlier.st_mode & 07777) != 0)
-    return statusFromErrno(errno, HostRequest::Create);
-  return HostStatus::Ok;
+// What of the earlier list a new one could not take over, in the sysop's
+// words.
+struct CarriedOver {
+  std::string owner;  // why its owner and group were not taken, else empty
+  std::string mode;   // why its permission bits were not taken, else empty
+};
+
+// As the superuser, the earlier list's owner and group. Before the bits:
+// changing the owner clears set-id bits.
+void carryOwner(SystemCalls& calls, int fd, const struct stat& earlier, CarriedOver& carried) {
+  if (::geteuid() != 0) return;
+  if (calls.fchown(fd, earlier.st_uid, earlier.st_gid) != 0) carried.owner = std::strerror(errno);
+}
+
+// The warning's words: "the earlier list's owner and group (Operation not
+// permitted)", "... permission bits 0640 (...); it has 0644".
+std::string notCarriedText(const CarriedOver& carried, const struct stat& earlier, int fd) {
+  std::string text;
+  if (!carried.owner.empty()) text = "the earlier list's owner and group (" + carried.owner + ")";
+  if (!carried.mode.empty()) {
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(earlier.st_mode & 07777));
+    text += text.empty() ? "the earlier list's " : ", nor its ";
+    text += std::string("permission bits ") + bits + " (" + carried.mode + ")";
+    struct stat now;
+    if (::fstat(fd, &now) == 0) {
+      std::snprintf(bits, sizeof bits, "%04o", static_cast<unsigned>(now.st_mode & 07777));
+      text += std::string("; it has ") + bits;
+    }
+  }
+  return text;
 }
 
 // A sticky directory lets only the owner of an entry (or of the directory)
@@ -150,8 +176,50 @@ class PosixListOpening final : public ListOpening {
 
   Made makeTemporary(const std::string& name, std::unique_ptr<WritableFile>& out,
                      HostStatus& failure) override {
+    // Its path before the file is made: should memory run out once it is
+    // there, the file goes without another allocation.
+    const std::string path = joinPath(target_.directory, name);
     // Readable by no one else until its bits are the earlier list's.
-    const mode_t mode = hasEarlier_ ? 0600 : 0666;
+    Descriptor file;
+    if (const Made made = create(name, hasEarlier_ ? 0600 : 0666, file, failure);
+        made != Made::Made) {
+      return made;
+    }
+    try {
+      CarriedOver carried;
+      if (hasEarlier_) {
+        carryOwner(calls_, file.get(), earlier_, carried);
+        if (calls_.fchmod(file.get(), earlier_.st_mode & 07777) != 0) {
+          carried.mode = std::strerror(errno);
+          // Left private, the list would shut its readers out: it is made
+          // again with the bits of a new list (0666 less the umask).
+          (void)::unlinkat(directory_.get(), name.c_str(), 0);
+          file = Descriptor();
+          if (const Made made = create(name, 0666, file, failure); made != Made::Made) return made;
+          carried.owner.clear();
+          carryOwner(calls_, file.get(), earlier_, carried);
+        }
+      }
+      std::string missed = notCarriedText(carried, earlier_, file.get());
+      auto list = std::make_unique<PosixWritableFile>(
+          std::move(file), id_, calls_, Replacement{std::move(directory_), name, target_.name});
+      list->setNotCarriedOver(std::move(missed));
+      out = std::move(list);
+    } catch (...) {
+      (void)::unlink(path.c_str());
+      throw;
+    }
+    return Made::Made;
+  }
+
+  HostStatus openInPlace(std::unique_ptr<WritableFile>& out) override {
+    out = std::make_unique<PosixWritableFile>(std::move(earlierFd_), id_, calls_);
+    return HostStatus::Ok;
+  }
+
+ private:
+  // Creates the temporary file `name` with `mode` (less the umask).
+  Made create(const std::string& name, mode_t mode, Descriptor& file, HostStatus& failure) {
     int fd;
     do {
       fd = ::openat(directory_.get(), name.c_str(),
@@ -164,25 +232,10 @@ class PosixListOpening final : public ListOpening {
       failure = statusFromErrno(error, HostRequest::Create);
       return Made::Failed;
     }
-    Descriptor file(fd);
-    if (hasEarlier_) {
-      if (const HostStatus status = carryOver(file.get(), earlier_); status != HostStatus::Ok) {
-        (void)::unlinkat(directory_.get(), name.c_str(), 0);
-        failure = status;
-        return Made::Failed;
-      }
-    }
-    out = std::make_unique<PosixWritableFile>(
-        std::move(file), id_, calls_, Replacement{std::move(directory_), name, target_.name});
+    file = Descriptor(fd);
     return Made::Made;
   }
 
-  HostStatus openInPlace(std::unique_ptr<WritableFile>& out) override {
-    out = std::make_unique<PosixWritableFile>(std::move(earlierFd_), id_, calls_);
-    return HostStatus::Ok;
-  }
-
- private:
   const ListTarget& target_;
   SystemCalls& calls_;
   Descriptor directory_;

@@ -128,7 +128,8 @@ HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode sha
   }
   std::string shown;  // where a failed read happened, for the sysop
   (void)hostPathOf(dosPath, shown);
-  out = std::make_unique<PosixReadableFile>(std::move(fd), fileIdOf(info), std::move(shown));
+  out = std::make_unique<PosixReadableFile>(ReadDescriptor{std::move(fd), &calls_}, fileIdOf(info),
+                                            std::move(shown));
   return HostStatus::Ok;
 }
 

@@ -6,14 +6,28 @@
 
 #include "platform/host_readable_file.h"
 #include "platform/posix/descriptor.h"
+#include "platform/posix/system_calls.h"
 
 namespace tessarv::platform {
 
+// The descriptor and the calls its lock is changed through.
+struct ReadDescriptor {
+  Descriptor fd;
+  SystemCalls* calls = nullptr;
+};
+
 // read(2), tried again when a signal interrupts it; `why` takes the error
 // number's text when it fails.
-HostStatus readDescriptor(const Descriptor& fd, char* buffer, std::size_t capacity,
+HostStatus readDescriptor(const ReadDescriptor& file, char* buffer, std::size_t capacity,
                           std::size_t& got, std::string& why);
+// lseek(2) to the first byte.
+HostStatus rewindDescriptor(const ReadDescriptor& file, std::string& why);
+// The probe's exclusive lock made shared on the same descriptor. flock(2)
+// changes a lock in two steps, so a program waiting for the file can take
+// it in between: the change is then refused (Locked).
+HostStatus shareDescriptor(const ReadDescriptor& file, std::string& why);
 
-using PosixReadableFile = HostReadableFile<Descriptor, readDescriptor>;
+using PosixReadableFile =
+    HostReadableFile<ReadDescriptor, readDescriptor, rewindDescriptor, shareDescriptor>;
 
 }  // namespace tessarv::platform

@@ -33,6 +33,9 @@ class PosixWritableFile final : public BufferedListFile {
   // Discards the list unless it was put in place.
   ~PosixWritableFile() override;
 
+  std::string notCarriedOver() const override { return notCarriedOver_; }
+  void setNotCarriedOver(std::string what) { notCarriedOver_ = std::move(what); }
+
  private:
   HostStatus placeUnderName() override;
   HostStatus settleName() override;
@@ -55,6 +58,7 @@ class PosixWritableFile final : public BufferedListFile {
   std::uint64_t reserved_ = 0;  // bytes of new content with room on the disk
   std::uint64_t oldSize_ = 0;   // size of the earlier content
   bool oldSizeKnown_ = false;
+  std::string notCarriedOver_;
 };
 
 }  // namespace tessarv::platform

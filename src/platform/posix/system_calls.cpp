@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,14 @@ int SystemCalls::fallocate(int fd, int mode, off_t offset, off_t length) {
 
 int SystemCalls::fstat(int fd, struct stat* status) {
   return ::fstat(fd, status);
+}
+
+int SystemCalls::fchmod(int fd, mode_t mode) {
+  return ::fchmod(fd, mode);
+}
+
+int SystemCalls::fchown(int fd, uid_t owner, gid_t group) {
+  return ::fchown(fd, owner, group);
 }
 
 int SystemCalls::flock(int fd, int operation) {

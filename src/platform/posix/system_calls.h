@@ -1,6 +1,7 @@
 // The system calls whose failures tests must be able to make happen, where
 // the real condition is hard to make (an interrupted reservation of disk
-// room, a status or a lock refused on a file just created, a list that the
+// room, a status or a lock refused on a file just created, the earlier
+// list's owner or bits refused to the new one, a list that the
 // disk cannot write or sync or the directory will not rename). The program
 // uses the host's own calls (host()); a test derives from this class and
 // overrides what it needs. Each call is the host's call as it stands: -1 with
@@ -19,6 +20,8 @@ class SystemCalls {
 
   virtual int fallocate(int fd, int mode, off_t offset, off_t length);
   virtual int fstat(int fd, struct stat* status);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual int fchown(int fd, uid_t owner, gid_t group);
   virtual int flock(int fd, int operation);
   virtual int fsync(int fd);
   virtual ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset);

@@ -65,6 +65,7 @@ class WindowsListOpening final : public ListOpening {
       return Made::Failed;
     }
     std::wstring temporary = joinHostPath(directory_, *temporaryName);
+    const std::wstring made = temporary;  // to remove should memory run out
     // Hidden until it takes the list's name, so that no listing shows it.
     FileHandle file(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
@@ -75,8 +76,16 @@ class WindowsListOpening final : public ListOpening {
       failure = statusFromWindowsError(error, WindowsRequest::OpenWrite);
       return Made::Failed;
     }
-    out = std::make_unique<WindowsWritableFile>(std::move(file), id_, std::move(temporary), host_,
-                                                clock_);
+    // Made last, so that nothing can fail between the temporary file and the
+    // object that removes it; should memory run out, the file goes.
+    try {
+      out = std::make_unique<WindowsWritableFile>(std::move(file), id_, std::move(temporary), host_,
+                                                  clock_);
+    } catch (...) {
+      file = FileHandle();
+      (void)DeleteFileW(made.c_str());
+      throw;
+    }
     return Made::Made;
   }
 

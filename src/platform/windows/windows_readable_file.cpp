@@ -20,4 +20,12 @@ HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity
   return HostStatus::Ok;
 }
 
+HostStatus rewindHandle(const FileHandle& file, std::string& why) {
+  LARGE_INTEGER start{};
+  if (SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return HostStatus::Ok;
+  const DWORD error = GetLastError();
+  why = windowsErrorText(error);
+  return statusFromWindowsError(error, WindowsRequest::Transfer);
+}
+
 }  // namespace tessarv::platform

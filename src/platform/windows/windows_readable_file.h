@@ -14,6 +14,12 @@ namespace tessarv::platform {
 HostStatus readHandle(const FileHandle& file, char* buffer, std::size_t capacity, std::size_t& got,
                       std::string& why);
 
-using WindowsReadableFile = HostReadableFile<FileHandle, readHandle>;
+// SetFilePointerEx to the first byte.
+HostStatus rewindHandle(const FileHandle& file, std::string& why);
+
+// Windows fixes an open's sharing for its life: a probe's handle, which
+// shares nothing, would refuse every other reader while it is kept, so the
+// probe is let go and the file opened again.
+using WindowsReadableFile = HostReadableFile<FileHandle, readHandle, rewindHandle>;
 
 }  // namespace tessarv::platform

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/temporary_list_name.h"
 #include "support/file_reads.h"
 #include "support/foreign_lock.h"
+#include "support/posix/lock_change_race.h"
 #include "support/temp_board.h"
 
 namespace tessarv::platform {
@@ -387,6 +389,93 @@ TEST_F(PosixFileSystemTest, TheNewListKeepsTheEarlierListsBitsAndOwner) {
   EXPECT_EQ(dir.read("all.lst"), "new\r\n");
 }
 
+// Refuses the new list's owner or permission bits, with one error number.
+class RefusingCarryOver : public SystemCalls {
+ public:
+  int ownerError = 0;
+  int modeError = 0;
+  int fchown(int fd, uid_t owner, gid_t group) override {
+    if (ownerError == 0) return SystemCalls::fchown(fd, owner, group);
+    errno = ownerError;
+    return -1;
+  }
+  int fchmod(int fd, mode_t mode) override {
+    if (modeError == 0) return SystemCalls::fchmod(fd, mode);
+    errno = modeError;
+    return -1;
+  }
+};
+
+struct CarryCase {
+  int ownerError, modeError;
+  const char* notKept;  // what the list says it did not keep
+  bool keepsOwner;      // as the superuser
+};
+
+// What the new list cannot take over from the earlier one is told, and the
+// list is written all the same: without the owner (as the superuser), or,
+// without the bits, with those of a new list, never the temporary file's
+// private ones.
+TEST_F(PosixFileSystemTest, WhatTheNewListCannotKeepIsTold) {
+  const bool root = ::geteuid() == 0;
+  const mode_t mask = ::umask(022);
+  const std::vector<CarryCase> cases = {
+      {0, 0, "", true},
+      {EPERM, 0, "the earlier list's owner and group (Operation not permitted)", false},
+      {0, EIO, "the earlier list's permission bits 0604 (Input/output error); it has 0644", true},
+      {EPERM, EIO,
+       "the earlier list's owner and group (Operation not permitted), nor its permission bits "
+       "0604 (Input/output error); it has 0644",
+       false},
+  };
+  for (const CarryCase& c : cases) {
+    // Without the superuser's rights no owner is carried over, nor refused.
+    if (!root && c.ownerError != 0) continue;
+    SCOPED_TRACE(c.notKept);
+    dir.write("all.lst", "earlier\r\n");
+    ASSERT_EQ(::chmod((dir / "all.lst").c_str(), 0604), 0);
+    if (root) {
+      ASSERT_EQ(::chown((dir / "all.lst").c_str(), 1234, 5678), 0);
+    }
+    RefusingCarryOver calls;
+    calls.ownerError = c.ownerError;
+    calls.modeError = c.modeError;
+    SystemClock clock;
+    PosixFileSystem refusing(DriveMap{{'C', dir.path()}}, clock, calls);
+    std::unique_ptr<WritableFile> file;
+    ASSERT_EQ(refusing.openWrite("C:ALL.LST", file), HostStatus::Ok);
+    EXPECT_EQ(file->notCarriedOver(), c.notKept);
+    ASSERT_EQ(file->append("new\r\n"), HostStatus::Ok);
+    ASSERT_EQ(file->sync(), HostStatus::Ok);
+    ASSERT_EQ(file->commit(), HostStatus::Ok);
+    struct stat status;
+    ASSERT_EQ(::stat((dir / "all.lst").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.modeError == 0 ? 0604u : 0644u);
+    if (root) {
+      EXPECT_EQ(status.st_uid, c.keepsOwner ? 1234u : 0u);
+    }
+    EXPECT_EQ(dir.read("all.lst"), "new\r\n");
+    EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  }
+  ::umask(mask);
+}
+
+// Memory that runs out once the temporary file is made, as the list's own
+// object is: the file goes with it.
+TEST_F(PosixFileSystemTest, MemoryRunningOutAsAListIsOpenedLeavesNoTemporary) {
+  struct OutOfMemory : SystemCalls {
+    int fchmod(int, mode_t) override { throw std::bad_alloc(); }
+  } calls;
+  dir.write("all.lst", "earlier\r\n");
+  SystemClock clock;
+  PosixFileSystem starved(DriveMap{{'C', dir.path()}}, clock, calls);
+  std::unique_ptr<WritableFile> file;
+  EXPECT_THROW(starved.openWrite("C:ALL.LST", file), std::bad_alloc);
+  EXPECT_FALSE(file);
+  EXPECT_EQ(hiddenNames(), std::vector<std::string>{});
+  EXPECT_EQ(dir.read("all.lst"), "earlier\r\n");
+}
+
 // A symbolic link stays a link: the new list replaces its final target, and
 // its temporary file is made beside that target. A dangling link's target is
 // made.
@@ -500,6 +589,37 @@ TEST_F(PosixFileSystemTest, TheRunLockIsHeldAgainstASecondRun) {
   EXPECT_NE(status, HostStatus::Locked);
   EXPECT_FALSE(first);
   std::filesystem::current_path(home);
+}
+
+// The probe's open kept for reading: other programs may read beside it from
+// then on, and it reads the file from its first byte again when asked. A
+// program that takes the file during the change refuses it.
+TEST_F(PosixFileSystemTest, AProbesOpenIsKeptForReading) {
+  dir.write("files.bbs", "first line\r\n");
+  const std::string host = dir / "files.bbs";
+  std::unique_ptr<ReadableFile> probe;
+  ASSERT_EQ(fs.openRead("C:FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
+  ASSERT_TRUE(probe->sharingChangeable());
+  ASSERT_EQ(probe->shareForReading(), HostStatus::Ok);
+  EXPECT_TRUE(foreignProgramCanLock(host, LockKind::Shared));
+  EXPECT_FALSE(foreignProgramCanLock(host, LockKind::Exclusive));
+  char buffer[64];
+  std::size_t got = 0;
+  for (int reading = 0; reading < 2; ++reading) {
+    ASSERT_EQ(probe->read(buffer, sizeof buffer, got), HostStatus::Ok);
+    EXPECT_EQ(std::string(buffer, got), "first line\r\n");
+    ASSERT_EQ(probe->rewind(), HostStatus::Ok);
+  }
+  probe.reset();
+
+  tessarv::testing::LockChangeRace calls(host);
+  SystemClock clock;
+  PosixFileSystem taken(DriveMap{{'C', dir.path()}}, clock, calls);
+  ASSERT_EQ(taken.openRead("C:FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
+  EXPECT_EQ(probe->shareForReading(), HostStatus::Locked);
+  EXPECT_TRUE(calls.tookIt());
+  EXPECT_EQ(probe->lastReason().hostPath, host);
+  EXPECT_FALSE(probe->lastReason().text.empty());
 }
 
 // Refuses the status or the lock of every file opened, with one error number.

@@ -64,6 +64,9 @@ TEST(StatusFromErrnoTest, EachHostAnswerGivesTheRunItsCode) {
       {EMFILE, Step::OpenInput, FileErrorCode::TooManyFiles},
       {ENFILE, Step::Search, FileErrorCode::TooManyFiles},
       {EMFILE, Step::OpenList, FileErrorCode::TooManyFiles},
+      // Making a list's file: no room or no free inode, a failed device.
+      {ENOSPC, Step::OpenList, FileErrorCode::DiskFull},
+      {EIO, Step::OpenList, FileErrorCode::DeviceIoError},
       // A device that fails under an input is never a missing file.
       {EIO, Step::OpenInput, FileErrorCode::DeviceIoError},
       {ESTALE, Step::OpenInput, FileErrorCode::DeviceIoError},
