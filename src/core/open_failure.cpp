@@ -1,5 +1,6 @@
 #include "core/open_failure.h"
 
+#include "core/warnings.h"
 #include "platform/dos_path.h"
 
 namespace tessarv::core {
@@ -14,9 +15,9 @@ std::string_view directoryOf(std::string_view dosPath) {
   return {};
 }
 
-std::string hostPathNote(Run& run, std::string_view dosPath) {
+std::string hostPathNote(platform::FileSystem& files, std::string_view dosPath) {
   std::string hostPath;
-  if (run.files().hostPathOf(dosPath, hostPath) != platform::HostStatus::Ok) return {};
+  if (files.hostPathOf(dosPath, hostPath) != platform::HostStatus::Ok) return {};
   return " (" + hostPath + ")";
 }
 
@@ -30,36 +31,36 @@ std::string unmappedDrive(std::string_view dosPath, char drive) {
 
 // The host's reason for the refusal, when it gave one beyond what the text
 // already says: " (/srv/bbs/FILES.BBS: Permission denied)".
-std::string hostReasonNote(const Run& run) {
-  const std::string& reason = run.policy.lastReason();
+std::string hostReasonNote(const ErrorPolicy& policy) {
+  const std::string& reason = policy.lastReason();
   return reason.empty() ? std::string() : " (" + reason + ")";
 }
 
 }  // namespace
 
-std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode code) {
+std::string openFailureText(platform::FileSystem& files, const ErrorPolicy& policy,
+                            std::string_view dosPath, FileErrorCode code) {
   const std::string path = shownText(dosPath);
   platform::DosPath parsed;
   const bool parses = platform::parseDosPath(dosPath, platform::Wildcards::Refused, parsed) ==
                       platform::HostStatus::Ok;
   std::string hostPath;
-  const bool driveMissing =
-      parses && parsed.drive != 0 &&
-      run.files().hostPathOf(dosPath, hostPath) == platform::HostStatus::NoDrive;
+  const bool driveMissing = parses && parsed.drive != 0 &&
+                            files.hostPathOf(dosPath, hostPath) == platform::HostStatus::NoDrive;
   switch (code) {
     case FileErrorCode::FileNotFound:
-      return path + " not found" + hostPathNote(run, dosPath);
+      return path + " not found" + hostPathNote(files, dosPath);
     case FileErrorCode::PathNotFound:
     case FileErrorCode::DeviceUnavailable: {
       if (driveMissing) return unmappedDrive(dosPath, parsed.drive);
       const std::string_view directory = directoryOf(dosPath);
       return path + ": directory " + std::string(directory) + " not found" +
-             hostPathNote(run, directory);
+             hostPathNote(files, directory);
     }
     case FileErrorCode::PermissionDenied:
-      return path + " is held by another program" + hostReasonNote(run);
+      return path + " is held by another program" + hostReasonNote(policy);
     case FileErrorCode::BadFileName:
-      if (parses) return path + " is not a valid DOS path" + hostReasonNote(run);
+      if (parses) return path + " is not a valid DOS path" + hostReasonNote(policy);
       return path + " is not a valid DOS path";
     case FileErrorCode::BadFileNameOrNumber:
       if (dosPath.empty()) return "no file name given";
@@ -67,7 +68,7 @@ std::string openFailureText(Run& run, std::string_view dosPath, FileErrorCode co
     default:
       break;
   }
-  return path + ": " + std::string(errorMeaning(code)) + hostReasonNote(run);
+  return path + ": " + std::string(errorMeaning(code)) + hostReasonNote(policy);
 }
 
 }  // namespace tessarv::core

@@ -98,10 +98,11 @@ void fillPlaceholders(core::ErrorPolicy& policy, const std::string& description,
 // Said once for the run, however many blocks come out blank.
 void warnNoTemplate(core::Run& run) {
   const std::string& name = run.config.areaHeaderTemplate;
-  const std::string what = name.empty()
-                               ? "TESSARV.CFG, line 3 is empty and names no area header template"
-                               : "TESSARV.CFG, line 3: area header template " +
-                                     core::openFailureText(run, name, run.policy.lastErrorCode());
+  const std::string what =
+      name.empty()
+          ? "TESSARV.CFG, line 3 is empty and names no area header template"
+          : "TESSARV.CFG, line 3: area header template " +
+                core::openFailureText(run.files(), run.policy, name, run.policy.lastErrorCode());
   run.warnings.warn(what + "; every area header block is ten blank lines (<Default> gives the " +
                     "built-in block)");
 }

@@ -74,9 +74,10 @@ void writeBanner(platform::Clock& clock, ListWriter& list) {
 // A header file named but not there: the list goes on without it.
 void warnNoHeader(core::Run& run, const std::string& headerFile, const char* configLine,
                   const char* listName) {
-  run.warnings.warn(std::string("TESSARV.CFG, line ") + configLine + ": header file " +
-                    core::openFailureText(run, headerFile, run.policy.lastErrorCode()) + "; " +
-                    listName + " gets no header");
+  run.warnings.warn(
+      std::string("TESSARV.CFG, line ") + configLine + ": header file " +
+      core::openFailureText(run.files(), run.policy, headerFile, run.policy.lastErrorCode()) +
+      "; " + listName + " gets no header");
 }
 
 // Copies the header file, when the probe finds it, line by line into the list.
@@ -108,8 +109,9 @@ void openList(core::Run& run, ListWriter& list, const std::string& headerFile,
   const char* fileName = list.fileName();
   if (!run.channels.openWrite(channel, fileName)) {
     // Skipped: the run goes on without this list, which keeps its content.
-    run.warnings.warn(core::openFailureText(run, fileName, run.policy.lastErrorCode()) +
-                      "; it was not replaced");
+    run.warnings.warn(
+        core::openFailureText(run.files(), run.policy, fileName, run.policy.lastErrorCode()) +
+        "; it was not replaced");
   } else if (run.channels.writtenInPlace(channel)) {
     run.warnings.warn(std::string(fileName) +
                       " is written in place, not replaced whole: its directory cannot "

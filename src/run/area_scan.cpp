@@ -441,8 +441,9 @@ AreaOutcome AreaScan::scan() {
   // The probe's open is the one read, through both passes.
   if (!channels.openProbed(core::Channel::Probe, filesBbs)) {
     outcome_.whyNot = run_.policy.lastErrorCode();
-    run_.warnings.unavailable(core::openFailureText(run_, filesBbs, outcome_.whyNot) + "; area " +
-                              core::quotedText(description) + " not available");
+    run_.warnings.unavailable(
+        core::openFailureText(run_.files(), run_.policy, filesBbs, outcome_.whyNot) + "; area " +
+        core::quotedText(description) + " not available");
     // No colours of its own: the line shows in whatever the lines before left.
     toColumn(screen, 5);
     screen.write(description.substr(0, 35));
@@ -517,8 +518,9 @@ ScanOutcome scanAreas(core::Run& run) {
   std::string controlFile = run.config.controlDir + "FLSEARCH.CTL";
   // The probe's open waits for channel 4, which the header files use first.
   if (!run.channels.probeAndHold(controlFile)) {
-    run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
-                      "; no list was written (line 6 of TESSARV.CFG names its directory)");
+    run.warnings.warn(
+        core::openFailureText(run.files(), run.policy, controlFile, run.policy.lastErrorCode()) +
+        "; no list was written (line 6 of TESSARV.CFG names its directory)");
     screen.write(controlFile);
     screen.write(" ");
     screen.write("not available");
@@ -529,8 +531,9 @@ ScanOutcome scanAreas(core::Run& run) {
   if (!run.channels.openHeld(core::Channel::AllHeaderOrControl)) {
     // Taken by another program, or gone, since its probe: lists of no area
     // would pass for a board without areas.
-    run.warnings.warn(core::openFailureText(run, controlFile, run.policy.lastErrorCode()) +
-                      "; it could not be read after it was found, and no list was written");
+    run.warnings.warn(
+        core::openFailureText(run.files(), run.policy, controlFile, run.policy.lastErrorCode()) +
+        "; it could not be read after it was found, and no list was written");
     outcome.unreadControlFile = controlFile;
     screen.write(controlFile);
     screen.write(" ");

@@ -144,7 +144,8 @@ void warnMissing(core::Run& run) {
                       "; start tessarv in the board's directory or name it with -C");
     return;
   }
-  run.warnings.warn(core::openFailureText(run, kConfigName, code) + ": " + kNothingScanned);
+  run.warnings.warn(core::openFailureText(run.files(), run.policy, kConfigName, code) + ": " +
+                    kNothingScanned);
 }
 
 }  // namespace
