@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "console/terminal_painter.h"
 #include "core/run_state.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
-#include "platform/terminal_painter.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
 #include "screen/title_screen.h"
@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
   }
 
   platform::SystemClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
-  std::unique_ptr<platform::TerminalPainter> painter;
+  std::unique_ptr<console::TerminalPainter> painter;
   if (withPainter) {
-    painter = std::make_unique<platform::TerminalPainter>(screen, clock, *terminal,
-                                                          platform::painterOptionsFor(*terminal));
+    painter = std::make_unique<console::TerminalPainter>(screen, clock, *terminal,
+                                                         console::painterOptionsFor(*terminal));
   }
   core::ListConfig config;
   config.areaHeaderTemplate = "<Default>";

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console/text_screen.h"
 #include "fuzz_host.h"
 #include "listing/area_header.h"
-#include "platform/text_screen.h"
 #include "support/memory_file_system.h"
 
 using namespace tessarv;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   testing::MemoryFileSystem files;
   files.addFile("AREA.TPL", templ);
   fuzzing::FixedClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   core::Run run(core::Host{files, clock, screen});
   run.config.areaHeaderTemplate = "AREA.TPL";
   core::AreaRecord area;

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "console/text_screen.h"
 #include "fuzz_host.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/text_screen.h"
 #include "run/program_run.h"
 
 using namespace tessarv;
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
   BoardOnly files;
   fuzzing::FixedClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   // The dialect options from the input's length, so that every mix is met.
   core::RunOptions options;
   options.listing.continuation = {.indent = (size & 1) != 0, .pipe = (size & 2) != 0};

@@ -4,14 +4,14 @@
 #include <new>
 #include <string>
 
+#include "console/terminal_painter.h"
+#include "console/text_screen.h"
 #include "platform/host_file_system.h"
 #include "platform/interrupt_signal.h"
 #include "platform/process_start.h"
 #include "platform/standard_error.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
-#include "platform/terminal_painter.h"
-#include "platform/text_screen.h"
 #include "platform/working_directory.h"
 #include "run/command_line.h"
 #include "run/program_run.h"
@@ -67,11 +67,11 @@ int main(int argc, char* argv[]) try {
     return 1;
   }
   platform::SystemClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
-  platform::PainterOptions paint = platform::painterOptionsFor(*terminal);
+  console::PainterOptions paint = console::painterOptionsFor(*terminal);
   paint.quiet = line.options.quiet;
-  platform::TerminalPainter painter(screen, clock, *terminal, paint);
+  console::TerminalPainter painter(screen, clock, *terminal, paint);
   // Nothing changes on the screen during a wait, so paint before sleeping.
   clock.setBeforeSleep([&] { painter.flush(); });
 

@@ -2,6 +2,7 @@
 # Fails on an include in src/ that runs upward or sideways between layers,
 # naming the file and line. The layers, lowest first (see ARCHITECTURE.md):
 #   util, platform      (neither includes the other)
+#   console             (the host-neutral presentation: platform only)
 #   core
 #   listing, screen     (neither includes the other)
 #   run
@@ -15,10 +16,11 @@ cd "$(dirname "$0")/.."
 rank() {
   case "$1" in
     util/* | platform/*) echo 0 ;;
-    core/*) echo 1 ;;
-    listing/* | screen/*) echo 2 ;;
-    run/*) echo 3 ;;
-    main.cpp) echo 4 ;;
+    console/*) echo 1 ;;
+    core/*) echo 2 ;;
+    listing/* | screen/*) echo 3 ;;
+    run/*) echo 4 ;;
+    main.cpp) echo 5 ;;
     *) echo -1 ;;
   esac
 }
@@ -39,6 +41,7 @@ allowed() {
   case "$fu:$tu" in
     platform/*:platform) return 0 ;;  # a host folder uses the neutral headers
     platform*:platform*) return 1 ;;  # neutral code never reaches a host, hosts never each other
+    console:util) return 1 ;;         # the presentation stands on the host interfaces alone
   esac
   fr=$(rank "$from") tr=$(rank "$to")
   [ "$tr" -ge 0 ] && [ "$fr" -gt "$tr" ]

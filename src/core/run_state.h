@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "core/channels.h"
 #include "core/error_policy.h"
 #include "core/listing_options.h"
 #include "core/warnings.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/text_screen.h"
 
 namespace tessarv::core {
 
@@ -77,7 +77,7 @@ struct RunOptions {
 struct Host {
   platform::FileSystem& files;
   platform::Clock& clock;
-  platform::TextScreen& screen;
+  console::TextScreen& screen;
 };
 
 struct Run {
@@ -101,7 +101,7 @@ struct Run {
   ShortDate todayDate;
   RunCounters counters;
 
-  platform::TextScreen& screen() { return host.screen; }
+  console::TextScreen& screen() { return host.screen; }
   platform::Clock& clock() { return host.clock; }
   platform::FileSystem& files() { return host.files; }
 };

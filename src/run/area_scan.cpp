@@ -70,7 +70,7 @@ struct AreaReach {
   }
 };
 
-void toColumn(platform::TextScreen& screen, int column) {
+void toColumn(console::TextScreen& screen, int column) {
   screen.moveCursor(screen.cursorRow(), column);
 }
 
@@ -120,8 +120,7 @@ bool lookedUpAs83(const std::string& word) {
 // of it, so from there every figure is written as it comes.
 class PassProgress {
  public:
-  PassProgress(platform::TextScreen& screen, const core::RunCounters& counters,
-               const float& entries)
+  PassProgress(console::TextScreen& screen, const core::RunCounters& counters, const float& entries)
       : screen_(screen), counters_(counters), entries_(entries) {
     screen_.holdBack([this] { write(); });
   }
@@ -165,7 +164,7 @@ class PassProgress {
     }
   }
 
-  platform::TextScreen& screen_;
+  console::TextScreen& screen_;
   const core::RunCounters& counters_;
   const float& entries_;
   bool countPending_ = false;

@@ -2,11 +2,11 @@
 // message, and the ten-second wait.
 #pragma once
 
+#include "console/text_screen.h"
 #include "platform/clock.h"
-#include "platform/text_screen.h"
 
 namespace tessarv::screen {
 
-void reportMissingConfig(platform::TextScreen& screen, platform::Clock& clock);
+void reportMissingConfig(console::TextScreen& screen, platform::Clock& clock);
 
 }  // namespace tessarv::screen

@@ -2,14 +2,14 @@
 
 namespace tessarv::screen {
 
-void prepareScreen(platform::TextScreen& screen) {
+void prepareScreen(console::TextScreen& screen) {
   screen.setColors(0, 1);
   screen.clearWindow();
   screen.moveCursor(1, 1);
   screen.setCursorVisible(false);
 }
 
-void writeColumnLabels(platform::TextScreen& screen) {
+void writeColumnLabels(console::TextScreen& screen) {
   screen.setColors(10, 1);
   screen.moveCursor(9, 5);
   screen.write("Processing");
@@ -19,7 +19,7 @@ void writeColumnLabels(platform::TextScreen& screen) {
   screen.write("Line #");
 }
 
-void finishScreen(platform::TextScreen& screen) {
+void finishScreen(console::TextScreen& screen) {
   screen.setWindow(1, 25);
   screen.moveCursor(25, 1);
 }

@@ -8,7 +8,7 @@ namespace tessarv::screen {
 
 namespace {
 
-void writeCounter(platform::TextScreen& screen, int row, int column, float value) {
+void writeCounter(console::TextScreen& screen, int row, int column, float value) {
   // Number texts fit the string's inner buffer, so this allocates nothing.
   std::string text = util::numberText(value);
   text += ' ';
@@ -18,7 +18,7 @@ void writeCounter(platform::TextScreen& screen, int row, int column, float value
 
 }  // namespace
 
-void refreshCounters(platform::TextScreen& screen, const core::RunCounters& counters) {
+void refreshCounters(console::TextScreen& screen, const core::RunCounters& counters) {
   screen.setWindow(21, 25);
   screen.setColors(15, 3);
   writeCounter(screen, 22, 19, counters.listedAll);

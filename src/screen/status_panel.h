@@ -9,6 +9,6 @@ namespace tessarv::screen {
 // missingFiles (row 23, column 57) as number text and one blank, bright
 // white on cyan; leaves the text window on rows 10 to 19 (cursor on row 10,
 // column 1) and the colours bright white on cyan.
-void refreshCounters(platform::TextScreen& screen, const core::RunCounters& counters);
+void refreshCounters(console::TextScreen& screen, const core::RunCounters& counters);
 
 }  // namespace tessarv::screen

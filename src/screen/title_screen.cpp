@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window_toolkit.h"
+#include "console/window_toolkit.h"
 #include "util/number_text.h"
 
 namespace tessarv::screen {
@@ -25,11 +25,11 @@ std::string counterText(float value) {
 
 }  // namespace
 
-void showTitleScreen(platform::TextScreen& screen, const core::ListConfig& config) {
+void showTitleScreen(console::TextScreen& screen, const core::ListConfig& config) {
   screen.moveCursor(1, 1);
 
   int shadowStyle = 2;
-  platform::drawWindow(screen, 2, 2, 5, 50, kBrightWhite, kRed, 3, shadowStyle, "Tessarvolane", 2);
+  console::drawWindow(screen, 2, 2, 5, 50, kBrightWhite, kRed, 3, shadowStyle, "Tessarvolane", 2);
 
   screen.setColors(kLightGrey, kRed);
   for (int row = 3; row <= 5; ++row) {

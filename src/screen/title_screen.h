@@ -22,6 +22,6 @@ static_assert(kCopyrightColumn + copyrightText.size() - 1 <= 50);
 // Draws the title window and the status panel (labels, zero counters, the
 // area header template in use, the rule line). Returns with the text window
 // on rows 1 to 25, the cursor on row 1, column 1, bright white on cyan.
-void showTitleScreen(platform::TextScreen& screen, const core::ListConfig& config);
+void showTitleScreen(console::TextScreen& screen, const core::ListConfig& config);
 
 }  // namespace tessarv::screen

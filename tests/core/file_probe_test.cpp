@@ -19,7 +19,7 @@ class FileProbe : public ::testing::Test {
   testing::TempDir dir;
   std::unique_ptr<platform::FileSystem> files = platform::makeHostFileSystem({});
   testing::FakeClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   core::Run state{Host{*files, clock, screen}};
 };
 

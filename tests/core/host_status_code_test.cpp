@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "platform/host_file_system.h"
-#include "platform/text_screen.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
 #include "support/fault_injecting_file_system.h"
@@ -102,7 +102,7 @@ class HostAnswers : public ::testing::Test {
       files.failFirst(target.operation, target.path, status);
       testing::FakeClock clock;
       clock.setNow({2024, 6, 15, 21, 30, 5, 0});
-      platform::TextScreen screen;
+      console::TextScreen screen;
       outcome = run::runProgram(core::Host{files, clock, screen}, {}, nullptr);
     }
     std::filesystem::current_path(home);

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "core/run_state.h"
 #include "listing/list_files.h"
 #include "platform/clock.h"
-#include "platform/text_screen.h"
 #include "support/memory_file_system.h"
 
 namespace tessarv::testing {
@@ -35,7 +35,7 @@ class QueuedClock : public platform::Clock {
 struct ListRun {
   MemoryFileSystem files;
   QueuedClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   core::Run run{core::Host{files, clock, screen}};
   // The lists' writers over the run's channels, and the area whose blocks
   // they write.

@@ -17,7 +17,7 @@
 namespace tessarv::run {
 namespace {
 
-using platform::TextScreen;
+using console::TextScreen;
 
 constexpr std::uint8_t kYellowOnBlue = 0x1E;
 constexpr std::uint8_t kWhiteOnBlue = 0x1F;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "console/text_screen.h"
 #include "platform/host_file_system.h"
-#include "platform/text_screen.h"
 #include "support/fake_clock.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BellCounter : public platform::ScreenObserver {
+class BellCounter : public console::ScreenObserver {
  public:
   void screenChanged() override {}
   void bell() override { ++bells; }
@@ -45,7 +45,7 @@ class LoadConfigTest : public ::testing::Test {
   // A run that has not loaded anything yet, on a blank screen.
   void freshRun(core::RunOptions options = {}) {
     run_.reset();
-    screen_ = std::make_unique<platform::TextScreen>();
+    screen_ = std::make_unique<console::TextScreen>();
     bells_.bells = 0;
     screen_->setObserver(&bells_);
     run_ = std::make_unique<tessarv::core::Run>(core::Host{*files_, clock_, *screen_}, options);
@@ -73,13 +73,13 @@ class LoadConfigTest : public ::testing::Test {
 
   tessarv::core::Run& run() { return *run_; }
   const core::ListConfig& config() { return run_->config; }
-  platform::TextScreen& screen() { return *screen_; }
+  console::TextScreen& screen() { return *screen_; }
 
   fs::path previous_;
   testing::TempDir dir_;
   testing::FakeClock clock_;
   BellCounter bells_;
-  std::unique_ptr<platform::TextScreen> screen_;
+  std::unique_ptr<console::TextScreen> screen_;
   std::unique_ptr<platform::FileSystem> files_;
   std::unique_ptr<tessarv::core::Run> run_;
 };
@@ -275,7 +275,7 @@ TEST_F(LoadConfigTest, MissingFileIsReportedInAnErrorWindow) {
   // blink), rows 6 to 19 and columns 15 to 64, no shadow.
   constexpr std::uint8_t kWindow = 78;
   const auto expectCell = [&](int row, int column, int character, std::uint8_t attribute) {
-    const platform::TextScreen::Cell& cell = screen().cell(row, column);
+    const console::TextScreen::Cell& cell = screen().cell(row, column);
     EXPECT_EQ(cell.character, character) << "row " << row << " column " << column;
     EXPECT_EQ(cell.attribute, attribute) << "row " << row << " column " << column;
   };

@@ -22,9 +22,9 @@
 #include <functional>
 #include <optional>
 
+#include "console/text_screen.h"
 #include "platform/interrupt_signal.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/text_screen.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
 #include "support/fault_injecting_file_system.h"
@@ -293,7 +293,7 @@ class RunFaults : public ::testing::Test {
       const std::unique_ptr<platform::FileSystem> files = make();
       testing::FakeClock clock;
       clock.setNow({2024, 6, 15, 21, 30, 5, 0});
-      platform::TextScreen screen;
+      console::TextScreen screen;
       const RunLockResult lock = takeRunLock(*files);
       result.outcome = runProgram(core::Host{*files, clock, screen}, {}, lock.lock.get());
     }
@@ -313,7 +313,7 @@ class RunFaults : public ::testing::Test {
     testing::FaultInjectingFileSystem files(real);
     arm(files);
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});
-    platform::TextScreen screen;
+    console::TextScreen screen;
     RunResult result;
     const RunLockResult lock = takeRunLock(files);
     result.refused = lock.refused;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/text_screen.h"
+#include "console/text_screen.h"
 #include "support/fake_clock.h"
 #include "support/memory_file_system.h"
 
@@ -17,7 +17,7 @@ class ProgramRun : public ::testing::Test {
  protected:
   testing::MemoryFileSystem files;
   testing::FakeClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
 
   void SetUp() override {
     clock.setNow({2024, 6, 15, 21, 30, 5, 0});

@@ -5,10 +5,10 @@
 namespace tessarv::screen {
 namespace {
 
-using Cell = platform::TextScreen::Cell;
+using Cell = console::TextScreen::Cell;
 
 TEST(RunScreenTest, PrepareClearsRowsOneToTwentyFourAndKeepsRowTwentyFive) {
-  platform::TextScreen screen;
+  console::TextScreen screen;
   screen.setWindow(1, 25);
   screen.moveCursor(25, 1);
   screen.write("C:\\BBS>");
@@ -32,7 +32,7 @@ TEST(RunScreenTest, PrepareClearsRowsOneToTwentyFourAndKeepsRowTwentyFive) {
 }
 
 TEST(RunScreenTest, ColumnLabelsOnRowNine) {
-  platform::TextScreen screen;
+  console::TextScreen screen;
   prepareScreen(screen);
   screen.setWindow(1, 25);
   writeColumnLabels(screen);
@@ -50,10 +50,10 @@ TEST(RunScreenTest, ColumnLabelsOnRowNine) {
 }
 
 TEST(RunScreenTest, FinishOpensTheWholeScreenAndLeavesTheCursorOnRowTwentyFive) {
-  platform::TextScreen screen;
+  console::TextScreen screen;
   prepareScreen(screen);
   screen.setWindow(10, 19);
-  const platform::TextScreen before = screen;
+  const console::TextScreen before = screen;
   finishScreen(screen);
   EXPECT_EQ(screen.windowTop(), 1);
   EXPECT_EQ(screen.windowBottom(), 25);

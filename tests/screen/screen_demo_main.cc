@@ -5,10 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#include "console/terminal_painter.h"
 #include "core/run_state.h"
 #include "platform/system_clock.h"
 #include "platform/terminal.h"
-#include "platform/terminal_painter.h"
 #include "screen/missing_config_report.h"
 #include "screen/run_screen.h"
 #include "screen/status_panel.h"
@@ -20,10 +20,9 @@ int main(int argc, char** argv) {
   const bool missingConfig = argc > 1 && std::strcmp(argv[1], "--missing-config") == 0;
 
   platform::SystemClock clock;
-  platform::TextScreen screen;
+  console::TextScreen screen;
   const std::unique_ptr<platform::Terminal> terminal = platform::openStandardOutput();
-  platform::TerminalPainter painter(screen, clock, *terminal,
-                                    platform::painterOptionsFor(*terminal));
+  console::TerminalPainter painter(screen, clock, *terminal, console::painterOptionsFor(*terminal));
   clock.setBeforeSleep([&painter] { painter.flush(); });
   core::ListConfig config;
 

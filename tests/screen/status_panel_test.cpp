@@ -8,7 +8,7 @@
 namespace tessarv::screen {
 namespace {
 
-using Cell = platform::TextScreen::Cell;
+using Cell = console::TextScreen::Cell;
 
 class StatusPanelTest : public ::testing::Test {
  protected:
@@ -18,7 +18,7 @@ class StatusPanelTest : public ::testing::Test {
     config.areaHeaderTemplate = "<Default>";
     showTitleScreen(screen, config);
   }
-  platform::TextScreen screen;
+  console::TextScreen screen;
   core::RunCounters counters;
 };
 
@@ -56,7 +56,7 @@ TEST_F(StatusPanelTest, WritesTheThreeCountersInTheirPlaces) {
 }
 
 TEST_F(StatusPanelTest, TouchesNothingOutsideTheCounterCells) {
-  platform::TextScreen before = screen;
+  console::TextScreen before = screen;
   counters.listedAll = 7;
   refreshCounters(screen, counters);
   for (int row = 1; row <= 25; ++row) {

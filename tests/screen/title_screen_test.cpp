@@ -12,7 +12,7 @@
 namespace tessarv::screen {
 namespace {
 
-using Cell = platform::TextScreen::Cell;
+using Cell = console::TextScreen::Cell;
 
 // The screen as the test expects it, painted by hand.
 class Paper {
@@ -41,7 +41,7 @@ class Paper {
   std::array<std::array<Cell, 80>, 25> cells_;
 };
 
-void expectScreenIs(const platform::TextScreen& screen, const Paper& paper) {
+void expectScreenIs(const console::TextScreen& screen, const Paper& paper) {
   int mismatches = 0;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
@@ -102,7 +102,7 @@ void paintPanel(Paper& paper, std::string_view templateName) {
 
 class TitleScreenTest : public ::testing::Test {
  protected:
-  platform::TextScreen screen;
+  console::TextScreen screen;
   core::ListConfig config;
 };
 

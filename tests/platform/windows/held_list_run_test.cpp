@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
+#include "console/text_screen.h"
 #include "platform/host_file_system.h"
-#include "platform/text_screen.h"
 #include "run/program_run.h"
 #include "support/fake_clock.h"
 #include "support/temp_dir.h"
@@ -35,7 +35,7 @@ TEST(HeldListRun, AListHeldAtTheEndIsNamedAndKeepsTheEarlierOne) {
   const std::unique_ptr<platform::FileSystem> files = platform::makeHostFileSystem({});
   testing::FakeClock clock;
   clock.setNow({2024, 6, 15, 21, 30, 5, 0});
-  platform::TextScreen screen;
+  console::TextScreen screen;
   const RunOutcome outcome = runProgram(core::Host{*files, clock, screen}, {});
   fs::current_path(home);
   CloseHandle(held);

@@ -1,4 +1,4 @@
-#include "platform/terminal_painter.h"
+#include "console/terminal_painter.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,7 +11,10 @@
 #include "support/fake_clock.h"
 #include "support/fake_terminal.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Charset;
+using platform::TerminalSize;
 namespace {
 
 using testing::FakeTerminal;
@@ -552,4 +555,4 @@ TEST(PainterOptionsTest, CharsetFromTheVariableElseTheTerminalElseUtf8) {
 }
 
 }  // namespace
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

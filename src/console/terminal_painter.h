@@ -14,12 +14,17 @@
 #include <string>
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "platform/charset.h"
 #include "platform/clock.h"
 #include "platform/terminal.h"
-#include "platform/text_screen.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Charset;
+using platform::Clock;
+using platform::Terminal;
+using platform::TerminalSize;
 
 struct PainterOptions {
   bool quiet = false;  // nothing at all: no painting, no final screen, the terminal left alone
@@ -106,4 +111,4 @@ class TerminalPainter : public ScreenObserver {
   std::string out_;  // reused for every frame
 };
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

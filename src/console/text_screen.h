@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/run_progress.h"
+#include "console/run_progress.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
 
 // Told about every change that shows (cells, cursor visibility, moves of a
 // visible cursor, the run's progress; not colour or window settings), so a
@@ -124,4 +124,4 @@ class TextScreen {
   bool changedWhileUpdating_ = false;
 };
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

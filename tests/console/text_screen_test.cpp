@@ -1,4 +1,4 @@
-#include "platform/text_screen.h"
+#include "console/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tessarv::platform {
+namespace tessarv::console {
 namespace {
 
 using Cell = TextScreen::Cell;
@@ -325,4 +325,4 @@ TEST(TextScreenTest, ObserverHearsOfCellChangesAndOfMovesOfAVisibleCursorOnly) {
 }
 
 }  // namespace
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

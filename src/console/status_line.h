@@ -6,12 +6,14 @@
 
 #include <string>
 
+#include "console/run_progress.h"
 #include "platform/charset.h"
-#include "platform/run_progress.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Charset;
 
 // At most `width` glyphs (none for a width below 1), each one column wide.
 std::string statusLineText(const RunProgress& progress, int width, Charset charset);
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

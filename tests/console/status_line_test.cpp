@@ -1,8 +1,10 @@
-#include "platform/status_line.h"
+#include "console/status_line.h"
 
 #include <gtest/gtest.h>
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Charset;
 namespace {
 
 TEST(StatusLineTest, AreaLineAndCountersCutToTheWidth) {
@@ -41,4 +43,4 @@ TEST(StatusLineTest, DescriptionAsOnTheProgressLineInTheOutputsSet) {
 }
 
 }  // namespace
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

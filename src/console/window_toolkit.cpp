@@ -1,11 +1,15 @@
-#include "platform/window_toolkit.h"
+#include "console/window_toolkit.h"
 
 #include <cstdint>
 #include <string>
 
 #include "platform/interrupt_signal.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Clock;
+using platform::pendingStop;
+using platform::StopKind;
 
 namespace {
 
@@ -121,4 +125,4 @@ void timedWait(Clock& clock, float seconds, int mode) {
   }
 }
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

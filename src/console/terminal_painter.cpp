@@ -1,11 +1,18 @@
-#include "platform/terminal_painter.h"
+#include "console/terminal_painter.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/status_line.h"
+#include "console/status_line.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::appendGlyph;
+using platform::Charset;
+using platform::charsetNamed;
+using platform::Clock;
+using platform::Terminal;
+using platform::TerminalEvents;
 
 namespace {
 
@@ -275,4 +282,4 @@ void TerminalPainter::writeOut() {
   out_.clear();
 }
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

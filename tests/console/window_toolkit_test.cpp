@@ -1,4 +1,4 @@
-#include "platform/window_toolkit.h"
+#include "console/window_toolkit.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "support/fake_clock.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
 namespace {
 
 using Cell = TextScreen::Cell;
@@ -217,4 +217,4 @@ TEST(TimedWaitTest, NegativeTimeDoesNotWait) {
 }
 
 }  // namespace
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

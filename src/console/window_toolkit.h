@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "console/text_screen.h"
 #include "platform/clock.h"
-#include "platform/text_screen.h"
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::Clock;
 
 // Draws a framed window straight into the cells (cursor, colours and text
 // window untouched). Every cell written gets (background mod 8) * 16 +
@@ -24,4 +26,4 @@ void drawWindow(TextScreen& screen, int topRow, int leftColumn, int rows, int co
 // exists; the parameter stays because the toolkit's operation takes it.
 void timedWait(Clock& clock, float seconds, int mode);
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

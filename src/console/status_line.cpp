@@ -1,8 +1,11 @@
-#include "platform/status_line.h"
+#include "console/status_line.h"
 
 #include <cstdio>
 
-namespace tessarv::platform {
+namespace tessarv::console {
+
+using platform::appendGlyph;
+using platform::Charset;
 
 namespace {
 
@@ -34,4 +37,4 @@ std::string statusLineText(const RunProgress& progress, int width, Charset chars
   return text;
 }
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

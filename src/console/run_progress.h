@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tessarv::platform {
+namespace tessarv::console {
 
 struct RunProgress {
   int areasStarted = 0;
@@ -14,4 +14,4 @@ struct RunProgress {
   float listedNew = 0;
 };
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console

@@ -1,8 +1,8 @@
-#include "platform/text_screen.h"
+#include "console/text_screen.h"
 
 #include <algorithm>
 
-namespace tessarv::platform {
+namespace tessarv::console {
 
 namespace {
 
@@ -175,4 +175,4 @@ void TextScreen::notifyCursor() {
   if (cursorVisible_) notify();
 }
 
-}  // namespace tessarv::platform
+}  // namespace tessarv::console
