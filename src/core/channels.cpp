@@ -182,6 +182,11 @@ bool Channels::rewind(Channel channel) {
   return true;
 }
 
+bool Channels::grewSinceFirstReading(Channel channel) {
+  const Slot* found = findSlot(channel);
+  return found != nullptr && !found->writer && found->reader.grewSinceFirstReading();
+}
+
 bool Channels::openWrite(Channel channel, std::string_view name) {
   stopIfInterrupted();
   if (!valid(channel) || name.empty()) {

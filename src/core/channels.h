@@ -93,6 +93,10 @@ class Channels {
   // channel not open, 54 open for writing, 57 the host failed (the data then
   // ends at once).
   bool rewind(Channel channel);
+  // After a rewound file was read to where its first reading ended: whether
+  // it holds more by now (LineReader::grewSinceFirstReading); false for a
+  // channel that is not open for reading.
+  bool grewSinceFirstReading(Channel channel);
   // Opens a list for writing; its earlier content stays until commit (or,
   // for a list written in place, until the first output is written out).
   // Failures: 52, 64, 68, 76, 70, 75 as above (75 also for a read-only

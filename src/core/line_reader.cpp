@@ -36,6 +36,7 @@ void LineReader::start(std::unique_ptr<platform::ReadableFile> file, UnmarkedTex
   lineEnds_ = LineEnds::Undecided;
   taken_ = 0;
   limited_ = false;
+  grew_ = false;
 }
 
 HostStatus LineReader::restart(platform::HostReason& reason) {
@@ -73,7 +74,16 @@ void LineReader::readChunk(std::string& text) {
   std::size_t wanted = kReadBuffer;
   if (limited_) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, limit_ - taken_));
   std::size_t got = 0;
-  const HostStatus status = wanted == 0 ? HostStatus::Ok : file_->read(chunk_.data(), wanted, got);
+  HostStatus status = HostStatus::Ok;
+  if (wanted > 0) {
+    status = file_->read(chunk_.data(), wanted, got);
+  } else {
+    // At the first reading's end: a byte beyond it tells that the file grew;
+    // it is not read as text.
+    std::size_t more = 0;
+    status = file_->read(chunk_.data(), 1, more);
+    grew_ = status == HostStatus::Ok && more > 0;
+  }
   taken_ += got;
   const std::size_t old = text.size();
   decoder_.feed(std::string_view(chunk_.data(), std::min(got, kReadBuffer)), text);

@@ -43,6 +43,10 @@ class LineReader {
   // read, so two readings of a file that grows give the same lines.
   // Failures: the host's rewind (the reader then holds no data).
   platform::HostStatus restart(platform::HostReason& reason);
+  // After a reading again has come to where the first one ended: whether the
+  // file holds more by now (one host read of a byte finds out), the lines it
+  // gained being left to the next run.
+  bool grewSinceFirstReading() const { return grew_; }
   // Lets the file go.
   void stop();
   bool isOpen() const { return file_ != nullptr; }
@@ -95,6 +99,7 @@ class LineReader {
   std::uint64_t taken_ = 0;  // bytes the host gave since the first byte
   std::uint64_t limit_ = 0;  // for a reading again: where the first one ended
   bool limited_ = false;
+  bool grew_ = false;  // a reading again met bytes past the first one's end
   platform::HostStatus readFailure_ = platform::HostStatus::Ok;
   platform::HostReason failureReason_;
   bool everFailed_ = false;  // the data ended at a failure: not known to be UTF-8

@@ -487,10 +487,15 @@ AreaOutcome AreaScan::scan() {
   PassState pass;
   writeAreaEntries(pass);
   noticeDropped(filesBbs);
+  // Shown with -q too: the lists then differ from the board as it is now.
   if (pass.filesBbsChanged || pass.entryIndex != snapshot_.size()) {
-    run_.warnings.notice(core::shownText(filesBbs) +
-                         ": changed during the run; the area's header totals count its entries "
-                         "as they were before the change");
+    run_.warnings.warn(core::shownText(filesBbs) +
+                       ": changed during the run; the area's header totals count its entries as "
+                       "they were before the change");
+  } else if (channels.grewSinceFirstReading(core::Channel::Probe)) {
+    run_.warnings.warn(core::shownText(filesBbs) +
+                       ": grew during the run; the lines added after it was first read wait for "
+                       "the next run");
   }
 
   screen.setBackground(kBlue);

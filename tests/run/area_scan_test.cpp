@@ -309,29 +309,30 @@ class ChangingDisk : public testing::MemoryFileSystem {
 // between the passes has its changed lines looked up again, and says so.
 TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
   const std::string twoFiles = "ONE.ZIP first\r\nTWO.ZIP second\r\n";
-  const std::string changed = "tessarv: warning: A\\FILES.BBS: changed during the run";
+  const std::string changed = "changed during the run";
+  const std::string grew = "grew during the run; the lines added after it was first read wait";
   struct Case {
     const char* what;
     std::function<void(ChangingDisk&)> change;
     std::vector<std::string> listed;    // in ALLFILES.LST
     std::vector<std::string> unlisted;  // not in it
     int searches;
-    bool warned;
+    const std::string* said;  // the warning's words after "A\FILES.BBS: ", with -q too
   };
   const Case cases[] = {
-      {"nothing changes", nullptr, {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "}, {}, 2, false},
+      {"nothing changes", nullptr, {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "}, {}, 2, nullptr},
       {"a file removed",
        [](ChangingDisk& d) { d.remove("A\\TWO.ZIP"); },
        {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "},
        {},
        2,
-       false},
+       nullptr},
       {"a listed file uploaded",
        [](ChangingDisk& d) { d.addFile("A\\TWO.ZIP", "late"); },
        {"ONE.ZIP", "Total Files     : 1 "},
        {"TWO.ZIP"},
        2,
-       false},
+       nullptr},
       {"a line renamed",
        [](ChangingDisk& d) {
          d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\nTRE.ZIP third\r\n");
@@ -340,9 +341,9 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
        {"ONE.ZIP", "TRE.ZIP"},
        {"TWO.ZIP"},
        3,
-       true},
-      // Appended lines wait for the next run: the second pass reads no
-      // further than the first.
+       &changed},
+      // Appended lines wait for the next run (the second pass reads no
+      // further than the first), and the sysop is told.
       {"a line added",
        [](ChangingDisk& d) {
          d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\nTWO.ZIP second\r\nTRE.ZIP third\r\n");
@@ -351,13 +352,13 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
        {"ONE.ZIP", "TWO.ZIP", "Total Files     : 2 "},
        {"TRE.ZIP"},
        2,
-       false},
+       &grew},
       {"a line removed",
        [](ChangingDisk& d) { d.addFile("A\\FILES.BBS", "ONE.ZIP first\r\n"); },
        {"ONE.ZIP"},
        {"TWO.ZIP"},
        2,
-       true},
+       &changed},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -371,13 +372,18 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
     testing::FakeClock clock;
     clock.setNow({2026, 12, 22, 10, 0, 0, 0});
     TextScreen screen;
-    const RunOutcome outcome = runProgram(core::Host{disk, clock, screen});
+    const RunOutcome outcome =
+        runProgram(core::Host{disk, clock, screen}, core::RunOptions{.quiet = true});
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
     const std::string& all = disk.content("ALLFILES.LST");
     for (const std::string& text : c.listed) EXPECT_NE(all.find(text), std::string::npos) << text;
     for (const std::string& text : c.unlisted) EXPECT_EQ(all.find(text), std::string::npos) << text;
     EXPECT_EQ(disk.searches, c.searches);
-    EXPECT_EQ(outcome.report().find(changed) != std::string::npos, c.warned) << outcome.report();
+    const std::string report = outcome.report();
+    EXPECT_EQ(report.find("tessarv: warning: A\\FILES.BBS: " + (c.said ? *c.said : "")) !=
+                  std::string::npos,
+              c.said != nullptr)
+        << report;
   }
 }
 
