@@ -14,15 +14,10 @@ using testing::block;
 using testing::body;
 using testing::continuation;
 using testing::entry;
+using testing::joined;
 using testing::Lines;
 using testing::ProgramResult;
 using testing::TempDir;
-
-Lines joined(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 const std::string kUtf8Name = "caf\xc3\xa9-menu.txt";  // as an editor of today writes it
 

@@ -64,6 +64,12 @@ Lines block(bool newFiles, const std::string& description, const std::string& fi
           rule(79, '\xc4')};
 }
 
+Lines joined(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 Lines body(const std::string& list, std::size_t headerLines) {
   Lines lines = splitCrLf(list);
   if (lines.size() < headerLines + 8) {

@@ -2,6 +2,7 @@
 // tests that compare whole lists line by line.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@ Lines block(bool newFiles, const std::string& description, const std::string& fi
 
 // Checks the banner's form and the footer, and gives the lines between them.
 Lines body(const std::string& list, std::size_t headerLines = 0);
+
+// The parts one after the other, as a list's lines follow each other.
+Lines joined(std::initializer_list<Lines> parts);
 
 }  // namespace tessarv::testing
