@@ -24,11 +24,17 @@ HostStatus sharingFixed(const Handle&, std::string&) {
 // sharing.
 // Failures: the host's, with its words for them in `why`. `hostPath` names
 // the file in a failure's reason.
+// Where telling an open's identity or its path for the sysop costs the host
+// more than the open (Windows under Wine), `Identify` and `HostPathOf` give
+// them from the handle, only when asked: the identity once, the path at a
+// failure; the `id` and `hostPath` given are then not used.
 template <class Handle,
           HostStatus (*Read)(const Handle&, char* buffer, std::size_t capacity, std::size_t& got,
                              std::string& why),
           HostStatus (*Rewind)(const Handle&, std::string& why),
-          HostStatus (*Share)(const Handle&, std::string& why) = sharingFixed<Handle>>
+          HostStatus (*Share)(const Handle&, std::string& why) = sharingFixed<Handle>,
+          FileId (*Identify)(const Handle&) = nullptr,
+          std::string (*HostPathOf)(const Handle&) = nullptr>
 class HostReadableFile final : public ReadableFile {
  public:
   HostReadableFile(Handle file, FileId id, std::string hostPath = {})
@@ -38,7 +44,15 @@ class HostReadableFile final : public ReadableFile {
     std::string why;
     return noted(Read(file_, buffer, capacity, got, why), why);
   }
-  FileId id() const override { return id_; }
+  FileId id() const override {
+    if constexpr (Identify != nullptr) {
+      if (!identified_) {
+        id_ = Identify(file_);
+        identified_ = true;
+      }
+    }
+    return id_;
+  }
   HostReason lastReason() const override { return reason_; }
   HostStatus rewind() override {
     std::string why;
@@ -52,12 +66,18 @@ class HostReadableFile final : public ReadableFile {
 
  private:
   HostStatus noted(HostStatus status, std::string& why) {
-    if (status != HostStatus::Ok) reason_ = {std::move(why), hostPath_};
+    if (status == HostStatus::Ok) return status;
+    if constexpr (HostPathOf != nullptr) {
+      reason_ = {std::move(why), HostPathOf(file_)};
+    } else {
+      reason_ = {std::move(why), hostPath_};
+    }
     return status;
   }
 
   Handle file_;
-  FileId id_;
+  mutable FileId id_;
+  mutable bool identified_ = false;
   std::string hostPath_;
   HostReason reason_;
 };

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -129,7 +130,7 @@ DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t
 
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   Indexes::Entry* entry = indexes_.kept(path);
-  if (entry == nullptr) return read(path, storedPathOf(path));
+  if (entry == nullptr) return read(path, storedPath(path));
   bool current = entry->trusted && !entry->stamp.listAgain;
   if (current && upToDate) {
     Stamp now;
@@ -138,6 +139,27 @@ DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path,
   if (!current) return read(path, entry->stamp.stored);
   indexes_.use(*entry);
   return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
+}
+
+DirectoryIndexCache::Listing DirectoryIndexCache::findKept(const std::wstring& path) {
+  Indexes::Entry* entry = indexes_.kept(path);
+  Stamp now;
+  if (entry == nullptr || !entry->trusted || entry->stamp.listAgain ||
+      !stampOf(entry->stamp.stored, now) || !(now == entry->stamp.stamp)) {
+    return {};
+  }
+  indexes_.use(*entry);
+  return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
+}
+
+const std::wstring& DirectoryIndexCache::storedPath(const std::wstring& path) {
+  if (const Indexes::Entry* entry = indexes_.kept(path)) return entry->stamp.stored;
+  const auto known = std::find_if(stored_.begin(), stored_.end(),
+                                  [&](const auto& folder) { return folder.first == path; });
+  if (known != stored_.end()) return known->second;
+  if (stored_.size() == kDefaultMaxDirectories) stored_.erase(stored_.begin());
+  stored_.emplace_back(path, storedPathOf(path));
+  return stored_.back().second;
 }
 
 void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {

@@ -63,6 +63,14 @@ class DirectoryIndexCache {
   // was read, unless a new pass over the folder has begun since (see
   // listAgainAtNextUse), which lists it again. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
+  // The listing that find(path, true) would give without listing the folder:
+  // a kept one whose time stamps are unchanged, else none (names nullptr).
+  Listing findKept(const std::wstring& path);
+
+  // The folder `path` as the host spells it (the case of every component as
+  // stored), or `path` when the host cannot say; asked of the host once for
+  // each of the latest few folders.
+  const std::wstring& storedPath(const std::wstring& path);
 
   // A file in the folder `path` was opened, as each pass over an area's
   // FILES.BBS begins: its next use lists it again, so that the facts of its
@@ -90,6 +98,7 @@ class DirectoryIndexCache {
   StampGrain grainOf(const std::wstring& path);
 
   Indexes indexes_;
+  std::vector<std::pair<std::wstring, std::wstring>> stored_;  // the latest folders, as spelt
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
 };

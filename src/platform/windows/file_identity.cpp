@@ -40,14 +40,23 @@ HostStatus openFailure(const std::wstring& path, DWORD error, WindowsRequest req
   return statusFromWindowsError(error, request);
 }
 
-HostStatus identify(HANDLE file, FileId& id) {
+HostStatus checkOrdinary(HANDLE file) {
   if (GetFileType(file) != FILE_TYPE_DISK) return HostStatus::IsDirectory;
   FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
-      !idOf(file, {}, id)) {
+  if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
     return statusFromWindowsError(GetLastError(), WindowsRequest::Lookup);
   }
   if ((basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return HostStatus::IsDirectory;
+  return HostStatus::Ok;
+}
+
+bool identifyOpen(HANDLE file, FileId& id) {
+  return idOf(file, {}, id);
+}
+
+HostStatus identify(HANDLE file, FileId& id) {
+  if (const HostStatus status = checkOrdinary(file); status != HostStatus::Ok) return status;
+  if (!idOf(file, {}, id)) return statusFromWindowsError(GetLastError(), WindowsRequest::Lookup);
   return HostStatus::Ok;
 }
 

@@ -21,8 +21,15 @@ bool isFolder(const std::wstring& path);
 // with "access denied", which the file layer must see as a folder.
 HostStatus openFailure(const std::wstring& path, DWORD error, WindowsRequest request);
 
-// The identity of an open ordinary file, or IsDirectory for anything else
-// (a device, a pipe, a folder).
+// Ok for an open ordinary file, IsDirectory for anything else (a device, a
+// pipe, a folder).
+HostStatus checkOrdinary(HANDLE file);
+
+// The identity of an open file, from its own information (FileIdInfo); false
+// when Windows cannot tell it.
+bool identifyOpen(HANDLE file, FileId& id);
+
+// checkOrdinary, then the identity of the open file.
 HostStatus identify(HANDLE file, FileId& id);
 
 // The identity of an open folder's volume and index, with `name` (the

@@ -82,9 +82,14 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   // The file is opened through its folder's listing: a path in the stored
   // case spares the host a search ignoring case of every folder on the way
   // (Wine reads each of them). A name that several entries share ignoring
-  // case is left to the host, as the path it is named by.
+  // case is left to the host, as the path it is named by. A probe (whether
+  // the file can be had) lists no folder: the open that reads the file next
+  // begins the pass and lists it then, so the probe names the file as
+  // written in the folder as stored.
+  const bool probe = share == ShareMode::Exclusive;
   const std::uint64_t listedBefore = indexes_.builds();
-  const DirectoryIndexCache::Listing listing = indexes_.find(directory, true);
+  const DirectoryIndexCache::Listing listing =
+      probe ? indexes_.findKept(directory) : indexes_.find(directory, true);
   std::wstring stored;
   if (const std::optional<std::string> text = utf8FromWide(name);
       text && listing.names != nullptr) {
@@ -93,6 +98,8 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
     const std::optional<std::wstring> wide =
         found != nullptr && !twins ? wideFromUtf8(found) : std::nullopt;
     if (wide) stored = joinHostPath(*listing.folder, *wide);
+  } else if (probe) {
+    stored = joinHostPath(indexes_.storedPath(directory), name);
   }
   // A new pass over the folder's files begins (FILES.BBS is read once per
   // pass): its lookups take the facts of a listing made from now on.
@@ -111,13 +118,12 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   // A refusal is told by the path as named.
   if (!file.valid() && !stored.empty()) file = open(host);
   if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenRead);
-  FileId id;
-  if (const HostStatus status = identify(file.get(), id); status != HostStatus::Ok) {
+  if (const HostStatus status = checkOrdinary(file.get()); status != HostStatus::Ok) {
     return status;
   }
-  std::string shown;  // where a failed read happened, for the sysop
-  (void)hostPathOf(dosPath, shown);
-  out = std::make_unique<WindowsReadableFile>(std::move(file), id, std::move(shown));
+  // Its identity and the path that names it in a failed read's reason are
+  // asked of Windows when wanted (see windows_readable_file.h).
+  out = std::make_unique<WindowsReadableFile>(ReadHandle{std::move(file), host}, FileId{});
   return HostStatus::Ok;
 }
 
