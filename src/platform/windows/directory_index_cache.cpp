@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/dos_path.h"
 #include "platform/windows/file_identity.h"
 #include "platform/windows/host_paths.h"
 #include "platform/windows/wide_text.h"
@@ -123,6 +124,21 @@ std::wstring storedPathOf(const std::wstring& path) {
   return stored.rfind(L"\\\\?\\", 0) == 0 ? stored : path;
 }
 
+// The drive (\\?\C:\) or share (\\?\UNC\server\share\) that `path`
+// lies on, told from its text alone: asking the host for a volume's name is
+// a round trip to its mount manager, too slow for every folder.
+std::wstring volumeOf(const std::wstring& path) {
+  const std::wstring unc = L"\\\\?\\UNC\\";
+  std::size_t end = 0;
+  if (path.rfind(unc, 0) == 0) {
+    const std::size_t server = path.find(L'\\', unc.size());
+    end = server == std::wstring::npos ? path.size() : path.find(L'\\', server + 1);
+  } else {
+    end = path.find(L'\\', 4);
+  }
+  return end == std::wstring::npos ? path + L'\\' : path.substr(0, end + 1);
+}
+
 }  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
@@ -152,14 +168,50 @@ DirectoryIndexCache::Listing DirectoryIndexCache::findKept(const std::wstring& p
   return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
 }
 
-const std::wstring& DirectoryIndexCache::storedPath(const std::wstring& path) {
+std::wstring DirectoryIndexCache::storedPath(const std::wstring& path) {
   if (const Indexes::Entry* entry = indexes_.kept(path)) return entry->stamp.stored;
-  const auto known = std::find_if(stored_.begin(), stored_.end(),
-                                  [&](const auto& folder) { return folder.first == path; });
-  if (known != stored_.end()) return known->second;
-  if (stored_.size() == kDefaultMaxDirectories) stored_.erase(stored_.begin());
-  stored_.emplace_back(path, storedPathOf(path));
-  return stored_.back().second;
+  std::wstring stored = storedFromParent(path);
+  return stored.empty() ? storedPathOf(path) : stored;
+}
+
+std::wstring DirectoryIndexCache::storedFromParent(const std::wstring& path) {
+  const std::size_t cut = path.find_last_of(L'\\');
+  // A folder at the root of its drive or share is asked of the host.
+  if (cut == std::wstring::npos || cut + 1 >= path.size() || cut < volumeOf(path).size()) {
+    return {};
+  }
+  const std::wstring folder = path.substr(0, cut);
+  const std::optional<std::string> name = utf8FromWide(std::wstring_view(path).substr(cut + 1));
+  if (!name || *name == "." || *name == "..") return {};
+  auto parent = std::find_if(parents_.begin(), parents_.end(),
+                             [&](const Parent& known) { return known.path == folder; });
+  Stamp now;
+  const bool changed =
+      parent == parents_.end() || !stampOf(parent->stored, now) || !(now == parent->stamp);
+  // Names listed too soon after the folder's last change may miss one: they
+  // are listed again once that change is old enough.
+  const auto trustedAt = [&](const std::wstring& stored, const Stamp& stamp) {
+    return own_->madeByRun(folder, stamp) ||
+           readLongEnoughAfter(nanosecondsBetween(stamp.written, ticksNow()), grainOf(stored));
+  };
+  if (changed || (!parent->trusted && trustedAt(parent->stored, parent->stamp))) {
+    if (parent != parents_.end()) parents_.erase(parent);
+    Parent listed{folder, storedPathOf(folder), {}, DirectoryIndex(), false};
+    std::optional<ListedNames> names;
+    if (stampOf(listed.stored, listed.stamp)) names = listNames(listed.stored);
+    if (!names) return {};
+    listed.names = std::move(names->index);
+    listed.trusted = trustedAt(listed.stored, listed.stamp);
+    if (parents_.size() == kParents) parents_.erase(parents_.begin());
+    parents_.push_back(std::move(listed));
+    parent = parents_.end() - 1;
+  }
+  if (!parent->trusted) return {};
+  bool twins = false;
+  const char* found = parent->names.findFolded(foldCase(*name), &twins);
+  const std::optional<std::wstring> wide =
+      found != nullptr && !twins ? wideFromUtf8(found) : std::nullopt;
+  return wide ? joinHostPath(parent->stored, *wide) : std::wstring();
 }
 
 void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {
@@ -185,21 +237,6 @@ DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
       indexes_.store(path, Facts{stamp, std::move(stored), std::move(listed->entries), false},
                      std::move(listed->index), trusted);
   return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
-}
-
-// The drive (\\?\C:\) or share (\\?\UNC\server\share\) that `path`
-// lies on, told from its text alone: asking the host for a volume's name is
-// a round trip to its mount manager, too slow for every folder.
-static std::wstring volumeOf(const std::wstring& path) {
-  const std::wstring unc = L"\\\\?\\UNC\\";
-  std::size_t end = 0;
-  if (path.rfind(unc, 0) == 0) {
-    const std::size_t server = path.find(L'\\', unc.size());
-    end = server == std::wstring::npos ? path.size() : path.find(L'\\', server + 1);
-  } else {
-    end = path.find(L'\\', 4);
-  }
-  return end == std::wstring::npos ? path + L'\\' : path.substr(0, end + 1);
 }
 
 StampGrain DirectoryIndexCache::grainOf(const std::wstring& path) {

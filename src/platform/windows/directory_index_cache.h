@@ -68,9 +68,12 @@ class DirectoryIndexCache {
   Listing findKept(const std::wstring& path);
 
   // The folder `path` as the host spells it (the case of every component as
-  // stored), or `path` when the host cannot say; asked of the host once for
-  // each of the latest few folders.
-  const std::wstring& storedPath(const std::wstring& path);
+  // stored), or `path` when the host cannot say: from the names of the folder
+  // that holds it, listed once for as long as its time stamps stay the same
+  // and can be trusted (the latest few such folders are kept), else asked of
+  // the host, whose search ignoring case reads that folder whole (under
+  // Wine, the folder of all areas for every area).
+  std::wstring storedPath(const std::wstring& path);
 
   // A file in the folder `path` was opened, as each pass over an area's
   // FILES.BBS begins: its next use lists it again, so that the facts of its
@@ -94,11 +97,23 @@ class DirectoryIndexCache {
   using Changes = OwnChanges<std::wstring, Stamp>;
 
   Listing read(const std::wstring& path, std::wstring stored);
+  // `path` spelt from the listing of the folder that holds it; empty when
+  // that listing cannot tell.
+  std::wstring storedFromParent(const std::wstring& path);
   // The grain of the time stamps of the volume that holds `path`.
   StampGrain grainOf(const std::wstring& path);
 
   Indexes indexes_;
-  std::vector<std::pair<std::wstring, std::wstring>> stored_;  // the latest folders, as spelt
+  // The names of the folders that hold the latest folders spelt.
+  struct Parent {
+    std::wstring path;
+    std::wstring stored;
+    Stamp stamp;
+    DirectoryIndex names;
+    bool trusted = false;
+  };
+  static constexpr std::size_t kParents = 4;
+  std::vector<Parent> parents_;
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
 };

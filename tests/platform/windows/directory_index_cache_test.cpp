@@ -97,6 +97,37 @@ TEST(WindowsDirectoryIndexCache, TheRunsOwnChangeKeepsAFolderTrusted) {
   EXPECT_EQ(cache.builds(), 4u);
 }
 
+// A folder is spelt as stored whatever case it is named in: from the listing
+// of the folder that holds it while that one's time stamps stay the same and
+// can be trusted, else as the host spells it.
+TEST(WindowsDirectoryIndexCache, AFolderIsSpeltAsItIsStored) {
+  TempDir dir;
+  for (const char* area : {"Area1", "Area2", "Area3"})
+    dir.write(std::string("Parent/") + area + "/A.ZIP", "1");
+  const std::wstring parent = hostPathOf(dir, "Parent");
+  const std::wstring named = hostPathOf(dir, "PARENT");
+  DirectoryIndexCache cache;
+  const auto spelt = [&](const wchar_t* area) {
+    const DirectoryIndexCache::Listing listing = cache.find(named + L"\\" + area, true);
+    EXPECT_NE(listing.names, nullptr);
+    return listing.folder == nullptr ? std::wstring() : *listing.folder;
+  };
+  setFolderAge(parent, 86400);
+  EXPECT_EQ(spelt(L"AREA1"), parent + L"\\Area1");
+  // Made again in another case since the holding folder was listed (Wine
+  // renames nothing in case only).
+  fs::remove_all(dir / "Parent/Area2");
+  dir.write("Parent/aREA2/A.ZIP", "1");
+  setFolderAge(parent, 3600);
+  EXPECT_EQ(spelt(L"AREA2"), parent + L"\\aREA2");
+  // Changed too recently for its listing to be trusted.
+  fs::remove_all(dir / "Parent/Area3");
+  dir.write("Parent/area3/A.ZIP", "1");
+  setFolderAge(parent, -1);
+  EXPECT_EQ(spelt(L"AREA3"), parent + L"\\area3");
+  EXPECT_EQ(cache.find(named + L"\\AREA4", true).names, nullptr);
+}
+
 TEST(WindowsDirectoryIndexCache, KeepsAtMostItsBoundOfFolders) {
   TempDir dir;
   const std::size_t bound = DirectoryIndexCache::kDefaultMaxDirectories;

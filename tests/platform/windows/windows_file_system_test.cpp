@@ -103,6 +103,40 @@ TEST(WindowsFileSystem, APassTakesTheFactsOfOneListing) {
   EXPECT_EQ(sizeOf("C:\\AREA\\TWO.ZIP"), 2);
 }
 
+// The probe (whether the file can be had) lists no folder; the open that
+// reads the file after it begins the pass, and its listing answers the
+// pass's lookups.
+TEST(WindowsFileSystem, AProbeListsNoFolderAndTheOpenAfterItBeginsThePass) {
+  TempDir dir;
+  dir.write("area/files.bbs", "x");
+  dir.write("area/one.zip", "1");
+  const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
+  FILETIME written{};
+  ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
+  EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
+  CloseHandle(folder);
+  WindowsFileSystem files({{'C', dir.path()}});
+  std::unique_ptr<ReadableFile> file;
+  EXPECT_EQ(files.openRead("C:\\AREA\\MISSING.BBS", ShareMode::Exclusive, file),
+            HostStatus::NotFound);
+  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
+  char byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(file->read(&byte, 1, got), HostStatus::Ok);
+  EXPECT_EQ(got, 1u);
+  file.reset();
+  EXPECT_EQ(files.indexes().builds(), 0u);
+  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Compatible, file), HostStatus::Ok);
+  EXPECT_EQ(files.indexes().builds(), 1u);
+  EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
+  EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));
+  EXPECT_EQ(files.indexes().builds(), 1u);
+}
+
 TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
   TempDir dir;
   dir.write("area/files.bbs", "native");
