@@ -38,6 +38,13 @@ class HostPaths {
   // Failures: NoDrive, NoPath, BadName (a name the host cannot take).
   HostStatus resolve(const DosPath& path, std::wstring& directory, std::wstring& file) const;
 
+  // Whether resolve answers `path` from its text, the drive map and the
+  // current folder alone: false for a drive letter that is not mapped, which
+  // the host is asked about.
+  bool answersFromText(const DosPath& path) const {
+    return path.drive == 0 || refused_[path.drive - 'A'] || !drives_[path.drive - 'A'].empty();
+  }
+
  private:
   std::array<std::wstring, 26> drives_;  // absolute, without the prefix; empty: not mapped
   std::array<bool, 26> refused_{};       // mapped to a device form

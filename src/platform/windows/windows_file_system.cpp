@@ -24,6 +24,22 @@ namespace {
 constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
+// Whether the texts `a` and `b` name one folder for their last component.
+bool sameFolder(const DosPath& a, const DosPath& b) {
+  return a.drive == b.drive && a.fromRoot == b.fromRoot && a.fromShare == b.fromShare &&
+         !a.endsAtDirectory && !b.endsAtDirectory && !a.components.empty() &&
+         a.components.size() == b.components.size() &&
+         std::equal(a.components.begin(), a.components.end() - 1, b.components.begin());
+}
+
+// Whether the text's last component names a file in its folder, as
+// HostPaths::resolve reads it (UTF-8 that the host can take, not "." or
+// "..").
+bool namesAFile(const DosPath& path) {
+  const std::string& last = path.components.back();
+  return last != "." && last != ".." && wideFromUtf8(last).has_value();
+}
+
 }  // namespace
 
 WindowsFileSystem::WindowsFileSystem(const DriveMap& drives) : paths_(drives) {}
@@ -106,6 +122,7 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   if (indexes_.builds() == listedBefore) indexes_.listAgainAtNextUse(directory);
   // The folder joins the latest few where a file was opened (an area
   // header template opened during a pass leaves the area's folder there).
+  lookupFolder_.known = false;
   std::erase(passFolders_, directory);
   if (passFolders_.size() == kPassFolders) passFolders_.erase(passFolders_.begin());
   passFolders_.push_back(std::move(directory));
@@ -216,17 +233,27 @@ std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std
   if (parseDosPath(dosPath, Wildcards::InLastComponent, path) != HostStatus::Ok) {
     return std::nullopt;
   }
-  std::wstring directory;
-  std::wstring file;
-  if (paths_.resolve(path, directory, file) != HostStatus::Ok || file.empty()) return std::nullopt;
-  const std::string& last = path.components.back();
-
   // In a folder of the latest passes (where FILES.BBS was opened), the
   // listing made at the pass's first lookup answers, found or not, with the
   // facts it gave of each entry; elsewhere the facts come from the file, and
   // a name is missing only from the folder as it is now.
-  const bool thisPass =
-      std::find(passFolders_.begin(), passFolders_.end(), directory) != passFolders_.end();
+  LookupFolder& folder = lookupFolder_;
+  if (!folder.known || !sameFolder(path, folder.path)) {
+    folder.known = false;
+    std::wstring file;
+    if (paths_.resolve(path, folder.directory, file) != HostStatus::Ok || file.empty()) {
+      return std::nullopt;
+    }
+    folder.thisPass =
+        std::find(passFolders_.begin(), passFolders_.end(), folder.directory) != passFolders_.end();
+    folder.known = paths_.answersFromText(path);
+    if (folder.known) folder.path = path;
+  } else if (!namesAFile(path)) {
+    return std::nullopt;
+  }
+  const std::wstring& directory = folder.directory;
+  const bool thisPass = folder.thisPass;
+  const std::string& last = path.components.back();
   bool gone = false;
   auto factsOf = [&](const DirectoryIndexCache::Listing& listing, std::string_view name,
                      std::size_t position) -> std::optional<FoundFile> {

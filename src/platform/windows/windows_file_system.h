@@ -14,11 +14,11 @@
 // component ignoring case, DOS-style for wildcards, never through the host's
 // own matching or its 8.3 aliases. In the latest few folders where a file
 // was opened (an area's FILES.BBS, read once per pass), the folder is listed
-// again at the first lookup after that open, and its listing answers every
-// lookup of the pass with the size, time and attributes it gave of each
-// entry, as the DOS directory search did; elsewhere the facts of a file come
-// from the file itself. Names beginning with "." and files with the hidden or the system
-// attribute are never found.
+// again at the first lookup after that open (a probe's open lists nothing),
+// and its listing answers every lookup of the pass with the size, time and
+// attributes it gave of each entry, as the DOS directory search did;
+// elsewhere the facts of a file come from the file itself. Names beginning with "." and files with
+// the hidden or the system attribute are never found.
 #pragma once
 
 #include <cstddef>
@@ -84,7 +84,17 @@ class WindowsFileSystem : public FileSystem {
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
   DosPath lookupPath_;  // reused by every lookup
-  LocalDates dates_;    // the zone's rules by year, for the files found
+  // The folder of the latest lookup, resolved, and whether it is one of the
+  // latest passes' (the lookups of an area all name one folder): kept while
+  // the text names the same folder and no file was opened since.
+  struct LookupFolder {
+    bool known = false;
+    DosPath path;  // the lookup's text, of which all but the last component
+    std::wstring directory;
+    bool thisPass = false;
+  };
+  LookupFolder lookupFolder_;
+  LocalDates dates_;  // the zone's rules by year, for the files found
   // findHostName's names of the folder it went to last, as the folder's
   // index held them, and that folder as the host spells it.
   NameSnapshot hostNames_;

@@ -91,6 +91,11 @@ TEST(WindowsFileSystem, APassTakesTheFactsOfOneListing) {
     const std::optional<FoundFile> found = files.findFirst(path);
     return found ? found->size : -1;
   };
+  // Before a pass, from the file; the open that begins one makes the next
+  // lookup of the same folder take the pass's listing.
+  EXPECT_EQ(sizeOf("C:\\AREA\\ONE.ZIP"), 1);
+  EXPECT_FALSE(files.findFirst("C:\\AREA\\.."));
+  EXPECT_FALSE(files.findFirst("C:\\AREA\\."));
   startPass();
   EXPECT_EQ(sizeOf("C:\\AREA\\ONE.ZIP"), 1);
   dir.write("area/one.zip", "1234");
