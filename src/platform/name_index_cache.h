@@ -95,9 +95,10 @@ class NameIndexCache {
       : maxDirectories_(maxDirectories < 1 ? 1 : maxDirectories), maxNames_(maxNames) {}
 
   // The kept entry of `key`, or nullptr. Valid until the next store or drop.
+  // The latest stored first: the run's lookups ask for it again and again.
   Entry* kept(const Key& key) {
-    for (Entry& entry : entries_) {
-      if (entry.key == key) return &entry;
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+      if (entry->key == key) return &*entry;
     }
     return nullptr;
   }

@@ -285,7 +285,9 @@ std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std
   };
 
   if (!hasWildcard(last)) {
-    const std::string folded = foldCase(last);
+    std::string& folded = foldedName_;
+    folded.assign(last);
+    for (char& c : folded) c = foldCase(c);
     for (const bool upToDate : {false, true}) {
       const DirectoryIndexCache::Listing listing = indexes_.find(directory, upToDate);
       if (listing.names == nullptr) return std::nullopt;

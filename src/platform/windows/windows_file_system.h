@@ -83,7 +83,8 @@ class WindowsFileSystem : public FileSystem {
   HostPaths paths_;
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
-  DosPath lookupPath_;  // reused by every lookup
+  DosPath lookupPath_;      // reused by every lookup
+  std::string foldedName_;  // the same, for the name looked up, folded
   // The folder of the latest lookup, resolved, and whether it is one of the
   // latest passes' (the lookups of an area all name one folder): kept while
   // the text names the same folder and no file was opened since.
