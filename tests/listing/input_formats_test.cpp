@@ -166,7 +166,8 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     std::string line = c.line;
-    EXPECT_EQ(normalizeDescription(line, config), c.result);
+    std::string spare = "left from the line before";
+    EXPECT_EQ(normalizeDescription(line, config, spare), c.result);
     EXPECT_EQ(line, c.replaced ? c.result : c.line);
   }
 }
@@ -174,11 +175,12 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
 TEST(NormalizeDescription, UsesTheConfiguredBrackets) {
   const core::ListConfig config = brackets("<", ">");
   std::string line = "FILE.ZIP [5] Great tool";
-  EXPECT_EQ(normalizeDescription(line, config), "<0> [5] Great tool");
+  std::string spare;
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<0> [5] Great tool");
   line = "FILE.ZIP <5> Great tool";
-  EXPECT_EQ(normalizeDescription(line, config), "<5> Great tool");
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<5> Great tool");
   line = "A.ZIP x";
-  EXPECT_EQ(normalizeDescription(line, config), "<0> Description not available");
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<0> Description not available");
 }
 
 // --- Download counters --------------------------------------------------------
@@ -370,14 +372,15 @@ TEST(PrepareLine, WithTabsTheEntryRulesFindTheDescriptionAndItsCounter) {
     std::string line = c.line;
     ASSERT_EQ(prepareLine(line, {.tabs = true}), E);
     EXPECT_EQ(normalizeFileName(line), c.name);
-    std::string description = normalizeDescription(line, config);
-    EXPECT_EQ(description, c.description);
+    std::string spare;
+    EXPECT_EQ(normalizeDescription(line, config, spare), c.description);
     EXPECT_EQ(line, c.description);
   }
   std::string line = "FILE.ZIP\t[\t7]\tGreat";
   prepareLine(line, {.tabs = true});
   normalizeFileName(line);
-  EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config), config), 7.0F);
+  std::string spare;
+  EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config, spare), config), 7.0F);
 }
 
 TEST(ParseControlLine, WithTabsATabParts) {
