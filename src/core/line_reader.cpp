@@ -1,6 +1,8 @@
 #include "core/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -16,15 +18,26 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
-// The first CR or LF in [begin, end), or end. The line end the file chose is
-// searched first, so that the search for the other byte stops there: one
-// pass over the line for a file that keeps to its own line ends.
-const char* nextLineEndByte(const char* begin, const char* end, char likely) {
-  const char other = likely == '\r' ? '\n' : '\r';
-  const auto* found = static_cast<const char*>(std::memchr(begin, likely, end - begin));
-  if (found == nullptr) found = end;
-  const auto* earlier = static_cast<const char*>(std::memchr(begin, other, found - begin));
-  return earlier != nullptr ? earlier : found;
+// The first CR or LF in [begin, end), or end: eight bytes at a time, each
+// word tested for either byte at once (a byte of the word XOR the one sought
+// is zero where it matches; the lowest byte first, as the text runs).
+const char* nextLineEndByte(const char* begin, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  const char* at = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t zero = ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
+      const std::uint64_t found = zero & kHighBits;
+      if (found != 0) return at + std::countr_zero(found) / 8;
+    }
+  }
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
 }
 
 bool beyondAscii(std::string_view text) {
@@ -189,8 +202,7 @@ void LineReader::cutLine(std::string& line) {
   for (;;) {
     // Copy the plain run up to the next byte that needs a decision.
     const char* run = buffer_.data() + position_;
-    const char* stop = nextLineEndByte(run, buffer_.data() + buffer_.size(),
-                                       lineEnds_ == LineEnds::Unix ? '\n' : '\r');
+    const char* stop = nextLineEndByte(run, buffer_.data() + buffer_.size());
     text.append(run, static_cast<std::size_t>(stop - run));
     position_ += static_cast<std::size_t>(stop - run);
     int c = peekByte();

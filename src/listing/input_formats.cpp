@@ -167,7 +167,16 @@ float parseDownloadCount(std::string_view description, const core::ListConfig& c
   std::size_t close = description.find(config.counterClose);
   if (close == std::string_view::npos || close == 0) return 0.0F;
 
-  double value = util::numberFromText(description.substr(1, close - 1));
+  const std::string_view text = description.substr(1, close - 1);
+  // Plain digits, the counter of nearly every line, are read here: fewer
+  // than 16 of them are a whole number that a double holds exactly.
+  if (!text.empty() && text.size() < 16 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    double digits = 0;
+    for (char c : text) digits = digits * 10 + (c - '0');
+    return static_cast<float>(digits);
+  }
+  double value = util::numberFromText(text);
   if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) return 0.0F;
   return static_cast<float>(value);
 }

@@ -194,6 +194,11 @@ TEST(ParseDownloadCount, ReadsTheNumberUpToTheFirstClosingBracket) {
   const core::ListConfig config = brackets("[", "]");
   const std::vector<CounterCase> cases = {
       {"[12] Text", 12.0F},
+      {"[0012] Text", 12.0F},
+      // Rounded to single precision as any counter is.
+      {"[16777217] Text", 16777216.0F},
+      {"[999999999999999] Text", 1e15F},
+      {"[99999999999999999] Text", 1e17F},
       {"[ 7] Text", 7.0F},
       {"[1 2] Text", 12.0F},
       {"[] Text", 0.0F},
