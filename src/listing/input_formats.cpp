@@ -119,13 +119,15 @@ std::string_view firstWord(std::string_view line) {
 }
 
 bool readsWholeAs83(std::string_view word) {
-  // No reading is longer than 12 characters.
-  if (word.size() > 12) return false;
-  std::string name;  // short enough to need no storage of its own
-  nameOf(util::trimmedBoth(word), name);
-  return name.size() == word.size() &&
-         std::equal(name.begin(), name.end(), word.begin(),
-                    [](char n, char w) { return n == util::upperCaseChar(w); });
+  // The reading is the name up to the first dot, the dot and the extension
+  // window without outer blanks: the word itself when the word has no outer
+  // blanks, its first dot stands at position 1 to 9 and no more than three
+  // characters follow it, the first of them no blank.
+  if (word.empty() || word.front() == kBlank || word.back() == kBlank) return false;
+  const std::size_t dot = word.find('.');
+  if (dot == std::string_view::npos || dot > 8) return false;
+  const std::string_view extension = word.substr(dot + 1);
+  return extension.size() <= 3 && (extension.empty() || extension.front() != kBlank);
 }
 
 std::string normalizeFileName(std::string& line) {
@@ -146,18 +148,20 @@ std::string_view normalizeDescription(std::string& line, const core::ListConfig&
   // Without a blank (name and text parted by a tab alone) nothing after the
   // name can be told apart as a description.
   const std::size_t blank = line.find(kBlank);
-  const std::size_t first =
-      blank == std::string::npos ? blank : line.find_first_not_of(kBlank, blank);
+  std::size_t first = blank == std::string::npos ? blank : line.find_first_not_of(kBlank, blank);
   if (first == std::string::npos) {
     line.clear();
+    first = 0;
   } else {
     line.erase(line.find_last_not_of(kBlank) + 1);
-    line.erase(0, first);
   }
-  if (std::string_view(line).substr(0, 1) != config.counterOpen) {
+  // What goes before the text replaces what stood before it, in one move.
+  if (std::string_view(line).substr(first, 1) == config.counterOpen) {
+    line.erase(0, first);
+  } else {
     spare.clear();
     appendCounterPrefix(config, spare);
-    line.insert(0, spare);
+    line.replace(0, first, spare);
   }
   return line;
 }
