@@ -423,7 +423,9 @@ void AreaScan::writeAreaEntries(PassState& pass) {
     channels.readLine(core::Channel::Probe, line, &asRead);
     const std::string* read = asRead.empty() ? nullptr : &asRead;
     screen.countProgressLine();
-    word.assign(listing::firstWord(read ? *read : line));
+    // Only --long-names looks a line's first word up in this pass.
+    word.clear();
+    if (lookUp) word.assign(listing::firstWord(read ? *read : line));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     bool wordTried = false;
     if (std::optional<EntryReading> reading =
