@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/plain_text.h"
+
 namespace tessarv::listing {
 namespace {
 
@@ -43,6 +45,23 @@ TEST(FirstWord, IsTheTextUpToTheFirstBlankOrTabOfALineLedByNeither) {
     if (!c.word.empty()) {
       EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.line;
     }
+  }
+}
+
+// Any text, as normalizeFileName reads an entry line that begins with it.
+TEST(ReadsWholeAs83, IsTheWordItselfUpperCased) {
+  const struct {
+    std::string word;
+    bool wholeAs83;
+  } cases[] = {
+      {"ABCDEFGH.ZIP", true}, {"ABCDEFGHI.ZIP", false}, {"FOO.ZIPX", false}, {"FOO.", true},
+      {".ZIP", true},         {"FOO", false},           {"FOO.Z I", true},   {"FOO. ZI", false},
+      {"FOO.ZI ", false},     {" FOO.ZIP", false},      {"nfnf", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.word;
+    std::string line = c.word;
+    EXPECT_EQ(readsWholeAs83(c.word), normalizeFileName(line) == util::upperCase(c.word)) << c.word;
   }
 }
 
