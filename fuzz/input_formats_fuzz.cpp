@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   }
 
   std::string described = trimmed;
-  const std::string description = listing::normalizeDescription(described, config);
+  std::string spare;
+  const std::string description(listing::normalizeDescription(described, config, spare));
   FUZZ_CHECK(description.compare(0, config.counterOpen.size(), config.counterOpen) == 0);
   if (trimmed.size() >= 14) {
     FUZZ_CHECK(described == description);

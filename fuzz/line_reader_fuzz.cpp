@@ -98,13 +98,16 @@ bool wellFormedUtf8(const std::string& data, bool& multiByte) {
   return true;
 }
 
-std::vector<std::string> referenceLines(std::string data, bool utf8Wanted) {
+// The lines in code page 437, and as the file holds them (`asRead`).
+std::vector<std::string> referenceLines(std::string data, bool utf8Wanted,
+                                        std::vector<std::string>& asRead) {
   bool converted = data.rfind("\xEF\xBB\xBF", 0) == 0;
   if (converted) data.erase(0, 3);
   data = data.substr(0, data.find('\x1a'));
   bool multiByte = false;
   if (!converted && utf8Wanted && wellFormedUtf8(data, multiByte)) converted = multiByte;
   std::vector<std::string> lines = linesOf(data);
+  asRead = lines;
   if (converted) {
     for (std::string& line : lines) line = tessarv::platform::cp437FromUtf8(line);
   }
@@ -134,13 +137,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (data.rfind("\xFF\xFE", 0) == 0 || data.rfind("\xFE\xFF", 0) == 0) return 0;
   FUZZ_CHECK(channels.openRead(core::Channel::Probe, "IN.TXT"));
   std::vector<std::string> lines;
+  std::vector<std::string> linesAsRead;
+  std::string line;
+  std::string asRead;
   while (!channels.atEnd(core::Channel::Probe)) {
-    std::string line;
-    FUZZ_CHECK(channels.readLine(core::Channel::Probe, line));
+    asRead = "left from the line before";
+    FUZZ_CHECK(channels.readLine(core::Channel::Probe, line, &asRead));
+    // The line as read comes only where it differs.
+    FUZZ_CHECK(asRead.empty() || asRead != line);
     lines.push_back(line);
+    linesAsRead.push_back(asRead.empty() ? line : asRead);
     FUZZ_CHECK(lines.size() <= data.size());
   }
-  FUZZ_CHECK(lines == referenceLines(data, utf8Wanted));
+  std::vector<std::string> referenceAsRead;
+  FUZZ_CHECK(lines == referenceLines(data, utf8Wanted, referenceAsRead));
+  FUZZ_CHECK(linesAsRead == referenceAsRead);
   // Past the end a read fails with 62, is skipped, and leaves its variable.
   std::string kept = "kept";
   FUZZ_CHECK(!channels.readLine(core::Channel::Probe, kept));

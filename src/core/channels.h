@@ -106,9 +106,9 @@ class Channels {
 
   // Cuts the next text line as a LineReader does (core/line_reader.h), in
   // code page 437; `asRead`, when given, receives the line as the file holds
-  // it (UTF-8 for a file read as UTF-8). Failures: 52 channel not open, 62
-  // nothing left or the channel is open for writing; 57 the host failed the
-  // read (the data ends there).
+  // it (UTF-8) where that differs from `line`, and is emptied where it does
+  // not. Failures: 52 channel not open, 62 nothing left or the channel is
+  // open for writing; 57 the host failed the read (the data ends there).
   bool readLine(Channel channel, std::string& line, std::string* asRead = nullptr);
   // True when the next read would meet the end of the data or a Ctrl-Z.
   // Failures: 52 channel not open (answers false), 54 open for writing.

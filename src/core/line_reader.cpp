@@ -1,6 +1,10 @@
 #include "core/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/cp437_from_unicode.h"
@@ -14,10 +18,31 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
-// The bytes that end a plain run of a text line. A plain loop: find_first_of
-// would search the set once for every byte of the line.
-bool needsDecision(char c) {
-  return c == '\r' || c == '\n';
+// The first CR or LF in [begin, end), or end: eight bytes at a time, each
+// word tested for either byte at once (a byte of the word XOR the one sought
+// is zero where it matches; the lowest byte first, as the text runs).
+const char* nextLineEndByte(const char* begin, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  const char* at = begin;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; end - at >= 8; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t cr = word ^ (kOnes * '\r');
+      const std::uint64_t lf = word ^ (kOnes * '\n');
+      const std::uint64_t zero = ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
+      const std::uint64_t found = zero & kHighBits;
+      if (found != 0) return at + std::countr_zero(found) / 8;
+    }
+  }
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
+
+bool beyondAscii(std::string_view text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 }  // namespace
@@ -101,8 +126,11 @@ void LineReader::readChunk(std::string& text) {
   }
   // NUL bytes are dropped before anything else looks at the text, so they
   // neither part a CR from its LF nor make a line of their own.
-  const auto fresh = text.begin() + static_cast<std::ptrdiff_t>(old);
-  text.erase(std::remove(fresh, text.end(), '\0'), text.end());
+  const std::size_t nul = std::string_view(text).find('\0', old);
+  if (nul != std::string_view::npos) {
+    const auto from = text.begin() + static_cast<std::ptrdiff_t>(nul);
+    text.erase(std::remove(from, text.end(), '\0'), text.end());
+  }
 }
 
 bool LineReader::fillBuffer() {
@@ -156,13 +184,13 @@ bool LineReader::converting() const {
 bool LineReader::readLine(std::string& line, std::string* asRead) {
   if (peekByte() < 0) return false;
   cutLine(line);
-  // Decided by now: a line beyond ASCII was read ahead of until it was.
-  if (converting()) {
-    raw_.swap(line);
-    line = platform::cp437FromUtf8(raw_);
-    if (asRead) asRead->assign(raw_);
-  } else if (asRead) {
-    asRead->assign(line);
+  if (asRead) asRead->clear();
+  // Decided by now: a line beyond ASCII was read ahead of until it was. ASCII
+  // stands as it is in code page 437, so only a line beyond it changes.
+  if (converting() && beyondAscii(line)) {
+    std::string& raw = asRead ? *asRead : raw_;
+    raw.swap(line);
+    line = platform::cp437FromUtf8(raw);
   }
   return true;
 }
@@ -173,10 +201,10 @@ void LineReader::cutLine(std::string& line) {
   text.clear();
   for (;;) {
     // Copy the plain run up to the next byte that needs a decision.
-    std::size_t end = position_;
-    while (end < buffer_.size() && !needsDecision(buffer_[end])) ++end;
-    text.append(buffer_, position_, end - position_);
-    position_ = end;
+    const char* run = buffer_.data() + position_;
+    const char* stop = nextLineEndByte(run, buffer_.data() + buffer_.size());
+    text.append(run, static_cast<std::size_t>(stop - run));
+    position_ += static_cast<std::size_t>(stop - run);
     int c = peekByte();
     if (c < 0) break;
     if (c != '\r' && c != '\n') continue;  // a refill brought plain bytes

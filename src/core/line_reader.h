@@ -54,7 +54,8 @@ class LineReader {
 
   // Cuts the next line into `line`, which keeps its storage from line to
   // line; `asRead`, when given, receives the same line as the file holds it
-  // (UTF-8 for a UTF-8 or UTF-16 file, else the bytes of `line`). False,
+  // (UTF-8) where that differs from `line` (a line of a UTF-8 or UTF-16 file
+  // with a character beyond ASCII), and is emptied where it does not. False,
   // leaving both alone, when nothing is left.
   bool readLine(std::string& line, std::string* asRead = nullptr);
   // True when the next read would meet the end of the data or a Ctrl-Z.
@@ -93,7 +94,7 @@ class LineReader {
   // The text read ahead of buffer_, a host read each, until the file decides
   // whether it is UTF-8: read in pieces so that it costs its own size.
   std::deque<std::string> ahead_;
-  std::string raw_;  // a UTF-8 line before it goes to code page 437
+  std::string raw_;  // a UTF-8 line before it goes to code page 437, when no asRead
   std::size_t position_ = 0;
   bool dataEnded_ = false;   // the host has no more bytes, or a Ctrl-Z was met
   std::uint64_t taken_ = 0;  // bytes the host gave since the first byte

@@ -1,5 +1,6 @@
 #include "listing/input_formats.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -13,10 +14,30 @@ namespace {
 
 constexpr char kBlank = ' ';
 
-std::string withCounterPrefix(const core::ListConfig& config, std::string_view text) {
-  std::string out = config.counterOpen + "0" + config.counterClose + " ";
-  out += text;
-  return out;
+// The counter put in front of a description without one: "[0] ".
+void appendCounterPrefix(const core::ListConfig& config, std::string& text) {
+  text.append(config.counterOpen).append("0").append(config.counterClose).append(" ");
+}
+
+// NAME.EXT upper-cased of a text without outer blanks, "nfnf" for a dotless
+// name longer than eight characters, or "bad" when the first "." stands after
+// position 9; built in `name`.
+void nameOf(std::string_view text, std::string& name) {
+  const std::size_t dot = text.find('.');
+  if (dot == std::string_view::npos) {
+    if (text.size() > 8) {
+      name.assign("nfnf");
+      return;
+    }
+    name.assign(text).append(".");
+  } else if (dot > 8) {
+    name.assign("bad");
+    return;
+  } else {
+    // The extension window is cut before trimming, so "FILE. TXT" keeps "TX".
+    name.assign(text.substr(0, dot + 1)).append(util::trimmedBoth(text.substr(dot + 1, 3)));
+  }
+  util::upperCaseInPlace(name);
 }
 
 void tabsToBlanks(std::string& text) {
@@ -92,42 +113,57 @@ LineClass prepareLine(std::string& line, const core::ListingOptions& options) {
 }
 
 std::string_view firstWord(std::string_view line) {
-  if (line.empty() || line.front() == kBlank || line.front() == '\t') return {};
-  return line.substr(0, line.find_first_of(" \t"));
+  std::size_t end = 0;
+  while (end < line.size() && line[end] != kBlank && line[end] != '\t') ++end;
+  return line.substr(0, end);
 }
 
 bool readsWholeAs83(std::string_view word) {
-  std::string name(word);
-  return normalizeFileName(name) == util::upperCase(word);
+  // The reading is the name up to the first dot, the dot and the extension
+  // window without outer blanks: the word itself when the word has no outer
+  // blanks, its first dot stands at position 1 to 9 and no more than three
+  // characters follow it, the first of them no blank.
+  if (word.empty() || word.front() == kBlank || word.back() == kBlank) return false;
+  const std::size_t dot = word.find('.');
+  if (dot == std::string_view::npos || dot > 8) return false;
+  const std::string_view extension = word.substr(dot + 1);
+  return extension.size() <= 3 && (extension.empty() || extension.front() != kBlank);
 }
 
 std::string normalizeFileName(std::string& line) {
   util::trimBothInPlace(line);
-  std::size_t dot = line.find('.');
-  if (dot == std::string::npos) {
-    if (line.size() <= 8) return util::upperCase(line) + ".";
-    return "nfnf";
-  }
-  if (dot > 8) return "bad";
-  // The extension window is cut before trimming, so "FILE. TXT" keeps "TX".
-  std::string ext = util::trimBoth(util::upperCase(line.substr(dot + 1, 3)));
-  return util::upperCase(line.substr(0, dot)) + "." + ext;
+  std::string name;
+  nameOf(line, name);
+  return name;
 }
 
-std::string normalizeDescription(std::string& line, const core::ListConfig& config) {
-  if (line.size() < 14) return withCounterPrefix(config, "Description not available");
-
-  std::size_t blank = line.find(kBlank);
+std::string_view normalizeDescription(std::string& line, const core::ListConfig& config,
+                                      std::string& spare) {
+  if (line.size() < 14) {
+    spare.clear();
+    appendCounterPrefix(config, spare);
+    spare += "Description not available";
+    return spare;
+  }
   // Without a blank (name and text parted by a tab alone) nothing after the
   // name can be told apart as a description.
-  std::string desc = blank == std::string::npos
-                         ? std::string()
-                         : util::trimBoth(std::string_view(line).substr(blank));
-  if (std::string_view(desc).substr(0, 1) != config.counterOpen) {
-    desc = withCounterPrefix(config, desc);
+  const std::size_t blank = line.find(kBlank);
+  std::size_t first = blank == std::string::npos ? blank : line.find_first_not_of(kBlank, blank);
+  if (first == std::string::npos) {
+    line.clear();
+    first = 0;
+  } else {
+    line.erase(line.find_last_not_of(kBlank) + 1);
   }
-  line = desc;
-  return desc;
+  // What goes before the text replaces what stood before it, in one move.
+  if (std::string_view(line).substr(first, 1) == config.counterOpen) {
+    line.erase(0, first);
+  } else {
+    spare.clear();
+    appendCounterPrefix(config, spare);
+    line.replace(0, first, spare);
+  }
+  return line;
 }
 
 float parseDownloadCount(std::string_view description, const core::ListConfig& config) {
@@ -135,7 +171,16 @@ float parseDownloadCount(std::string_view description, const core::ListConfig& c
   std::size_t close = description.find(config.counterClose);
   if (close == std::string_view::npos || close == 0) return 0.0F;
 
-  double value = util::numberFromText(description.substr(1, close - 1));
+  const std::string_view text = description.substr(1, close - 1);
+  // Plain digits, the counter of nearly every line, are read here: fewer
+  // than 16 of them are a whole number that a double holds exactly.
+  if (!text.empty() && text.size() < 16 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    double digits = 0;
+    for (char c : text) digits = digits * 10 + (c - '0');
+    return static_cast<float>(digits);
+  }
+  double value = util::numberFromText(text);
   if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(FLT_MAX)) return 0.0F;
   return static_cast<float>(value);
 }

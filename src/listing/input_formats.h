@@ -68,9 +68,11 @@ std::string normalizeFileName(std::string& line);
 
 // The entry's description, always beginning with the counter's opening
 // bracket ("[0] " is put in front when there is no counter). A line of 14
-// characters or more is replaced by that text; a shorter one is left alone and
-// answered with "Description not available".
-std::string normalizeDescription(std::string& line, const core::ListConfig& config);
+// characters or more is replaced by that text, and the answer views it; a
+// shorter one is left alone and answered with "Description not available",
+// kept in `spare`. `spare` keeps its storage from line to line.
+std::string_view normalizeDescription(std::string& line, const core::ListConfig& config,
+                                      std::string& spare);
 
 // The download counter of a normalised description: the number between
 // position 2 and the first closing bracket. No closing bracket at position 2

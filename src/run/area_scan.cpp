@@ -28,6 +28,7 @@ struct PassState {
   bool lastToAll = false;
   bool lastToNew = false;
   std::string path;            // storage for the lookup path
+  std::string spare;           // storage for a short line's description
   std::size_t entryIndex = 0;  // entry lines so far, for the first pass's facts
   bool filesBbsChanged = false;
 };
@@ -228,7 +229,8 @@ std::optional<AreaScan::EntryReading> AreaScan::readEntry(
   wordTried = false;
   const bool entry = kind == listing::LineClass::Entry;
   const bool longNames = run_.options.listing.longNames && !word.empty();
-  const bool whole83 = entry && listing::readsWholeAs83(word);
+  // Only --long-names asks whether the 8.3 reading takes the word whole.
+  const bool whole83 = longNames && entry && listing::readsWholeAs83(word);
   const auto byWord = [&]() -> std::optional<EntryReading> {
     wordTried = true;
     std::optional<core::FileFacts> facts = lookUpWord(word);
@@ -280,26 +282,29 @@ core::FileFacts AreaScan::secondPassFacts(EntryReading& reading, const std::stri
 
 void AreaScan::gatherTotals() {
   core::Channels& channels = run_.channels;
+  // Each keeps its storage from line to line.
   std::string line;
-  std::string asRead;
+  std::string asRead;  // the line as the file holds it, where it differs from `line`
   std::string word;
+  std::string withTab;
   std::string path;
+  std::string spare;
   long lineNumber = 0;
   snapshot_.clear();
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
-    const bool converted = line != asRead;
+    const std::string* read = asRead.empty() ? nullptr : &asRead;
     ++lineNumber;
     run_.screen().countProgressLine();
     // The word as the file holds it (names are looked up by their bytes):
     // prepareLine may turn a marker into a blank.
-    word.assign(listing::firstWord(asRead));
+    word.assign(listing::firstWord(read ? *read : line));
     const listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     // With --tabs an entry line's tabs are blanks by now, and nothing is said.
-    const std::string withTab = line.find('\t') != std::string::npos ? line : std::string();
+    withTab.clear();
+    if (line.find('\t') != std::string::npos) withTab.assign(line);
     bool wordTried = false;
-    std::optional<EntryReading> reading =
-        readEntry(line, converted ? &asRead : nullptr, word, kind, path, wordTried);
+    std::optional<EntryReading> reading = readEntry(line, read, word, kind, path, wordTried);
     if (!reading) {
       if (!wordTried && !word.empty() && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
@@ -308,7 +313,7 @@ void AreaScan::gatherTotals() {
     }
     outcome_.findings.entryLine(withTab, lineNumber);
     const std::string& name = reading->name;
-    std::string description = listing::normalizeDescription(line, run_.config);
+    const std::string_view description = listing::normalizeDescription(line, run_.config, spare);
     const std::optional<core::FileFacts>& found = reading->found;
     const core::FileFacts facts = found.value_or(core::FileFacts{});
     snapshot_.add(name, facts);
@@ -361,8 +366,8 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
 void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass,
                                PassProgress& progress) {
   pass.seenEntry = true;
-  const std::string name = reading.name;
-  std::string description = listing::normalizeDescription(line, run_.config);
+  const std::string& name = reading.name;
+  const std::string_view description = listing::normalizeDescription(line, run_.config, pass.spare);
   const core::FileFacts facts = reading.found.value_or(core::FileFacts{});
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
@@ -406,7 +411,7 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   auto& screen = run_.screen();
   core::Channels& channels = run_.channels;
   std::string line;
-  std::string asRead;
+  std::string asRead;  // the line as the file holds it, where it differs from `line`
   std::string word;
   screen.startProgressPass();
   PassProgress progress(screen, run_.counters, outcome_.entries);
@@ -416,9 +421,11 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   const bool lookUp = run_.options.listing.longNames;
   while (moreLines(channels, core::Channel::Probe)) {
     channels.readLine(core::Channel::Probe, line, &asRead);
-    const std::string* read = line != asRead ? &asRead : nullptr;
+    const std::string* read = asRead.empty() ? nullptr : &asRead;
     screen.countProgressLine();
-    word.assign(listing::firstWord(asRead));
+    // Only --long-names looks a line's first word up in this pass.
+    word.clear();
+    if (lookUp) word.assign(listing::firstWord(read ? *read : line));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     bool wordTried = false;
     if (std::optional<EntryReading> reading =

@@ -3,10 +3,14 @@
 namespace tessarv::util {
 
 std::string trimBoth(std::string_view text) {
-  std::size_t first = text.find_first_not_of(' ');
+  return std::string(trimmedBoth(text));
+}
+
+std::string_view trimmedBoth(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+  const std::size_t last = text.find_last_not_of(' ');
+  return text.substr(first, last - first + 1);
 }
 
 void trimBothInPlace(std::string& text) {
@@ -27,10 +31,12 @@ std::string trimRight(std::string_view text) {
 
 std::string upperCase(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  upperCaseInPlace(out);
   return out;
+}
+
+void upperCaseInPlace(std::string& text) {
+  for (char& c : text) c = upperCaseChar(c);
 }
 
 std::size_t findFrom(std::string_view text, char what, std::size_t start) {

@@ -1,6 +1,7 @@
 #include "util/text_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tessarv::util {
 
@@ -138,7 +139,18 @@ void TextDecoder::feedBytes(std::string_view bytes, std::string& text) {
 // Follows the bytes of an unmarked file through the rules of well-formed
 // UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 void TextDecoder::checkUtf8(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
   for (std::size_t i = 0; i < bytes.size() && utf8Valid_; ++i) {
+    // Between characters, ASCII is passed eight bytes at a time.
+    if (continuations_ == 0) {
+      std::uint64_t word = 0;
+      while (i + sizeof word <= bytes.size()) {
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) break;
+        i += sizeof word;
+      }
+      if (i == bytes.size()) break;
+    }
     const auto b = static_cast<std::uint8_t>(bytes[i]);
     if (continuations_ > 0) {
       if (b < nextLow_ || b > nextHigh_) {

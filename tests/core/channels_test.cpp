@@ -106,6 +106,20 @@ TEST_F(ChannelsTest, LineRule) {
   }
 }
 
+// Lines are searched for their end several bytes at a time: a line end, and
+// a CR or LF that is text, at every place of such a stretch.
+TEST_F(ChannelsTest, LineEndsAtEveryPlace) {
+  for (std::size_t n = 0; n < 20; ++n) {
+    SCOPED_TRACE("after " + std::to_string(n) + " bytes");
+    const std::string text(n, 'a');
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+      EXPECT_EQ(readAll(text + end + "b" + end + text + end), (Lines{text, "b", text}));
+    }
+    EXPECT_EQ(readAll("x\n" + text + "\rc\n"), (Lines{"x", text + "\rc"}));
+    EXPECT_EQ(readAll("x\r\n" + text + "\nc\r\n"), (Lines{"x", text + "\nc"}));
+  }
+}
+
 // The first line end and a CR LF pair fall on buffer boundaries.
 TEST_F(ChannelsTest, UnixLinesAcrossBufferBoundaries) {
   const std::string first(64 * 1024 - 1, 'x');

@@ -52,9 +52,14 @@ Reading readAll(const std::string& content, UnmarkedText unmarked, std::size_t c
   std::string line;
   std::string raw;
   while (!reader.atEnd()) {
+    raw = "left from the line before";
     EXPECT_TRUE(reader.readLine(line, &raw));
+    // Only a line that differs from what the file holds comes with it.
+    if (!raw.empty()) {
+      EXPECT_NE(raw, line);
+    }
     r.lines.push_back(line);
-    r.asRead.push_back(raw);
+    r.asRead.push_back(raw.empty() ? line : raw);
   }
   EXPECT_FALSE(reader.readLine(line));
   return r;

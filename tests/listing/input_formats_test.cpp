@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "util/plain_text.h"
+
 namespace tessarv::listing {
 namespace {
 
@@ -43,6 +45,23 @@ TEST(FirstWord, IsTheTextUpToTheFirstBlankOrTabOfALineLedByNeither) {
     if (!c.word.empty()) {
       EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.line;
     }
+  }
+}
+
+// Any text, as normalizeFileName reads an entry line that begins with it.
+TEST(ReadsWholeAs83, IsTheWordItselfUpperCased) {
+  const struct {
+    std::string word;
+    bool wholeAs83;
+  } cases[] = {
+      {"ABCDEFGH.ZIP", true}, {"ABCDEFGHI.ZIP", false}, {"FOO.ZIPX", false}, {"FOO.", true},
+      {".ZIP", true},         {"FOO", false},           {"FOO.Z I", true},   {"FOO. ZI", false},
+      {"FOO.ZI ", false},     {" FOO.ZIP", false},      {"nfnf", false},     {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(readsWholeAs83(c.word), c.wholeAs83) << c.word;
+    std::string line = c.word;
+    EXPECT_EQ(readsWholeAs83(c.word), normalizeFileName(line) == util::upperCase(c.word)) << c.word;
   }
 }
 
@@ -166,7 +185,8 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
     std::string line = c.line;
-    EXPECT_EQ(normalizeDescription(line, config), c.result);
+    std::string spare = "left from the line before";
+    EXPECT_EQ(normalizeDescription(line, config, spare), c.result);
     EXPECT_EQ(line, c.replaced ? c.result : c.line);
   }
 }
@@ -174,11 +194,12 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
 TEST(NormalizeDescription, UsesTheConfiguredBrackets) {
   const core::ListConfig config = brackets("<", ">");
   std::string line = "FILE.ZIP [5] Great tool";
-  EXPECT_EQ(normalizeDescription(line, config), "<0> [5] Great tool");
+  std::string spare;
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<0> [5] Great tool");
   line = "FILE.ZIP <5> Great tool";
-  EXPECT_EQ(normalizeDescription(line, config), "<5> Great tool");
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<5> Great tool");
   line = "A.ZIP x";
-  EXPECT_EQ(normalizeDescription(line, config), "<0> Description not available");
+  EXPECT_EQ(normalizeDescription(line, config, spare), "<0> Description not available");
 }
 
 // --- Download counters --------------------------------------------------------
@@ -192,6 +213,11 @@ TEST(ParseDownloadCount, ReadsTheNumberUpToTheFirstClosingBracket) {
   const core::ListConfig config = brackets("[", "]");
   const std::vector<CounterCase> cases = {
       {"[12] Text", 12.0F},
+      {"[0012] Text", 12.0F},
+      // Rounded to single precision as any counter is.
+      {"[16777217] Text", 16777216.0F},
+      {"[999999999999999] Text", 1e15F},
+      {"[99999999999999999] Text", 1e17F},
       {"[ 7] Text", 7.0F},
       {"[1 2] Text", 12.0F},
       {"[] Text", 0.0F},
@@ -370,14 +396,15 @@ TEST(PrepareLine, WithTabsTheEntryRulesFindTheDescriptionAndItsCounter) {
     std::string line = c.line;
     ASSERT_EQ(prepareLine(line, {.tabs = true}), E);
     EXPECT_EQ(normalizeFileName(line), c.name);
-    std::string description = normalizeDescription(line, config);
-    EXPECT_EQ(description, c.description);
+    std::string spare;
+    EXPECT_EQ(normalizeDescription(line, config, spare), c.description);
     EXPECT_EQ(line, c.description);
   }
   std::string line = "FILE.ZIP\t[\t7]\tGreat";
   prepareLine(line, {.tabs = true});
   normalizeFileName(line);
-  EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config), config), 7.0F);
+  std::string spare;
+  EXPECT_EQ(parseDownloadCount(normalizeDescription(line, config, spare), config), 7.0F);
 }
 
 TEST(ParseControlLine, WithTabsATabParts) {

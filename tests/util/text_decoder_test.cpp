@@ -147,6 +147,34 @@ TEST(TextDecoderTest, EveryCutGivesTheSameText) {
   }
 }
 
+// ASCII is passed several bytes at a time: a character beyond it, whole or
+// broken, at every place of such a stretch, after one that makes the file
+// UTF-8 unless something breaks it.
+TEST(TextDecoderTest, UnmarkedTextIsCheckedAtEveryPlace) {
+  for (std::size_t n = 0; n < 20; ++n) {
+    SCOPED_TRACE("after " + std::to_string(n) + " bytes");
+    const std::string before(n, 'a');
+    const std::string after(9, 'b');
+    const struct {
+      std::string character;
+      TextEncoding encoding;
+    } cases[] = {
+        {"\xC3\xA9", TextEncoding::Utf8},
+        {"\xE2\x95\x90", TextEncoding::Utf8},
+        {"\xF0\x9F\x98\x80", TextEncoding::Utf8},
+        {"\xC3", TextEncoding::Cp437},          // cut short by ASCII
+        {"\xE2\x95", TextEncoding::Cp437},      // cut short by ASCII
+        {"\xA9", TextEncoding::Cp437},          // a continuation byte alone
+        {"\xE0\x80\x80", TextEncoding::Cp437},  // overlong
+    };
+    for (const auto& c : cases) {
+      const std::string file = "\xC3\xA9" + before + c.character + after;
+      EXPECT_EQ(decodeInChunks(file, {}).encoding, c.encoding) << file;
+      EXPECT_EQ(decodeInChunks(file, {n + 3}).encoding, c.encoding) << file;
+    }
+  }
+}
+
 TEST(TextDecoderTest, WhenTheEncodingIsKnown) {
   std::string text;
   TextDecoder unmarked;
