@@ -86,8 +86,13 @@ void Warnings::add(Kind kind, std::string text) {
   const std::size_t size = text.size() + 2;
   if (kept_ - spilled_ + size > kInMemoryBytes && kept_ > spilled_) spill();
   if (blocks_.empty() || blocks_.back().lines.size() + size > blocks_.back().lines.capacity()) {
+    // Each block twice the one before, up to the mark: a run with a few
+    // lines takes a few KiB.
+    const std::size_t room = blocks_.empty()
+                                 ? kFirstBlockBytes
+                                 : std::min(kInMemoryBytes, 2 * blocks_.back().lines.capacity());
     Block block{kept_, {}};
-    block.lines.reserve(std::max(kInMemoryBytes, size));
+    block.lines.reserve(std::max(room, size));
     blocks_.push_back(std::move(block));
   }
   index(hash, kept_);
@@ -164,10 +169,12 @@ void Warnings::spill() {
     ++written;
   }
   if (written == blocks_.size()) {
-    // The first block's storage takes the next lines.
-    blocks_.resize(1);
-    blocks_.front().lines.clear();
-    blocks_.front().start = kept_;
+    // The largest block's storage takes the next lines.
+    Block next = std::move(blocks_.back());
+    next.lines.clear();
+    next.start = kept_;
+    blocks_.clear();
+    blocks_.push_back(std::move(next));
   } else {
     blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(written));
   }

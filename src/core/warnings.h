@@ -40,7 +40,7 @@ class Warnings {
   // of `spillTo`, so that memory stays flat however many areas speak. Low,
   // since a small board's whole run takes about 4 MiB: a board of thousands
   // of areas, a line of about 180 bytes each, then stays within a few percent
-  // of a small one (64 KiB is 1.5% of it; 1 MiB, the mark once, was 25%).
+  // of a small one (64 KiB is 1.5% of it, where 1 MiB would be 25%).
   static constexpr std::size_t kInMemoryBytes = std::size_t{64} << 10;
 
   // `keepNotices` false for a quiet run, whose report leaves the notices
@@ -84,9 +84,10 @@ class Warnings {
  private:
   enum class Kind : char { Warning = 'W', Unavailable = 'U', Notice = 'N' };
   // Lines in memory, as their kind's letter, their text and a newline: a
-  // block of kInMemoryBytes (or of one longer line) filled and never grown,
-  // so that nothing kept is ever copied in memory. `start` is where its first
-  // line begins among all lines kept.
+  // block of kFirstBlockBytes up to kInMemoryBytes (or of one longer line)
+  // filled and never grown, so that nothing kept is ever copied in memory.
+  // `start` is where its first line begins among all lines kept.
+  static constexpr std::size_t kFirstBlockBytes = 4096;
   struct Block {
     std::uint64_t start;
     std::string lines;

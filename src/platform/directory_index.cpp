@@ -19,13 +19,22 @@ std::uint64_t hashOf(std::string_view text, bool foldText) {
   return hash;
 }
 
-// `name` folded equals `text`, itself folded first when asked.
-bool foldsTo(std::string_view name, std::string_view text, bool foldText) {
-  if (name.size() != text.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (foldCase(name[i]) != (foldText ? foldCase(text[i]) : text[i])) return false;
+// `name`, which a NUL ends, folded equals `text`, itself folded first when
+// asked.
+bool foldsTo(const char* name, std::string_view text, bool foldText) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (name[i] == '\0' || foldCase(name[i]) != (foldText ? foldCase(text[i]) : text[i]))
+      return false;
   }
-  return true;
+  return name[text.size()] == '\0';
+}
+
+constexpr std::uint32_t kPositionMask = (std::uint32_t{1} << DirectoryIndex::kPositionBits) - 1;
+
+// The hash's top bits, as a slot keeps them above the position.
+std::uint32_t tagOf(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(hash >> (64 - (32 - DirectoryIndex::kPositionBits)))
+         << DirectoryIndex::kPositionBits;
 }
 
 }  // namespace
@@ -93,7 +102,9 @@ DirectoryIndex& DirectoryIndex::operator=(const DirectoryIndex& other) {
 }
 
 bool DirectoryIndex::add(std::string_view name) {
-  if (name.size() > kMaxNameBytes || name.size() >= maxTextBytes_ - textBytes_) return false;
+  if (name.size() > kMaxNameBytes || name.size() >= maxTextBytes_ - textBytes_ ||
+      size() >= kMaxNames)
+    return false;
   // The name goes where the last one ended, or to the start of the first
   // later block that holds it whole.
   std::uint64_t offset = textEnd_;
@@ -118,12 +129,13 @@ bool DirectoryIndex::add(std::string_view name) {
   const std::size_t position = size();
   starts_.push_back(static_cast<std::uint32_t>(offset));
   twins_.push_back(false);
-  if (2 * size() > slots_.size()) grow();  // at most half full
-  const std::size_t slot = slotFor(name, true);
+  if (4 * size() > 3 * slots_.size()) grow();
+  const std::uint64_t hash = hashOf(name, true);
+  const std::size_t slot = slotFor(name, true, hash);
   if (slots_[slot] == 0) {
-    slots_[slot] = static_cast<std::uint32_t>(position + 1);
+    slots_[slot] = tagOf(hash) | static_cast<std::uint32_t>(position + 1);
   } else {
-    twins_[slots_[slot] - 1] = true;
+    twins_[(slots_[slot] & kPositionMask) - 1] = true;
   }
   return true;
 }
@@ -142,7 +154,8 @@ std::vector<std::string> DirectoryIndex::names() const {
 const char* DirectoryIndex::findFolded(std::string_view foldedName, bool* twins) const {
   if (twins != nullptr) *twins = false;
   if (slots_.empty()) return nullptr;
-  const std::uint32_t found = slots_[slotFor(foldedName, false)];
+  const std::uint32_t found =
+      slots_[slotFor(foldedName, false, hashOf(foldedName, false))] & kPositionMask;
   if (found == 0) return nullptr;
   if (twins != nullptr) *twins = twins_[found - 1];
   return textAt(starts_[found - 1]);
@@ -162,19 +175,29 @@ std::size_t DirectoryIndex::positionOf(const char* name) const {
   return size();
 }
 
-std::size_t DirectoryIndex::slotFor(std::string_view text, bool foldText) const {
+std::size_t DirectoryIndex::slotFor(std::string_view text, bool foldText,
+                                    std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t slot = hashOf(text, foldText) & mask;; slot = (slot + 1) & mask) {
+  const std::uint32_t tag = tagOf(hash);
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t held = slots_[slot];
-    if (held == 0 || foldsTo(name(held - 1), text, foldText)) return slot;
+    if (held == 0) return slot;
+    if ((held & ~kPositionMask) == tag &&
+        foldsTo(textAt(starts_[(held & kPositionMask) - 1]), text, foldText))
+      return slot;
   }
 }
 
 void DirectoryIndex::grow() {
   std::vector<std::uint32_t> old = std::move(slots_);
   slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
+  const std::size_t mask = slots_.size() - 1;
   for (const std::uint32_t held : old) {
-    if (held != 0) slots_[slotFor(name(held - 1), true)] = held;
+    if (held == 0) continue;
+    // Each spelling once: the first free slot is its place.
+    std::size_t slot = hashOf(name((held & kPositionMask) - 1), true) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = held;
   }
 }
 

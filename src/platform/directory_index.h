@@ -42,6 +42,10 @@ class DirectoryIndex {
   static constexpr unsigned kLastBlockShift = 16;
   // The longest name a block holds; no host has names nearly as long.
   static constexpr std::size_t kMaxNameBytes = (std::size_t{1} << kLastBlockShift) - 1;
+  // The most names: a slot keeps a position in kPositionBits, and a few bits
+  // of the name's hash above them, which spare most probes a look at the text.
+  static constexpr unsigned kPositionBits = 26;
+  static constexpr std::size_t kMaxNames = (std::size_t{1} << kPositionBits) - 2;
 
   DirectoryIndex(const DirectoryIndex& other);
   DirectoryIndex& operator=(const DirectoryIndex& other);
@@ -49,7 +53,8 @@ class DirectoryIndex {
   DirectoryIndex& operator=(DirectoryIndex&&) noexcept = default;
 
   // Adds the next name in directory order; false, leaving the index as it
-  // was, when the name does not fit (or is longer than kMaxNameBytes).
+  // was, when the name does not fit (or is longer than kMaxNameBytes, or
+  // the index holds kMaxNames).
   [[nodiscard]] bool add(std::string_view name);
 
   std::size_t size() const { return starts_.size(); }
@@ -76,7 +81,7 @@ class DirectoryIndex {
 
   // The slot that holds the first name of the folded spelling, or the free
   // slot where it would go.
-  std::size_t slotFor(std::string_view text, bool foldText) const;
+  std::size_t slotFor(std::string_view text, bool foldText, std::uint64_t hash) const;
   void grow();
 
   std::size_t maxTextBytes_;
@@ -84,8 +89,10 @@ class DirectoryIndex {
   std::uint64_t textEnd_ = 0;                    // offset past the last name
   std::vector<std::unique_ptr<char[]>> blocks_;  // nullptr for a block skipped
   std::vector<std::uint32_t> starts_;            // the offset where each name begins
-  std::vector<std::uint32_t> slots_;             // position + 1 of a first name; 0 when free
-  std::vector<bool> twins_;                      // by position: other names share the spelling
+  // Position + 1 of a first name, under the top bits of its hash; 0 when
+  // free. At most three quarters full.
+  std::vector<std::uint32_t> slots_;
+  std::vector<bool> twins_;  // by position: other names share the spelling
 };
 
 }  // namespace tessarv::platform
