@@ -86,11 +86,16 @@ void Warnings::add(Kind kind, std::string text) {
   const std::size_t size = text.size() + 2;
   if (kept_ - spilled_ + size > kInMemoryBytes && kept_ > spilled_) spill();
   if (blocks_.empty() || blocks_.back().lines.size() + size > blocks_.back().lines.capacity()) {
-    // Each block twice the one before, up to the mark: a run with a few
-    // lines takes a few KiB.
-    const std::size_t room = blocks_.empty()
-                                 ? kFirstBlockBytes
-                                 : std::min(kInMemoryBytes, 2 * blocks_.back().lines.capacity());
+    // Each block twice the one before, up to the mark, and no larger than
+    // the room left below it while lines can still move: a run with a few
+    // lines takes a few KiB, and the blocks never hold much more than the
+    // mark.
+    std::size_t room = blocks_.empty()
+                           ? kFirstBlockBytes
+                           : std::min(kInMemoryBytes, 2 * blocks_.back().lines.capacity());
+    const std::uint64_t inMemory = kept_ - spilled_;
+    if (spillTo_ != nullptr && !spillFailed_ && inMemory < kInMemoryBytes)
+      room = std::min(room, static_cast<std::size_t>(kInMemoryBytes - inMemory));
     Block block{kept_, {}};
     block.lines.reserve(std::max(room, size));
     blocks_.push_back(std::move(block));
@@ -170,7 +175,9 @@ void Warnings::spill() {
   }
   if (written == blocks_.size()) {
     // The largest block's storage takes the next lines.
-    Block next = std::move(blocks_.back());
+    Block next = std::move(*std::max_element(
+        blocks_.begin(), blocks_.end(),
+        [](const Block& a, const Block& b) { return a.lines.capacity() < b.lines.capacity(); }));
     next.lines.clear();
     next.start = kept_;
     blocks_.clear();
