@@ -83,19 +83,34 @@ void Warnings::add(Kind kind, std::string text) {
       if (byHash_[at] >> 32 == hash && keptAt((byHash_[at] & 0xFFFFFFFFu) - 1, text)) return;
     }
   }
-  if (!recent_.empty() && recent_.size() + text.size() + 2 > kInMemoryBytes) spill();
-  // Room for the whole memory part at once: growing by doubling would hold
-  // two copies at the moment of each move.
-  if (recent_.capacity() < kInMemoryBytes) recent_.reserve(kInMemoryBytes);
-  index(hash, spilled_ + recent_.size());
-  recent_ += static_cast<char>(kind);
-  recent_ += text;
-  recent_ += '\n';
+  const std::size_t size = text.size() + 2;
+  if (kept_ - spilled_ + size > kInMemoryBytes && kept_ > spilled_) spill();
+  if (blocks_.empty() || blocks_.back().lines.size() + size > blocks_.back().lines.capacity()) {
+    // Each block twice the one before, up to the mark, and no larger than
+    // the room left below it while lines can still move: a run with a few
+    // lines takes a few KiB, and the blocks never hold much more than the
+    // mark.
+    std::size_t room = blocks_.empty()
+                           ? kFirstBlockBytes
+                           : std::min(kInMemoryBytes, 2 * blocks_.back().lines.capacity());
+    const std::uint64_t inMemory = kept_ - spilled_;
+    if (spillTo_ != nullptr && !spillFailed_ && inMemory < kInMemoryBytes)
+      room = std::min(room, static_cast<std::size_t>(kInMemoryBytes - inMemory));
+    Block block{kept_, {}};
+    block.lines.reserve(std::max(room, size));
+    blocks_.push_back(std::move(block));
+  }
+  index(hash, kept_);
+  std::string& lines = blocks_.back().lines;
+  lines += static_cast<char>(kind);
+  lines += text;
+  lines += '\n';
+  kept_ += size;
 }
 
 void Warnings::index(std::uint32_t hash, std::uint64_t offset) {
   if (offset >= 0xFFFFFFFFu) return;
-  if (2 * (indexed_ + 1) > byHash_.size()) {
+  if (4 * (indexed_ + 1) > 3 * byHash_.size()) {
     std::vector<std::uint64_t> larger(byHash_.empty() ? 64 : 2 * byHash_.size(), 0);
     const std::size_t mask = larger.size() - 1;
     for (const std::uint64_t slot : byHash_) {
@@ -116,8 +131,13 @@ void Warnings::index(std::uint32_t hash, std::uint64_t offset) {
 bool Warnings::keptAt(std::uint64_t offset, std::string_view text) const {
   // The text and its newline, after the kind's letter.
   const std::uint64_t from = offset + 1;
-  if (from >= spilled_) {
-    const std::string_view kept = std::string_view(recent_).substr(from - spilled_);
+  if (offset >= spilled_) {
+    // The block it lies in: the last that starts at or before it.
+    const auto after = std::upper_bound(
+        blocks_.begin(), blocks_.end(), offset,
+        [](std::uint64_t wanted, const Block& block) { return wanted < block.start; });
+    const Block& block = *(after - 1);
+    const std::string_view kept = std::string_view(block.lines).substr(from - block.start);
     return kept.size() > text.size() && kept.substr(0, text.size()) == text &&
            kept[text.size()] == '\n';
   }
@@ -141,14 +161,30 @@ void Warnings::spill() {
     spillFailed_ = true;
     return;
   }
-  // A write that fails may leave part of it in the file, past spilled_,
-  // where nothing reads; the lines stay in memory from then on.
-  if (scratch_->append(recent_) != platform::HostStatus::Ok) {
-    spillFailed_ = true;
-    return;
+  // Block by block, in order; a write that fails may leave part of its block
+  // in the file, past spilled_, where nothing reads: that block and those
+  // after it stay in memory from then on.
+  std::size_t written = 0;
+  while (written < blocks_.size()) {
+    if (scratch_->append(blocks_[written].lines) != platform::HostStatus::Ok) {
+      spillFailed_ = true;
+      break;
+    }
+    spilled_ += blocks_[written].lines.size();
+    ++written;
   }
-  spilled_ += recent_.size();
-  recent_.clear();
+  if (written == blocks_.size()) {
+    // The largest block's storage takes the next lines.
+    Block next = std::move(*std::max_element(
+        blocks_.begin(), blocks_.end(),
+        [](const Block& a, const Block& b) { return a.lines.capacity() < b.lines.capacity(); }));
+    next.lines.clear();
+    next.start = kept_;
+    blocks_.clear();
+    blocks_.push_back(std::move(next));
+  } else {
+    blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(written));
+  }
 }
 
 void Warnings::warn(std::string text) {
@@ -254,7 +290,7 @@ void Warnings::writeReport(bool quiet, bool quieter,
       at += got;
     }
   }
-  lines.take(recent_);
+  for (const Block& block : blocks_) lines.take(block.lines);
   if (!ending_.empty()) lines.add("tessarv: " + ending_ + "\n");
   lines.flush();
 }

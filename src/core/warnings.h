@@ -36,9 +36,12 @@ std::string notReplacedText(std::string_view list, FileErrorCode code);
 
 class Warnings {
  public:
-  // Lines kept in memory; past this many bytes they move to a scratch file
-  // of `spillTo`, so that memory stays flat however many areas speak.
-  static constexpr std::size_t kInMemoryBytes = std::size_t{1} << 20;
+  // Bytes of lines kept in memory; past them the lines move to a scratch file
+  // of `spillTo`, so that memory stays flat however many areas speak. Low,
+  // since a small board's whole run takes about 4 MiB: a board of thousands
+  // of areas, a line of about 180 bytes each, then stays within a few percent
+  // of a small one (64 KiB is 1.5% of it, where 1 MiB would be 25%).
+  static constexpr std::size_t kInMemoryBytes = std::size_t{64} << 10;
 
   // `keepNotices` false for a quiet run, whose report leaves the notices
   // out: they are not kept either. Without `spillTo`, or when its scratch
@@ -80,27 +83,39 @@ class Warnings {
 
  private:
   enum class Kind : char { Warning = 'W', Unavailable = 'U', Notice = 'N' };
+  // Lines in memory, as their kind's letter, their text and a newline: a
+  // block of kFirstBlockBytes up to kInMemoryBytes (or of one longer line)
+  // filled and never grown, so that nothing kept is ever copied in memory.
+  // `start` is where its first line begins among all lines kept.
+  static constexpr std::size_t kFirstBlockBytes = 4096;
+  struct Block {
+    std::uint64_t start;
+    std::string lines;
+  };
+
   void add(Kind kind, std::string text);
   // True when the line kept at `offset` has the text `text`.
   bool keptAt(std::uint64_t offset, std::string_view text) const;
-  // Moves the lines in memory to the scratch file.
+  // Moves the blocks in memory to the scratch file.
   void spill();
+  void index(std::uint32_t hash, std::uint64_t offset);
 
-  // Each line once, as its kind's letter, its text and a newline: the lines
-  // in the scratch file first (spilled_ bytes), then those in recent_.
-  std::string recent_;
+  // Each line once: the first spilled_ bytes in the scratch file, the rest in
+  // blocks_, in the order met.
+  std::vector<Block> blocks_;
   std::uint64_t spilled_ = 0;
+  std::uint64_t kept_ = 0;  // bytes of every line kept, spilled or not
   std::unique_ptr<platform::ScratchFile> scratch_;
   platform::FileSystem* spillTo_;
   bool keepNotices_;
   bool spillFailed_ = false;
   // Each cause once: a template missing for every area is one line. An open
-  // table of 8 bytes a slot, at most half full: a 32-bit hash of a line's
-  // text above 1 + where the line begins; 0 for a free slot. A line that
+  // table of 8 bytes a slot, at most three quarters full (11 to 21 bytes a
+  // line): a 32-bit hash of a line's text above 1 + where the line begins; 0
+  // for a free slot. A match is confirmed against the kept text. A line that
   // begins past 4 GiB is not entered (it may then be said twice, never lost).
   std::vector<std::uint64_t> byHash_;
   std::size_t indexed_ = 0;
-  void index(std::uint32_t hash, std::uint64_t offset);
   std::string ending_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,13 @@ namespace tessarv::platform {
 
 // One directory's entry names ("." and ".." left out) in the host's directory
 // order, with the first name for each case-folded spelling. The names are kept
-// in one block of text under an open-addressed table of 32-bit slots, about
+// in blocks of text under an open-addressed table of 32-bit slots, about
 // 25 bytes a name, since an area directory may hold tens of thousands. The
-// 32-bit offsets bound the text: a directory whose names do not fit is not
-// indexed (its lookups read the directory instead).
+// blocks double in size up to 64 KiB and are never grown or copied, so an
+// index of 200,000 names never holds its text twice while it is read, and
+// one of a few names takes a few hundred bytes. The 32-bit offsets bound the
+// text: a directory whose names do not fit is not indexed (its lookups read
+// the directory instead).
 class DirectoryIndex {
  public:
   // The most text (every name with its NUL) that 32-bit offsets can reach.
@@ -31,8 +35,26 @@ class DirectoryIndex {
   explicit DirectoryIndex(const std::vector<std::string>& names,
                           std::size_t maxTextBytes = kMaxTextBytes);
 
+  // Text blocks: the first of 2^kFirstBlockShift bytes, each next one twice
+  // the one before up to 2^kLastBlockShift, then all of that size. A name
+  // lies whole in one block; an offset counts every block's full size.
+  static constexpr unsigned kFirstBlockShift = 8;
+  static constexpr unsigned kLastBlockShift = 16;
+  // The longest name a block holds; no host has names nearly as long.
+  static constexpr std::size_t kMaxNameBytes = (std::size_t{1} << kLastBlockShift) - 1;
+  // The most names: a slot keeps a position in kPositionBits, and a few bits
+  // of the name's hash above them, which spare most probes a look at the text.
+  static constexpr unsigned kPositionBits = 26;
+  static constexpr std::size_t kMaxNames = (std::size_t{1} << kPositionBits) - 2;
+
+  DirectoryIndex(const DirectoryIndex& other);
+  DirectoryIndex& operator=(const DirectoryIndex& other);
+  DirectoryIndex(DirectoryIndex&&) noexcept = default;
+  DirectoryIndex& operator=(DirectoryIndex&&) noexcept = default;
+
   // Adds the next name in directory order; false, leaving the index as it
-  // was, when the name does not fit.
+  // was, when the name does not fit (or is longer than kMaxNameBytes, or
+  // the index holds kMaxNames).
   [[nodiscard]] bool add(std::string_view name);
 
   std::size_t size() const { return starts_.size(); }
@@ -51,16 +73,26 @@ class DirectoryIndex {
   std::size_t positionOf(const char* name) const;
 
  private:
+  static std::uint64_t blockStart(std::size_t block);
+  static std::size_t blockSize(std::size_t block);
+  static std::size_t blockOf(std::uint64_t offset);
+  // The name's first character at text offset `offset`.
+  const char* textAt(std::uint32_t offset) const;
+
   // The slot that holds the first name of the folded spelling, or the free
   // slot where it would go.
-  std::size_t slotFor(std::string_view text, bool foldText) const;
+  std::size_t slotFor(std::string_view text, bool foldText, std::uint64_t hash) const;
   void grow();
 
   std::size_t maxTextBytes_;
-  std::string text_;                   // every name, each followed by a NUL
-  std::vector<std::uint32_t> starts_;  // where each name begins in text_
-  std::vector<std::uint32_t> slots_;   // position + 1 of a first name; 0 when free
-  std::vector<bool> twins_;            // by position: other names share the spelling
+  std::size_t textBytes_ = 0;                    // every name with its NUL
+  std::uint64_t textEnd_ = 0;                    // offset past the last name
+  std::vector<std::unique_ptr<char[]>> blocks_;  // nullptr for a block skipped
+  std::vector<std::uint32_t> starts_;            // the offset where each name begins
+  // Position + 1 of a first name, under the top bits of its hash; 0 when
+  // free. At most three quarters full.
+  std::vector<std::uint32_t> slots_;
+  std::vector<bool> twins_;  // by position: other names share the spelling
 };
 
 }  // namespace tessarv::platform

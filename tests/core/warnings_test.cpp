@@ -90,12 +90,12 @@ TEST(Warnings, ListNotReplacedNamesTheListAndTheCode) {
 // the move, and a scratch file that fills up keeps the rest in memory.
 TEST(Warnings, LinesPastTheMemoryLimitMoveToAScratchFileAndReportTheSame) {
   const auto speak = [](Warnings& warnings) {
-    for (int area = 0; area < 40000; ++area) {
+    for (int area = 0; area < 5000; ++area) {
       const std::string text = "AREA" + std::to_string(area) + "\\FILES.BBS: " +
                                std::string(static_cast<std::size_t>(area % 50), 'x');
       warnings.notice(text);
       if (area % 7 == 0) warnings.warn("TESSARV.CFG, line 3: template T.TPL not found");
-      if (area % 1000 == 999)
+      if (area % 250 == 249)
         warnings.notice("AREA" + std::to_string(area / 3) + "\\FILES.BBS: " +
                         std::string(static_cast<std::size_t>(area / 3 % 50), 'x'));
     }
@@ -104,7 +104,7 @@ TEST(Warnings, LinesPastTheMemoryLimitMoveToAScratchFileAndReportTheSame) {
   Warnings inMemory;
   speak(inMemory);
   const std::string expected = inMemory.report(false);
-  ASSERT_GT(expected.size(), 2 * Warnings::kInMemoryBytes);
+  ASSERT_GT(expected.size(), 3 * Warnings::kInMemoryBytes);
   struct Case {
     const char* what;
     std::optional<std::size_t> spaceLeft;

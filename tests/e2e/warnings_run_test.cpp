@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/warnings.h"
 #include "support/foreign_lock.h"
 #include "support/temp_board.h"
 
@@ -344,6 +345,55 @@ TEST(WarningsRun, AreasAndEntries) {
       {"quiet: notices left out, areas not available kept", board, {"-q"}, 0, unavailable},
       {"quieter: areas not available left out too", board, {"-qq"}, 0, {}},
       {"quieter, spelled out", board, {"--quiet", "-q"}, 0, {}},
+  });
+}
+
+// Enough areas that their lines pass the bytes kept in memory more than
+// twice over, so that most of them move to the scratch file: standard error
+// is the same lines, in order, each cause once (the areas named again at the
+// end say nothing new), with and without -q.
+TEST(WarningsRun, ManyAreasThroughTheScratchFile) {
+  constexpr int kAreas = 2000;
+  const auto areaName = [](int area) {
+    std::string digits = std::to_string(area);
+    return "A" + std::string(4 - digits.size(), '0') + digits;
+  };
+  std::vector<std::string> all;
+  std::vector<std::string> unavailable;
+  std::size_t bytes = 0;
+  for (int area = 1; area <= kAreas; ++area) {
+    const std::string name = areaName(area);
+    if (area % 7 == 0) {
+      all.push_back(kWarning + name + "\\FILES.BBS: directory " + name + "\\ not found ({board}/" +
+                    name + "); area \"Area " + name + "\" not available");
+      unavailable.push_back(all.back());
+    } else {
+      all.push_back(kWarning + name +
+                    "\\FILES.BBS: 5 listed files not found (MISSING1.ZIP, MISSING2.ZIP, "
+                    "MISSING3.ZIP, MISSING4.ZIP, MISSING5.ZIP)");
+    }
+    bytes += all.back().size() - kWarning.size() + 2;  // as kept: a letter, the text, a newline
+  }
+  ASSERT_GT(bytes, 2 * core::Warnings::kInMemoryBytes);
+  auto board = [&](const TempDir& b) {
+    b.write("TESSARV.CFG", configOf(kGood));
+    std::string control;
+    for (int area = 1; area <= kAreas + 20; ++area) {
+      const std::string name = areaName(area > kAreas ? area - kAreas : area);
+      control += name + " x Area_" + name + "\r\n";
+      if (area > kAreas || area % 7 == 0) continue;
+      std::string files = "ONE.ZIP [1] Here\r\n";
+      for (int missing = 1; missing <= 5; ++missing)
+        files += "MISSING" + std::to_string(missing) + ".ZIP Not there\r\n";
+      b.write(name + "/FILES.BBS", files);
+      b.write(name + "/one.zip", "1");
+    }
+    b.write("FLSEARCH.CTL", control);
+    return std::unique_ptr<ForeignLock>();
+  };
+  runCases({
+      {"every line", board, {}, 0, all},
+      {"quiet: the areas not available", board, {"-q"}, 0, unavailable},
   });
 }
 

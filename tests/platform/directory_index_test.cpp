@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/dos_path.h"
+
 namespace tessarv::platform {
 namespace {
 
@@ -38,6 +44,36 @@ TEST(DirectoryIndexTest, RefusesANameBeyondItsTextLimit) {
   EXPECT_EQ(index.names(), (std::vector<std::string>{"abc", "defgh"}));
   EXPECT_EQ(index.findFolded("i"), nullptr);
   EXPECT_STREQ(index.findFolded("defgh"), "defgh");
+}
+
+// Names of every length up to the longest a block holds, spread over many
+// blocks: each is found, keeps its position, and survives a copy; a longer
+// one is refused.
+TEST(DirectoryIndexTest, KeepsManyNamesOfAnyLengthAcrossItsBlocks) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 30000; ++i) {
+    const std::size_t length = i % 97 == 0 ? 200 + i % 300 : 1 + i % 13;
+    std::string name = std::to_string(i) + "_";
+    name.resize(std::max(name.size(), length), 'x');
+    names.push_back(name);
+  }
+  names.push_back(std::string(DirectoryIndex::kMaxNameBytes, 'L'));
+  names.push_back("after");
+  DirectoryIndex index(names);
+  EXPECT_EQ(index.names(), names);
+  const DirectoryIndex copy = index;
+  for (const DirectoryIndex* each : {static_cast<const DirectoryIndex*>(&index), &copy}) {
+    for (std::size_t i = 0; i < names.size(); i += i + 3 < names.size() ? 7 : 1) {
+      const char* found = each->findFolded(foldCase(names[i]));
+      ASSERT_NE(found, nullptr) << i;
+      EXPECT_STREQ(found, names[i].c_str());
+      EXPECT_EQ(each->positionOf(found), i);
+      EXPECT_EQ(each->name(i), names[i]);
+    }
+  }
+  EXPECT_FALSE(index.add(std::string(DirectoryIndex::kMaxNameBytes + 1, 'M')));
+  EXPECT_TRUE(index.add("last"));
+  EXPECT_EQ(index.positionOf(index.findFolded("last")), names.size());
 }
 
 }  // namespace
