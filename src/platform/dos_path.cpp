@@ -115,6 +115,34 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
   return HostStatus::Ok;
 }
 
+HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
+                             std::string& directory) {
+  const std::size_t cut = text.find_last_of("\\/");
+  const bool sameDirectory = cut != std::string_view::npos && cut + 1 < text.size() &&
+                             !directory.empty() && text.size() <= kMaxDosPathLength &&
+                             !out.components.empty() && !out.endsAtDirectory &&
+                             text.substr(0, cut + 1) == directory;
+  if (sameDirectory) {
+    // The drive, the start and every component before the last are the
+    // directory's, as the text before parsed them.
+    std::string& last = out.components.back();
+    last.assign(text.substr(cut + 1));
+    const HostStatus status = checkComponent(last, wildcards == Wildcards::InLastComponent);
+    if (status != HostStatus::Ok) {
+      clear(out);
+      directory.clear();
+    }
+    return status;
+  }
+  const HostStatus status = parseDosPath(text, wildcards, out);
+  if (status == HostStatus::Ok && !out.endsAtDirectory && cut != std::string_view::npos) {
+    directory.assign(text.substr(0, cut + 1));
+  } else {
+    directory.clear();
+  }
+  return status;
+}
+
 bool hasWildcard(std::string_view component) {
   return component.find_first_of("*?") != std::string_view::npos;
 }

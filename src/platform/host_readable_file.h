@@ -17,6 +17,15 @@ HostStatus sharingFixed(const Handle&, std::string&) {
   return HostStatus::Other;
 }
 
+// How a failure's reason names the file: `hostPath` as the host gave it. A
+// host whose handle can tell better overloads it for its handle (the POSIX
+// host keeps a path relative to the current directory and makes it absolute
+// only when a failure is told).
+template <class Handle>
+std::string shownHostPath(const Handle&, const std::string& hostPath) {
+  return hostPath;
+}
+
 // `Handle` owns the open file; `Read` reads at most `capacity` bytes of it
 // into `buffer`, `got` of them (0 at its end); `Rewind` goes back to its
 // first byte; `Share` turns a probe's exclusive hold into a reader's on the
@@ -52,7 +61,7 @@ class HostReadableFile final : public ReadableFile {
 
  private:
   HostStatus noted(HostStatus status, std::string& why) {
-    if (status != HostStatus::Ok) reason_ = {std::move(why), hostPath_};
+    if (status != HostStatus::Ok) reason_ = {std::move(why), shownHostPath(file_, hostPath_)};
     return status;
   }
 

@@ -8,6 +8,7 @@
 // to a directory (its lists and lock file) do not count as changes.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -98,12 +99,17 @@ class HeldDirectories {
   bool empty() const { return held_.empty(); }
 
  private:
+  // Whether `fd` leaves enough descriptors below the limit to hold it.
+  bool descriptorToSpare(int fd);
+
   DirectoryIndexCache& indexes_;
   Clock& clock_;
   std::vector<HeldDirectory> held_;
   std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
   std::uint64_t useClock_ = 0;
-  int sinceClockRead_ = 0;  // lookups since the clock was last read
+  int sinceClockRead_ = 0;             // lookups since the clock was last read
+  rlim_t descriptorLimit_ = 0;         // the limit on descriptors as last read; 0: none
+  std::optional<double> limitReadAt_;  // when it was read
 };
 
 }  // namespace tessarv::platform
