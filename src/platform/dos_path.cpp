@@ -117,7 +117,9 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
 
 HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
                              std::string& directory) {
-  const std::size_t cut = text.find_last_of("\\/");
+  std::size_t cut = text.size();
+  while (cut > 0 && !isSeparator(text[cut - 1])) --cut;
+  cut = cut == 0 ? std::string_view::npos : cut - 1;  // the last separator
   const bool sameDirectory = cut != std::string_view::npos && cut + 1 < text.size() &&
                              !directory.empty() && text.size() <= kMaxDosPathLength &&
                              !out.components.empty() && !out.endsAtDirectory &&

@@ -100,6 +100,21 @@ TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
   EXPECT_EQ(fs.heldDirectories(), 1u);
 }
 
+// Opening a file holds its directory, so that an area's FILES.BBS is probed
+// and opened through the held area directory, and the lookups of the pass
+// that follows walk no path.
+TEST_F(HeldDirectoryTest, OpeningAFileHoldsItsDirectoryForTheLookupsThatFollow) {
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+  const std::uint64_t walks = fs.walks();
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\MISSING.ZIP"), -1);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(fs.walks(), walks);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
 // Within a pass the held index answers, found or not, with no status call of
 // the directory; a file found is taken as it is now. Names that came or went
 // are seen from the next check, which opening a file there brings.
