@@ -146,7 +146,8 @@ HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath
 }
 
 bool hasWildcard(std::string_view component) {
-  return component.find_first_of("*?") != std::string_view::npos;
+  return std::any_of(component.begin(), component.end(),
+                     [](char c) { return c == '*' || c == '?'; });
 }
 
 bool isPlainHostName(std::string_view name) {
