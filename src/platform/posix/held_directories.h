@@ -5,7 +5,9 @@
 // after a file in it was opened (as each pass over an area's FILES.BBS
 // begins) and at least once a second (kCheckSeconds, on the given clock,
 // which is read once per kLookupsPerClockRead lookups). The run's own changes
-// to a directory (its lists and lock file) do not count as changes.
+// to a directory (its lists and lock file) do not count as changes. None is
+// held within 64 descriptors of the limit, which is read when none is held
+// and at least once a second.
 #pragma once
 
 #include <sys/resource.h>

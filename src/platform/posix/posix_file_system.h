@@ -19,8 +19,10 @@
 // - A missing or non-directory component on the way is a missing path; a
 //   missing last component is a missing file.
 //
-// Lookups (findFirst) keep the host directories they resolved open, a few at
-// a time, with the directory's name index, so that a lookup in the same
+// Lookups (findFirst) and opens for reading keep the host directories they
+// resolved open, a few at a time, with the directory's name index (an
+// area's FILES.BBS is opened through its area directory, which the lookups
+// of its pass then find held), so that a lookup in the same
 // directory costs one status call, for the file, instead of a walk from the
 // start, and a lookup that finds nothing costs none; the facts of a file
 // always come from the file itself. The directory and every one above it
