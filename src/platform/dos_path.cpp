@@ -158,10 +158,6 @@ bool isPlainHostName(std::string_view name) {
   });
 }
 
-char foldCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string foldCase(std::string_view text) {
   std::string folded(text);
   for (char& c : folded) c = foldCase(c);

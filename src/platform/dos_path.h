@@ -60,8 +60,11 @@ bool hasWildcard(std::string_view component);
 // wildcard ("*" or "?") or control byte (below 32, and 127).
 bool isPlainHostName(std::string_view name);
 
-// Names are compared ignoring the case of the letters a to z only.
-char foldCase(char c);
+// Names are compared ignoring the case of the letters a to z only. Inline:
+// the name index folds every character it hashes and compares.
+inline char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string foldCase(std::string_view text);
 bool hasAsciiLetter(std::string_view text);
 
