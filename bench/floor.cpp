@@ -5,7 +5,8 @@
 //   floor BOARD_DIR OUT_DIR      (drive C from TESSARV_DRIVE_C, as the program)
 //
 // It reads TESSARV.CFG for the control directory, reads FLSEARCH.CTL, and for
-// every area reads FILES.BBS twice and the area directory once, into a compact
+// every area reads FILES.BBS twice (one open, read, rewound and read again,
+// as the program reads it) and the area directory once, into a compact
 // sorted table of lower-cased names. The first pass looks every listed file up
 // in it and takes the file's size and date with one fstatat, keeping them per
 // entry line; the second pass uses those facts and writes entry lines of the
@@ -41,16 +42,22 @@ std::string lowerCase(std::string_view text) {
   return out;
 }
 
-std::string readWhole(const std::string& path) {
+// The rest of an open file, from where it stands.
+std::string readRest(int fd) {
   std::string data;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return data;
   char buffer[64 * 1024];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     data.append(buffer, static_cast<std::size_t>(n));
   }
+  return data;
+}
+
+std::string readWhole(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string data = readRest(fd);
   ::close(fd);
   return data;
 }
@@ -203,10 +210,11 @@ class Area {
   Area(const Area&) = delete;
   Area& operator=(const Area&) = delete;
 
-  // The host path of a file of the area, found ignoring case.
-  std::string path(std::string_view listedName) const {
+  // A file of the area, found ignoring case, opened for reading; -1 when
+  // there is none.
+  int open(std::string_view listedName) const {
     const char* stored = find(listedName);
-    return stored == nullptr ? std::string() : directory_ + "/" + stored;
+    return stored == nullptr ? -1 : ::openat(fd_, stored, O_RDONLY | O_CLOEXEC);
   }
 
   Facts lookup(std::string_view listedName) const {
@@ -312,21 +320,24 @@ int main(int argc, char** argv) {
 
     // First pass: the totals, and the facts of every entry line.
     const Area area(directory, now);
-    const std::string bbsPath = area.path("FILES.BBS");
+    const int bbsFd = area.open("FILES.BBS");
+    if (bbsFd < 0) continue;
     std::int64_t totalBytes = 0;
     factsOf.clear();
     {
-      const std::string bbs = readWhole(bbsPath);
+      const std::string bbs = readRest(bbsFd);
       for (std::string_view line : linesOf(bbs)) {
         if (!isEntryLine(line)) continue;
         factsOf.push_back(area.lookup(line.substr(0, line.find(' '))));
         totalBytes += factsOf.back().size;
       }
     }
+    // Second pass: the lines, from the first pass's facts, read again from
+    // the first byte of the same open.
+    const std::string bbs =
+        totalBytes != 0 && ::lseek(bbsFd, 0, SEEK_SET) == 0 ? readRest(bbsFd) : std::string();
+    ::close(bbsFd);
     if (totalBytes == 0) continue;
-
-    // Second pass: the lines, from the first pass's facts.
-    const std::string bbs = readWhole(bbsPath);
     std::size_t entry = 0;
     bool toAll = false;
     bool toNew = false;

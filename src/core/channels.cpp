@@ -259,13 +259,18 @@ bool Channels::atEnd(Channel channel) {
 }
 
 bool Channels::writeLine(Channel channel, std::string_view text) {
+  return writeLine(channel, {text});
+}
+
+bool Channels::writeLine(Channel channel, std::initializer_list<std::string_view> parts) {
   stopIfInterrupted();
   const Slot* found = findSlot(channel);
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
   std::string& record = s.record;
-  record.assign(text);
+  record.clear();
+  for (const std::string_view part : parts) record.append(part);
   record.append("\r\n");
   HostStatus status = s.writer->append(record);
   if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);

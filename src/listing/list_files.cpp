@@ -1,5 +1,9 @@
 #include "listing/list_files.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+
 #include "core/file_probe.h"
 #include "core/open_failure.h"
 #include "listing/file_dates.h"
@@ -123,10 +127,28 @@ void openList(core::Run& run, ListWriter& list, const std::string& headerFile,
   writeBanner(run.clock(), list);
 }
 
-std::string sizeField(std::int64_t size) {
-  std::string digits = std::to_string(size);
-  if (digits.size() > kSizeField) return "%" + digits;
-  return std::string(kSizeField - digits.size(), ' ') + digits;
+// Blanks to lay lines out with, taken by length.
+constexpr std::string_view kBlanks = "                                  ";  // 34
+
+std::string_view blanks(std::size_t count) {
+  return kBlanks.substr(0, count);
+}
+
+// The size in its 7 columns, or "%" and all its digits when they do not fit,
+// in `room`.
+using SizeRoom = std::array<char, 32>;
+std::string_view sizeField(std::int64_t size, SizeRoom& room) {
+  // The digits (at most 20 with the sign) start after room for the "%" or
+  // the blanks before them.
+  char* const digits = room.data() + kSizeField + 1;
+  const std::to_chars_result written = std::to_chars(digits, room.data() + room.size(), size);
+  const auto count = static_cast<std::size_t>(written.ptr - digits);
+  if (count > kSizeField) {
+    digits[-1] = '%';
+    return {digits - 1, count + 1};
+  }
+  std::fill(written.ptr - kSizeField, digits, ' ');
+  return {written.ptr - kSizeField, kSizeField};
 }
 
 // The last blank at or before position `from` (1-based), 0 when there is none.
@@ -208,48 +230,52 @@ WrappedDescription wrapDescription(std::string_view description) {
   if (p != 0) {
     // The break blank ends the entry line and stands again in column 34.
     out.lineText = description.substr(0, p);
-    out.firstWrap = std::string(33, ' ') + std::string(description.substr(p - 1));
+    out.firstWrap = {33, description.substr(p - 1)};
   } else {
     // No blank to break at: cut after 46 and go on in column 35.
     out.lineText = description.substr(0, kDescriptionRoom);
-    out.firstWrap = std::string(34, ' ') + std::string(description.substr(kDescriptionRoom));
+    out.firstWrap = {34, description.substr(kDescriptionRoom)};
   }
-  if (out.firstWrap.size() > kWrapLimit) {
-    // Position 34 is always a blank, so the search stops there at the latest.
-    std::size_t q = lastBlankFrom(out.firstWrap, kWrapLimit);
-    out.secondWrap = std::string(33, ' ') + out.firstWrap.substr(q - 1);
-    out.firstWrap.resize(q);
+  WrapLine& first = out.firstWrap;
+  if (first.indent + first.text.size() > kWrapLimit) {
+    // The last blank among the first 79 columns; the indent is blank, so the
+    // search stops at its end at the latest.
+    const std::size_t q = first.indent + lastBlankFrom(first.text, kWrapLimit - first.indent);
+    if (q > first.indent) {
+      out.secondWrap = {33, first.text.substr(q - 1 - first.indent)};
+      first.text = first.text.substr(0, q - first.indent);
+    } else {
+      out.secondWrap = {34, first.text};  // from the indent's last blank on
+      first.text = {};
+    }
   }
   return out;
 }
 
 void ListWriter::writeEntryLine(std::string_view name, const core::FileFacts& facts,
                                 std::string_view description) {
-  WrappedDescription wrapped = wrapDescription(description);
+  const WrappedDescription wrapped = wrapDescription(description);
   // A host's long name does not fit the field: it stands on a line of its
   // own, and the entry follows with the field blank.
   constexpr std::size_t kNameField = 13;
   const bool ownLine = name.size() >= kNameField;
   if (ownLine) writeLine(name);
   const std::string_view field = ownLine ? std::string_view() : name;
-  std::string line;
-  line.reserve(kNameField + 18 + wrapped.lineText.size());
-  line.append(field);
-  line.append(kNameField - field.size(), ' ');
-  line += facts.date;
-  line += ' ';
-  line += sizeField(facts.size);
-  line += ' ';
-  line += wrapped.lineText;
-  writeLine(line);
-  if (!wrapped.firstWrap.empty()) {
-    writeLine(wrapped.firstWrap);
-    if (!wrapped.secondWrap.empty()) writeLine(wrapped.secondWrap);
+  SizeRoom room;
+  channels_.writeLine(channel(), {field, blanks(kNameField - field.size()), facts.date, " ",
+                                  sizeField(facts.size, room), " ", wrapped.lineText});
+  for (const WrapLine* wrap : {&wrapped.firstWrap, &wrapped.secondWrap}) {
+    if (wrap->empty()) break;
+    channels_.writeLine(channel(), {blanks(wrap->indent), wrap->text});
   }
 }
 
 void ListWriter::writeContinuationLine(std::string_view line) {
-  writeLine(std::string(34, ' ') + util::trimBoth(line));
+  const std::size_t first = line.find_first_not_of(' ');
+  const std::string_view text = first == std::string_view::npos
+                                    ? std::string_view()
+                                    : line.substr(first, line.find_last_not_of(' ') - first + 1);
+  channels_.writeLine(channel(), {blanks(34), text});
 }
 
 void ListPair::writeVerbatimLine(std::string_view line) {

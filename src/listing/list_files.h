@@ -96,11 +96,19 @@ void removeLeftovers(platform::FileSystem& files);
 // lists; a list written in place instead is named in a warning.
 ListPair openLists(core::Run& run);
 
-// A description broken for the entry line and up to two wrap lines.
+// A wrap line: `indent` blanks, then `text`.
+struct WrapLine {
+  std::size_t indent = 0;
+  std::string_view text;
+  bool empty() const { return indent == 0 && text.empty(); }
+};
+
+// A description broken for the entry line and up to two wrap lines, each a
+// part of the description it was made from.
 struct WrappedDescription {
-  std::string lineText;    // at most 46 characters, for the entry line
-  std::string firstWrap;   // empty, or blanks then text from column 35; at most 79
-  std::string secondWrap;  // empty unless firstWrap is not; any length
+  std::string_view lineText;  // at most 46 characters, for the entry line
+  WrapLine firstWrap;         // empty, or blanks then text from column 35; at most 79
+  WrapLine secondWrap;        // empty unless firstWrap is not; any length
 };
 
 // Breaks a description longer than 46 characters at its last blank among the

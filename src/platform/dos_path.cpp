@@ -115,8 +115,39 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
   return HostStatus::Ok;
 }
 
+HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
+                             std::string& directory) {
+  std::size_t cut = text.size();
+  while (cut > 0 && !isSeparator(text[cut - 1])) --cut;
+  cut = cut == 0 ? std::string_view::npos : cut - 1;  // the last separator
+  const bool sameDirectory = cut != std::string_view::npos && cut + 1 < text.size() &&
+                             !directory.empty() && text.size() <= kMaxDosPathLength &&
+                             !out.components.empty() && !out.endsAtDirectory &&
+                             text.substr(0, cut + 1) == directory;
+  if (sameDirectory) {
+    // The drive, the start and every component before the last are the
+    // directory's, as the text before parsed them.
+    std::string& last = out.components.back();
+    last.assign(text.substr(cut + 1));
+    const HostStatus status = checkComponent(last, wildcards == Wildcards::InLastComponent);
+    if (status != HostStatus::Ok) {
+      clear(out);
+      directory.clear();
+    }
+    return status;
+  }
+  const HostStatus status = parseDosPath(text, wildcards, out);
+  if (status == HostStatus::Ok && !out.endsAtDirectory && cut != std::string_view::npos) {
+    directory.assign(text.substr(0, cut + 1));
+  } else {
+    directory.clear();
+  }
+  return status;
+}
+
 bool hasWildcard(std::string_view component) {
-  return component.find_first_of("*?") != std::string_view::npos;
+  return std::any_of(component.begin(), component.end(),
+                     [](char c) { return c == '*' || c == '?'; });
 }
 
 bool isPlainHostName(std::string_view name) {
@@ -125,10 +156,6 @@ bool isPlainHostName(std::string_view name) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 32 || byte == 127 || c == '\\' || c == '/' || c == '*' || c == '?';
   });
-}
-
-char foldCase(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string foldCase(std::string_view text) {

@@ -45,6 +45,14 @@ enum class Wildcards {
 // part longer than eight characters is accepted: host names may be long.
 HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out);
 
+// parseDosPath for a caller that parses name after name in one directory (the
+// lookups of an area): when `text` has the directory part that `directory`
+// keeps from the call before, whose parse `out` still holds, only the last
+// component is read and checked. `directory` is the text up to its last
+// separator after a parse of a file's path that succeeded, else empty.
+HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
+                             std::string& directory);
+
 bool hasWildcard(std::string_view component);
 
 // True for a text that can be one file's name on every host, whatever DOS
@@ -52,8 +60,11 @@ bool hasWildcard(std::string_view component);
 // wildcard ("*" or "?") or control byte (below 32, and 127).
 bool isPlainHostName(std::string_view name);
 
-// Names are compared ignoring the case of the letters a to z only.
-char foldCase(char c);
+// Names are compared ignoring the case of the letters a to z only. Inline:
+// the name index folds every character it hashes and compares.
+inline char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string foldCase(std::string_view text);
 bool hasAsciiLetter(std::string_view text);
 

@@ -17,6 +17,13 @@ HostStatus sharingFixed(const Handle&, std::string&) {
   return HostStatus::Other;
 }
 
+// The HostPathOf of a host whose failures name the file by `hostPath` as it
+// was given at the open.
+template <class Handle>
+std::string pathAsGiven(const Handle&, const std::string& hostPath) {
+  return hostPath;
+}
+
 // `Handle` owns the open file; `Read` reads at most `capacity` bytes of it
 // into `buffer`, `got` of them (0 at its end); `Rewind` goes back to its
 // first byte; `Share` turns a probe's exclusive hold into a reader's on the
@@ -24,17 +31,21 @@ HostStatus sharingFixed(const Handle&, std::string&) {
 // sharing.
 // Failures: the host's, with its words for them in `why`. `hostPath` names
 // the file in a failure's reason.
-// Where telling an open's identity or its path for the sysop costs the host
-// more than the open (Windows under Wine), `Identify` and `HostPathOf` give
-// them from the handle, only when asked: the identity once, the path at a
-// failure; the `id` and `hostPath` given are then not used.
+// `HostPathOf` names the file in a failure's reason, from the handle and the
+// `hostPath` given, and is asked only at a failure: the POSIX host keeps a
+// path relative to the current directory and makes it absolute then;
+// Windows, where telling the path costs more than the open under Wine,
+// finds it from the handle. Where telling an open's identity costs the host
+// more than the open, `Identify` gives it from the handle, once, when first
+// asked; the `id` given is then not used.
 template <class Handle,
           HostStatus (*Read)(const Handle&, char* buffer, std::size_t capacity, std::size_t& got,
                              std::string& why),
           HostStatus (*Rewind)(const Handle&, std::string& why),
           HostStatus (*Share)(const Handle&, std::string& why) = sharingFixed<Handle>,
           FileId (*Identify)(const Handle&) = nullptr,
-          std::string (*HostPathOf)(const Handle&) = nullptr>
+          std::string (*HostPathOf)(const Handle&, const std::string& hostPath) =
+              pathAsGiven<Handle>>
 class HostReadableFile final : public ReadableFile {
  public:
   HostReadableFile(Handle file, FileId id, std::string hostPath = {})
@@ -66,12 +77,7 @@ class HostReadableFile final : public ReadableFile {
 
  private:
   HostStatus noted(HostStatus status, std::string& why) {
-    if (status == HostStatus::Ok) return status;
-    if constexpr (HostPathOf != nullptr) {
-      reason_ = {std::move(why), HostPathOf(file_)};
-    } else {
-      reason_ = {std::move(why), hostPath_};
-    }
+    if (status != HostStatus::Ok) reason_ = {std::move(why), HostPathOf(file_, hostPath_)};
     return status;
   }
 

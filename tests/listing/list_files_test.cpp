@@ -351,11 +351,14 @@ TEST(WrapDescription, BreaksAtTheLastBlankThatFits) {
        blanks(34) + repeat('x', 45), ""},
   };
   for (const WrapCase& c : cases) {
-    WrappedDescription w = wrapDescription(c.description);
+    const WrappedDescription w = wrapDescription(c.description);
+    const auto text = [](const WrapLine& wrap) {
+      return std::string(wrap.indent, ' ') + std::string(wrap.text);
+    };
     EXPECT_EQ(w.lineText, c.lineText) << c.what;
-    EXPECT_EQ(w.firstWrap, c.firstWrap) << c.what;
-    EXPECT_EQ(w.secondWrap, c.secondWrap) << c.what;
-    EXPECT_LE(w.firstWrap.size(), 79u) << c.what;
+    EXPECT_EQ(text(w.firstWrap), c.firstWrap) << c.what;
+    EXPECT_EQ(text(w.secondWrap), c.secondWrap) << c.what;
+    EXPECT_LE(text(w.firstWrap).size(), 79u) << c.what;
   }
 }
 

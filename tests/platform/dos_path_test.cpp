@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tessarv::platform {
@@ -137,6 +138,52 @@ TEST(DosPathTest, WildcardsMatchEightThreeNamesLikeDos) {
     const std::optional<NameFields> fields = nameFieldsOf(c.hostName);
     const bool matches = fields && fieldsMatch(patternFieldsOf(c.pattern), *fields);
     EXPECT_EQ(matches, c.matches);
+  }
+}
+
+// Parsing name after name in one directory must answer exactly as a parse
+// from scratch: the same status and the same parts, whatever came before
+// (another directory, a refused name, a text naming a directory, no
+// separator, a text over the length limit).
+TEST(DosPathTest, ParsingAgainInTheSameDirectoryAnswersAsAFreshParse) {
+  const std::string longName(120, 'X');
+  const std::vector<std::pair<std::string, Wildcards>> texts = {
+      {"C:\\FILES\\AREA1\\ONE.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\TWO.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\*.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\*.ZIP", Wildcards::Refused},
+      {"C:\\FILES\\AREA1\\README.", Wildcards::Refused},
+      {"C:\\FILES\\AREA1\\A.B.C", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\THREE.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\BAD|NAME", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\FOUR.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\FIVE.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\" + longName, Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1\\..", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA1/SIX.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AREA2\\ONE.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AR;EA\\ONE.ZIP", Wildcards::InLastComponent},
+      {"C:\\FILES\\AR;EA\\TWO.ZIP", Wildcards::InLastComponent},
+      {"C:ONE.ZIP", Wildcards::InLastComponent},
+      {"C:TWO.ZIP", Wildcards::InLastComponent},
+      {"\\ONE.ZIP", Wildcards::InLastComponent},
+      {"\\TWO.ZIP", Wildcards::InLastComponent},
+      {"\\\\SERVER\\ONE.ZIP", Wildcards::InLastComponent},
+      {"\\\\SERVER\\TWO.ZIP", Wildcards::InLastComponent},
+  };
+  DosPath again;
+  std::string directory;
+  for (const auto& [text, wildcards] : texts) {
+    SCOPED_TRACE(text);
+    DosPath fresh;
+    EXPECT_EQ(parseDosPathAgain(text, wildcards, again, directory),
+              parseDosPath(text, wildcards, fresh));
+    EXPECT_EQ(again.drive, fresh.drive);
+    EXPECT_EQ(again.fromRoot, fresh.fromRoot);
+    EXPECT_EQ(again.fromShare, fresh.fromShare);
+    EXPECT_EQ(again.components, fresh.components);
+    EXPECT_EQ(again.endsAtDirectory, fresh.endsAtDirectory);
   }
 }
 

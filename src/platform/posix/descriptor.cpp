@@ -37,4 +37,10 @@ void clearNonBlocking(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+void clearNonBlocking(int fd, int openFlags) {
+  // F_SETFL takes the status flags only; the access mode and the flags of the
+  // open itself in `openFlags` are ignored.
+  ::fcntl(fd, F_SETFL, openFlags & ~O_NONBLOCK);
+}
+
 }  // namespace tessarv::platform

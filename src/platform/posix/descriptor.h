@@ -32,5 +32,8 @@ int openRetrying(const std::string& path, int flags, mode_t mode = 0);
 // Files are opened without blocking so that a FIFO cannot hang the run; once
 // the file is known to be an ordinary one, its reads and writes may block.
 void clearNonBlocking(int fd);
+// The same for a descriptor opened with `openFlags` by this program, whose
+// status flags are then known: one call instead of two.
+void clearNonBlocking(int fd, int openFlags);
 
 }  // namespace tessarv::platform

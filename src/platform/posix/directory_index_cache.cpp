@@ -20,12 +20,16 @@ struct ReadDirectory {
 
 // Reads every name of an open directory stream, which it closes, into an
 // index of at most `maxText` bytes of text; nothing when the names do not fit.
-// The directory's status is taken before the names, so a change made while
-// they are read shows as a newer time stamp on the next use.
-std::optional<ReadDirectory> readNames(DIR* dir, std::size_t maxText) {
+// The directory's status is taken before the names (or given: `known`, taken
+// of the same open directory), so a change made while they are read shows as
+// a newer time stamp on the next use.
+std::optional<ReadDirectory> readNames(DIR* dir, std::size_t maxText,
+                                       const struct stat* known = nullptr) {
   if (dir == nullptr) return std::nullopt;
   ReadDirectory result{DirectoryIndex(maxText), {}};
-  if (::fstat(::dirfd(dir), &result.status) != 0) {
+  if (known != nullptr) {
+    result.status = *known;
+  } else if (::fstat(::dirfd(dir), &result.status) != 0) {
     ::closedir(dir);
     return std::nullopt;
   }
@@ -68,7 +72,13 @@ DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t
 
 const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   struct stat status;
-  if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return nullptr;
+  if (::stat(path.c_str(), &status) != 0) return nullptr;
+  return find(path, status);
+}
+
+const DirectoryIndex* DirectoryIndexCache::find(const std::string& path,
+                                                const struct stat& status) {
+  if (!S_ISDIR(status.st_mode)) return nullptr;
   if (const DirectoryIndex* index = lookup(status)) return index;
   std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()), maxIndexText_);
   if (!read) return nullptr;
@@ -79,7 +89,8 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
 const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
   if (const DirectoryIndex* index = lookup(status)) return index;
-  std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_);
+  // The stream is of the directory `status` was taken of, before its names.
+  std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_, &status);
   if (!read) return nullptr;
   const StampGrain grain = grainFor(read->status.st_dev, [&] { return stampGrainOf(directoryFd); });
   return store(std::move(read->index), read->status, grain);

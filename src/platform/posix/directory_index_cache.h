@@ -45,6 +45,9 @@ class DirectoryIndexCache {
   // nullptr when the directory cannot be read or is too large to index.
   // Valid until the next call.
   const DirectoryIndex* find(const std::string& path);
+  // The same with the status of `path` that the caller has just taken with
+  // stat; saves taking it again.
+  const DirectoryIndex* find(const std::string& path, const struct stat& status);
   // The same for a directory the caller holds open, whose status it has just
   // taken with fstat; saves looking the path up again.
   const DirectoryIndex* find(int directoryFd, const struct stat& status);

@@ -16,14 +16,23 @@ namespace {
 // is held only while this many more remain below the limit.
 constexpr rlim_t kSpareDescriptors = 64;
 
-bool descriptorToSpare(int fd) {
-  rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-  return limit.rlim_cur == RLIM_INFINITY ||
-         static_cast<rlim_t>(fd) + kSpareDescriptors < limit.rlim_cur;
-}
-
 }  // namespace
+
+bool HeldDirectories::descriptorToSpare(int fd) {
+  // The limit is read again when nothing is held (so after an open that met
+  // it let them all go) and at least once a second, not at every hold.
+  const double now = clock_.monotonicSeconds();
+  if (held_.empty() || !limitReadAt_ || now - *limitReadAt_ > kCheckSeconds) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+      limitReadAt_.reset();
+      return false;
+    }
+    descriptorLimit_ = limit.rlim_cur == RLIM_INFINITY ? 0 : limit.rlim_cur;
+    limitReadAt_ = now;
+  }
+  return descriptorLimit_ == 0 || static_cast<rlim_t>(fd) + kSpareDescriptors < descriptorLimit_;
+}
 
 HeldDirectories::HeldDirectories(DirectoryIndexCache& indexes, Clock& clock)
     : indexes_(indexes), clock_(clock) {

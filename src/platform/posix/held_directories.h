@@ -5,9 +5,12 @@
 // after a file in it was opened (as each pass over an area's FILES.BBS
 // begins) and at least once a second (kCheckSeconds, on the given clock,
 // which is read once per kLookupsPerClockRead lookups). The run's own changes
-// to a directory (its lists and lock file) do not count as changes.
+// to a directory (its lists and lock file) do not count as changes. None is
+// held within 64 descriptors of the limit, which is read when none is held
+// and at least once a second.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstddef>
@@ -98,12 +101,17 @@ class HeldDirectories {
   bool empty() const { return held_.empty(); }
 
  private:
+  // Whether `fd` leaves enough descriptors below the limit to hold it.
+  bool descriptorToSpare(int fd);
+
   DirectoryIndexCache& indexes_;
   Clock& clock_;
   std::vector<HeldDirectory> held_;
   std::size_t lastHeld_ = 0;  // where the latest lookup found its directory
   std::uint64_t useClock_ = 0;
-  int sinceClockRead_ = 0;  // lookups since the clock was last read
+  int sinceClockRead_ = 0;             // lookups since the clock was last read
+  rlim_t descriptorLimit_ = 0;         // the limit on descriptors as last read; 0: none
+  std::optional<double> limitReadAt_;  // when it was read
 };
 
 }  // namespace tessarv::platform

@@ -53,11 +53,15 @@ HostStatus HostPathResolver::walkDirectories(const DosPath& path, std::string& d
   } else {
     directory = path.fromRoot ? "/" : ".";
   }
+  // The status of the directory reached so far, when taken: its name index
+  // needs no status of its own.
+  struct stat info;
+  bool haveInfo = false;
   if (stamps != nullptr) {
     stamps->clear();
-    struct stat start;
-    if (::stat(directory.c_str(), &start) == 0) {
-      stamps->push_back(StampedPath{directory, stampOf(start)});
+    if (::stat(directory.c_str(), &info) == 0) {
+      stamps->push_back(StampedPath{directory, stampOf(info)});
+      haveInfo = true;
     } else {
       stamps = nullptr;
     }
@@ -65,16 +69,17 @@ HostStatus HostPathResolver::walkDirectories(const DosPath& path, std::string& d
   const std::size_t count = path.components.size() - (path.endsAtDirectory ? 0 : 1);
   for (std::size_t i = 0; i < count; ++i) {
     std::string name;
-    const HostStatus status = findEntry(directory, path.components[i], name);
+    const HostStatus status =
+        findEntry(directory, path.components[i], name, haveInfo ? &info : nullptr);
     if (status == HostStatus::NotFound) return HostStatus::NoPath;
     if (status != HostStatus::Ok) return status;
     directory = joinPath(directory, name);
-    struct stat info;
     if (::stat(directory.c_str(), &info) != 0) {
       const HostStatus failure = statusFromErrno(errno, HostRequest::Lookup);
       return failure == HostStatus::NotFound ? HostStatus::NoPath : failure;
     }
     if (!S_ISDIR(info.st_mode)) return HostStatus::NoPath;
+    haveInfo = true;
     if (stamps != nullptr) stamps->push_back(StampedPath{directory, stampOf(info)});
   }
   if (count == 0 && path.endsAtDirectory && !isDirectory(directory)) return HostStatus::NoPath;
@@ -105,7 +110,7 @@ HostStatus HostPathResolver::hostPathOf(const DosPath& path, std::string& hostPa
 // The exact test needs no index, so it stays right even when an index is out
 // of date.
 HostStatus HostPathResolver::findEntry(const std::string& directory, const std::string& component,
-                                       std::string& hostName) {
+                                       std::string& hostName, const struct stat* directoryStatus) {
   if (component == "." || component == "..") {
     hostName = component;
     return HostStatus::Ok;
@@ -119,7 +124,9 @@ HostStatus HostPathResolver::findEntry(const std::string& directory, const std::
   if (error != ENOENT) return statusFromErrno(error, HostRequest::Lookup);
   if (hasAsciiLetter(component)) {
     const std::string folded = foldCase(component);
-    if (const DirectoryIndex* index = indexes_.find(directory)) {
+    if (const DirectoryIndex* index = directoryStatus != nullptr
+                                          ? indexes_.find(directory, *directoryStatus)
+                                          : indexes_.find(directory)) {
       if (const char* found = index->findFolded(folded)) {
         hostName = found;
         return HostStatus::Ok;

@@ -3,6 +3,8 @@
 // or ignoring case (see posix_file_system.h for the rules).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -54,9 +56,10 @@ class HostPathResolver {
   // The host name of `component` in `directory`: the exact name when an
   // entry has it, else the first entry equal to it ignoring a-z case.
   // NotFound when no entry matches, NoPath when `directory` is not one, or
-  // the host's refusal.
+  // the host's refusal. `directoryStatus`, when given, is the directory's
+  // status just taken, for its name index.
   HostStatus findEntry(const std::string& directory, const std::string& component,
-                       std::string& hostName);
+                       std::string& hostName, const struct stat* directoryStatus = nullptr);
 
   // The absolute host path that `path` leads to: its start directory, each
   // component that exists under its host name, the rest as written. Fails

@@ -96,57 +96,100 @@ HostStatus PosixFileSystem::openRead(std::string_view dosPath, ShareMode share,
   return noteRefusal(status, errno, dosPath);
 }
 
+namespace {
+
+// The host path of a file a walk reached, as a failure's reason will name it
+// (see shownHostPath): a walk from the current directory starts with "./",
+// which the absolute path leaves out.
+std::string shownPathOf(const std::string& hostPath, const DosPath& path) {
+  const bool fromCurrent = path.drive == 0 && !path.fromRoot;
+  return fromCurrent && hostPath.rfind("./", 0) == 0 ? hostPath.substr(2) : hostPath;
+}
+
+}  // namespace
+
 HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode share,
                                          std::unique_ptr<ReadableFile>& out) {
   out.reset();
   constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  std::string shown;  // where a failed read happened, for the sysop
   // A file in a held directory (an area's FILES.BBS, once its area is
-  // scanned) is opened there, without a walk; anything else, and every
-  // refusal, takes the walk, which tells why.
-  Descriptor fd = openInHeld(dosPath, kFlags);
+  // scanned) is opened there, without a walk; anything else is walked to,
+  // and its directory held for the lookups that follow (the pass over an
+  // area's FILES.BBS), so that it is opened there too. Every refusal takes
+  // the walk, which tells why.
+  Descriptor fd = openInHeld(dosPath, kFlags, shown);
   if (fd.get() < 0) {
     DosPath path;
     std::string directory;
-    std::string name;
-    bool reachedEntry = false;
-    if (const HostStatus status = resolveForOpen(dosPath, path, directory, name, reachedEntry);
+    std::vector<StampedPath> stamps;
+    if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
         status != HostStatus::Ok) {
       return status;
     }
+    if (const HostStatus status = paths_.walkDirectories(path, directory, &stamps);
+        status != HostStatus::Ok) {
+      return status;
+    }
+    if (path.endsAtDirectory) return HostStatus::IsDirectory;
     held_.checkAtNextUse(path);
-    fd = Descriptor(openReleasing(joinPath(directory, name), kFlags));
-    if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
+    std::string key;
+    HeldDirectories::makeKey(path, key);
+    std::string name;
+    if (HeldDirectory* held = held_.hold(key, directory, stamps);
+        held != nullptr && held_.nameIn(*held, path.components.back(), name)) {
+      fd = Descriptor(::openat(held->fd.get(), name.c_str(), kFlags));
+    }
+    if (fd.get() < 0) {
+      if (const HostStatus status = paths_.findEntry(directory, path.components.back(), name);
+          status != HostStatus::Ok) {
+        return status;
+      }
+      fd = Descriptor(openReleasing(joinPath(directory, name), kFlags));
+      if (fd.get() < 0) return statusFromErrno(errno, HostRequest::OpenRead);
+    }
+    shown = shownPathOf(joinPath(directory, name), path);
   }
   struct stat info;
   if (calls_.fstat(fd.get(), &info) != 0) return statusFromErrno(errno, HostRequest::Lookup);
   if (!S_ISREG(info.st_mode)) return HostStatus::IsDirectory;
-  clearNonBlocking(fd.get());
+  clearNonBlocking(fd.get(), kFlags);
   if (const HostStatus status =
           lockFile(calls_, fd.get(), share == ShareMode::Exclusive ? LOCK_EX : LOCK_SH);
       status != HostStatus::Ok) {
     return status;
   }
-  std::string shown;  // where a failed read happened, for the sysop
-  (void)hostPathOf(dosPath, shown);
   out = std::make_unique<PosixReadableFile>(ReadDescriptor{std::move(fd), &calls_}, fileIdOf(info),
                                             std::move(shown));
   return HostStatus::Ok;
 }
 
-Descriptor PosixFileSystem::openInHeld(std::string_view dosPath, int flags) {
+Descriptor PosixFileSystem::openInHeld(std::string_view dosPath, int flags, std::string& shown) {
   DosPath& path = lookupPath_;
-  if (held_.empty() || parseDosPath(dosPath, Wildcards::Refused, path) != HostStatus::Ok ||
+  if (held_.empty() ||
+      parseDosPathAgain(dosPath, Wildcards::Refused, path, lookupDirectory_) != HostStatus::Ok ||
       path.endsAtDirectory) {
     return Descriptor();
   }
-  HeldDirectories::makeKey(path, lookupKey_);
+  const std::string& key = lookupKey();
   bool checkedNow = false;
-  HeldDirectory* held = held_.find(lookupKey_, checkedNow);
+  HeldDirectory* held = held_.find(key, checkedNow);
   std::string name;
   if (held == nullptr || !held_.nameIn(*held, path.components.back(), name)) return Descriptor();
   // As after any open there: the next lookup checks the directory in full.
   held_.checkAtNextUse(path);
-  return Descriptor(::openat(held->fd.get(), name.c_str(), flags));
+  Descriptor fd(::openat(held->fd.get(), name.c_str(), flags));
+  if (fd.get() >= 0) shown = shownPathOf(joinPath(held->hostPath, name), path);
+  return fd;
+}
+
+const std::string& PosixFileSystem::lookupKey() {
+  // Lookups come area by area: the key of the directory before serves again.
+  if (lookupDirectory_.empty() || lookupDirectory_ != keyDirectory_) {
+    HeldDirectories::makeKey(lookupPath_, lookupKey_);
+    keyDirectory_ = lookupDirectory_;
+  }
+  return lookupKey_;
 }
 
 HostStatus PosixFileSystem::openWrite(std::string_view dosPath,
@@ -252,13 +295,13 @@ std::optional<FoundFile> PosixFileSystem::search(std::string_view dosPath, int& 
   // Lookups come by the hundred thousand: the parse and the key reuse their
   // storage from one to the next.
   DosPath& path = lookupPath_;
-  if (parseDosPath(dosPath, Wildcards::InLastComponent, path) != HostStatus::Ok) {
+  if (parseDosPathAgain(dosPath, Wildcards::InLastComponent, path, lookupDirectory_) !=
+      HostStatus::Ok) {
     return std::nullopt;
   }
   if (path.endsAtDirectory) return std::nullopt;
   const std::string& last = path.components.back();
-  std::string& key = lookupKey_;
-  HeldDirectories::makeKey(path, key);
+  const std::string& key = lookupKey();
 
   // A held directory's index answers, found or not, as the directory was at
   // its latest check; the facts of a file found come from the file itself.

@@ -19,8 +19,10 @@
 // - A missing or non-directory component on the way is a missing path; a
 //   missing last component is a missing file.
 //
-// Lookups (findFirst) keep the host directories they resolved open, a few at
-// a time, with the directory's name index, so that a lookup in the same
+// Lookups (findFirst) and opens for reading keep the host directories they
+// resolved open, a few at a time, with the directory's name index (an
+// area's FILES.BBS is opened through its area directory, which the lookups
+// of its pass then find held), so that a lookup in the same
 // directory costs one status call, for the file, instead of a walk from the
 // start, and a lookup that finds nothing costs none; the facts of a file
 // always come from the file itself. The directory and every one above it
@@ -127,23 +129,33 @@ class PosixFileSystem : public FileSystem {
   // text of `error` when that is what the status came from, and the host path.
   HostStatus noteRefusal(HostStatus status, int error, std::string_view dosPath);
   // The file `dosPath` names, opened with `flags` through its held directory
-  // when the directory is held and its index has the name; otherwise no
-  // descriptor.
-  Descriptor openInHeld(std::string_view dosPath, int flags);
+  // when the directory is held and its index has the name, and its host
+  // path for a failure's reason in `shown`; otherwise no descriptor.
+  Descriptor openInHeld(std::string_view dosPath, int flags, std::string& shown);
+  // The held directories' key of lookupPath_, made again only when its
+  // directory differs from the one before.
+  const std::string& lookupKey();
 
   SystemClock ownClock_;  // used only when no clock is given
   SystemCalls& calls_;
   DirectoryIndexCache indexes_;
   HostPathResolver paths_;
   HeldDirectories held_;
+  // The latest lookup's parse (kept for the next lookup in the same
+  // directory: see parseDosPathAgain), its directory text, and its key with
+  // the directory text that key was made for.
   DosPath lookupPath_;
+  std::string lookupDirectory_;
   std::string lookupKey_;
+  std::string keyDirectory_;
   HostStatus searchStatus_ = HostStatus::Ok;
   HostReason reason_;
-  // findHostName's own: its parse and key, and the names of a directory it
-  // could not hold, with that directory's host path.
+  // findHostName's own: its parse and key with the directory text they are
+  // of, and the names of a directory it could not hold, with that
+  // directory's host path.
   std::string hostNameKey_;
   DosPath hostNamePath_;
+  std::string hostNameDirectoryText_;
   NameSnapshot hostNames_;
   std::string hostNamesDirectory_;
   Clock& hostNameClock_;

@@ -13,12 +13,18 @@ std::optional<FoundFile> PosixFileSystem::findHostName(std::string_view dosDirec
                                                        std::string_view hostName) {
   if (!isPlainHostName(hostName)) return std::nullopt;
   DosPath& path = hostNamePath_;
-  if (parseDosPath(dosDirectory, Wildcards::Refused, path) != HostStatus::Ok) {
-    return std::nullopt;
-  }
-  path.endsAtDirectory = true;  // "C:\FILES" names the directory too
   std::string& key = hostNameKey_;
-  HeldDirectories::makeKey(path, key);
+  // The words of an area's lines come with its directory each time: its
+  // parse and key serve again.
+  if (hostNameDirectoryText_.empty() || dosDirectory != hostNameDirectoryText_) {
+    hostNameDirectoryText_.clear();
+    if (parseDosPath(dosDirectory, Wildcards::Refused, path) != HostStatus::Ok) {
+      return std::nullopt;
+    }
+    path.endsAtDirectory = true;  // "C:\FILES" names the directory too
+    HeldDirectories::makeKey(path, key);
+    hostNameDirectoryText_.assign(dosDirectory);
+  }
   const std::string name(hostName);
 
   // Unlike findFirst, a held directory's index is the answer also when it

@@ -4,12 +4,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "platform/posix/file_lock.h"
 #include "platform/posix/status_from_errno.h"
 
 namespace tessarv::platform {
+
+std::string shownHostPath(const ReadDescriptor&, const std::string& hostPath) {
+  if (hostPath.empty() || hostPath.front() == '/') return hostPath;
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return hostPath;
+  std::string shown = cwd;
+  if (shown.back() != '/') shown += '/';
+  shown += hostPath;
+  return shown;
+}
 
 HostStatus readDescriptor(const ReadDescriptor& file, char* buffer, std::size_t capacity,
                           std::size_t& got, std::string& why) {

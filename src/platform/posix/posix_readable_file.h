@@ -27,7 +27,12 @@ HostStatus rewindDescriptor(const ReadDescriptor& file, std::string& why);
 // it in between: the change is then refused (Locked).
 HostStatus shareDescriptor(const ReadDescriptor& file, std::string& why);
 
-using PosixReadableFile =
-    HostReadableFile<ReadDescriptor, readDescriptor, rewindDescriptor, shareDescriptor>;
+// A failure's host path: `hostPath` made absolute with the current directory
+// when it is relative ("files/files.bbs" in "/srv/bbs" names
+// "/srv/bbs/files/files.bbs"); as it is when the directory cannot be told.
+std::string shownHostPath(const ReadDescriptor& file, const std::string& hostPath);
+
+using PosixReadableFile = HostReadableFile<ReadDescriptor, readDescriptor, rewindDescriptor,
+                                           shareDescriptor, nullptr, shownHostPath>;
 
 }  // namespace tessarv::platform

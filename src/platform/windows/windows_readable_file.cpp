@@ -38,7 +38,7 @@ FileId identityOfHandle(const ReadHandle& file) {
   return id;
 }
 
-std::string shownPathOfHandle(const ReadHandle& file) {
+std::string shownPathOfHandle(const ReadHandle& file, const std::string&) {
   std::string shown;
   (void)shownPathOf(file.path, shown);
   return shown;

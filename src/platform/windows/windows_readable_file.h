@@ -33,7 +33,7 @@ FileId identityOfHandle(const ReadHandle& file);
 // The path the file was named by, as the sysop would type it (see
 // shown_path.h), found only for a failure's reason: it reads every folder on
 // the way.
-std::string shownPathOfHandle(const ReadHandle& file);
+std::string shownPathOfHandle(const ReadHandle& file, const std::string& given);
 
 // Windows fixes an open's sharing for its life: a probe's handle, which
 // shares nothing, would refuse every other reader while it is kept, so the

@@ -100,6 +100,21 @@ TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
   EXPECT_EQ(fs.heldDirectories(), 1u);
 }
 
+// Opening a file holds its directory, so that an area's FILES.BBS is probed
+// and opened through the held area directory, and the lookups of the pass
+// that follows walk no path.
+TEST_F(HeldDirectoryTest, OpeningAFileHoldsItsDirectoryForTheLookupsThatFollow) {
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+  const std::uint64_t walks = fs.walks();
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\MISSING.ZIP"), -1);
+  ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  EXPECT_EQ(fs.walks(), walks);
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
 // Within a pass the held index answers, found or not, with no status call of
 // the directory; a file found is taken as it is now. Names that came or went
 // are seen from the next check, which opening a file there brings.
@@ -247,6 +262,31 @@ TEST_F(HeldDirectoryTest, HeldDirectoriesNeverTakeADescriptorAnOpenNeeds) {
   EXPECT_EQ(heldAfterOpen, 0u);
   EXPECT_EQ(size, 1);
   EXPECT_EQ(heldAfterLookup, 0u);
+}
+
+// The limit is not read at every hold, but one lowered meanwhile by someone
+// else is seen within a second: no directory is held close to it.
+TEST_F(HeldDirectoryTest, ALimitLoweredMeanwhileIsSeenWithinASecond) {
+  dir.makeDirectory("files/other");
+  dir.write("files/other/two.zip", "22");
+  dir.setDate("files/other", 2000, 1, 2);
+  settle(2);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  ASSERT_EQ(fs.heldDirectories(), 1u);
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 8;  // not enough to hold one more
+  clock.advance(HeldDirectories::kCheckSeconds + 0.01);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const std::int64_t size = sizeOf("C:\\FILES\\OTHER\\TWO.ZIP");
+  const std::size_t held = fs.heldDirectories();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(size, 2);
+  EXPECT_EQ(held, 1u);
 }
 
 }  // namespace

@@ -622,6 +622,31 @@ TEST_F(PosixFileSystemTest, AProbesOpenIsKeptForReading) {
   EXPECT_FALSE(probe->lastReason().text.empty());
 }
 
+// A failure while reading names the file by its absolute host path, also
+// for a path from the current directory, whether the file was opened after
+// a walk or through its held directory.
+TEST_F(PosixFileSystemTest, AReadFailureNamesTheFileByItsAbsoluteHostPath) {
+  dir.makeDirectory("area");
+  dir.write("area/files.bbs", "line\r\n");
+  for (const char* directory : {"area", "."}) dir.setDate(directory, 2000, 1, 1);
+  const std::string host = std::filesystem::canonical(dir.path()) / "area/files.bbs";
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  tessarv::testing::LockChangeRace calls(host);
+  SystemClock clock;
+  PosixFileSystem here(DriveMap{}, clock, calls);
+  for (int open = 0; open < 2; ++open) {
+    SCOPED_TRACE(open == 0 ? "after a walk" : "through the held directory");
+    std::unique_ptr<ReadableFile> probe;
+    ASSERT_EQ(here.openRead("AREA\\FILES.BBS", ShareMode::Exclusive, probe), HostStatus::Ok);
+    EXPECT_EQ(here.heldDirectories(), 1u);
+    EXPECT_EQ(probe->shareForReading(), HostStatus::Locked);
+    EXPECT_EQ(probe->lastReason().hostPath, host);
+    calls.letGo();
+  }
+  std::filesystem::current_path(home);
+}
+
 // Refuses the status or the lock of every file opened, with one error number.
 class RefusingOpenSteps : public SystemCalls {
  public:

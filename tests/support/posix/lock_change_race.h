@@ -21,6 +21,8 @@ class LockChangeRace : public platform::SystemCalls {
   explicit LockChangeRace(std::string path);
   int flock(int fd, int operation) override;
   bool tookIt() const { return other_ && other_->held(); }
+  // The other program lets the file go; it takes it again at the next change.
+  void letGo() { other_.reset(); }
 
  private:
   std::string path_;
