@@ -1,6 +1,7 @@
 #include "run/program_run.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 #include "core/interruption.h"
@@ -110,11 +111,17 @@ RunLockResult takeRunLock(platform::FileSystem& files) {
 }
 
 RunOutcome runProgram(core::Host host, core::RunOptions options, const platform::RunLock* lock) {
+  // Room set aside for the end of a run that ran out of memory: closing the
+  // lists and saying what was kept take a little memory of their own, which
+  // the run may just have used up.
+  constexpr std::size_t kEndingReserve = 64 << 10;
+  std::unique_ptr<char[]> reserve;
   core::Run run(host, options);
   RunOutcome outcome;
   ScanOutcome scan;
   try {
     try {
+      reserve.reset(new char[kEndingReserve]);
       screen::prepareScreen(run.screen());
       run.todayDate = shortDateOf(run.clock().now());
       if (lock != nullptr) listing::removeLeftovers(run.files());
@@ -130,6 +137,7 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
       run.channels.closeAll();
     } catch (const std::bad_alloc&) {
       // Exhausted memory ends the run like any other run-ending code.
+      reserve.reset();
       run.policy.handleFileError(core::FileErrorCode::OutOfMemory);
     }
     if (!scan.unreadControlFile.empty()) {
@@ -143,6 +151,7 @@ RunOutcome runProgram(core::Host host, core::RunOptions options, const platform:
       outcome.exitStatus = scan.listsComplete ? 0 : 1;
     }
   } catch (const core::RunEnded& ended) {
+    if (ended.code == core::FileErrorCode::OutOfMemory) reserve.reset();
     // A text operation (an invalid argument, a number out of range) names no
     // file: it failed on the line read last. Exhausted memory names none.
     const bool textOperation = ended.code == core::FileErrorCode::IllegalFunctionCall ||
