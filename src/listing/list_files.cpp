@@ -271,11 +271,7 @@ void ListWriter::writeEntryLine(std::string_view name, const core::FileFacts& fa
 }
 
 void ListWriter::writeContinuationLine(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(' ');
-  const std::string_view text = first == std::string_view::npos
-                                    ? std::string_view()
-                                    : line.substr(first, line.find_last_not_of(' ') - first + 1);
-  channels_.writeLine(channel(), {blanks(34), text});
+  channels_.writeLine(channel(), {blanks(34), util::trimmedBoth(line)});
 }
 
 void ListPair::writeVerbatimLine(std::string_view line) {
