@@ -234,6 +234,13 @@ TEST_F(HeldDirectoryTest, ADirectoryChangedTooRecentlyIsNotHeld) {
   EXPECT_EQ(fs.heldDirectories(), 0u);
 }
 
+// The descriptor the next open would take (-1 when none is left).
+int lowestFreeDescriptor() {
+  const int fd = ::dup(0);
+  if (fd >= 0) ::close(fd);
+  return fd;
+}
+
 // Held directories must never cost the program a descriptor it needs: none
 // is held close to the limit, and an open that meets the limit lets the held
 // ones go.
@@ -245,9 +252,8 @@ TEST_F(HeldDirectoryTest, HeldDirectoriesNeverTakeADescriptorAnOpenNeeds) {
   ASSERT_EQ(openRead("C:\\FILES\\AREA\\FILES.BBS"), HostStatus::Ok);
   ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
   ASSERT_EQ(fs.heldDirectories(), 1u);
-  const int lowestFree = ::dup(0);
+  const int lowestFree = lowestFreeDescriptor();
   ASSERT_GE(lowestFree, 0);
-  ::close(lowestFree);
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree);  // no descriptor left
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
@@ -275,9 +281,8 @@ TEST_F(HeldDirectoryTest, ALimitLoweredMeanwhileIsSeenWithinASecond) {
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
   ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
   ASSERT_EQ(fs.heldDirectories(), 1u);
-  const int lowestFree = ::dup(0);
+  const int lowestFree = lowestFreeDescriptor();
   ASSERT_GE(lowestFree, 0);
-  ::close(lowestFree);
   rlimit tight = saved;
   tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 8;  // not enough to hold one more
   clock.advance(HeldDirectories::kCheckSeconds + 0.01);
