@@ -24,14 +24,6 @@ namespace {
 constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
                               FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
-// Whether the texts `a` and `b` name one folder for their last component.
-bool sameFolder(const DosPath& a, const DosPath& b) {
-  return a.drive == b.drive && a.fromRoot == b.fromRoot && a.fromShare == b.fromShare &&
-         !a.endsAtDirectory && !b.endsAtDirectory && !a.components.empty() &&
-         a.components.size() == b.components.size() &&
-         std::equal(a.components.begin(), a.components.end() - 1, b.components.begin());
-}
-
 // Whether the text's last component names a file in its folder, as
 // HostPaths::resolve reads it (UTF-8 that the host can take, not "." or
 // "..").
@@ -230,15 +222,17 @@ std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) 
 
 std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std::uint32_t& error) {
   DosPath& path = lookupPath_;
-  if (parseDosPath(dosPath, Wildcards::InLastComponent, path) != HostStatus::Ok) {
+  if (parseDosPathAgain(dosPath, Wildcards::InLastComponent, path, lookupDirectory_) !=
+      HostStatus::Ok) {
     return std::nullopt;
   }
+  if (path.endsAtDirectory) return std::nullopt;
   // In a folder of the latest passes (where FILES.BBS was opened), the
   // listing made at the pass's first lookup answers, found or not, with the
   // facts it gave of each entry; elsewhere the facts come from the file, and
   // a name is missing only from the folder as it is now.
   LookupFolder& folder = lookupFolder_;
-  if (!folder.known || !sameFolder(path, folder.path)) {
+  if (!folder.known || lookupDirectory_.empty() || lookupDirectory_ != folder.text) {
     folder.known = false;
     std::wstring file;
     if (paths_.resolve(path, folder.directory, file) != HostStatus::Ok || file.empty()) {
@@ -247,7 +241,7 @@ std::optional<FoundFile> WindowsFileSystem::search(std::string_view dosPath, std
     folder.thisPass =
         std::find(passFolders_.begin(), passFolders_.end(), folder.directory) != passFolders_.end();
     folder.known = paths_.answersFromText(path);
-    if (folder.known) folder.path = path;
+    folder.text = lookupDirectory_;
   } else if (!namesAFile(path)) {
     return std::nullopt;
   }

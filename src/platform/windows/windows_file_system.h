@@ -83,14 +83,17 @@ class WindowsFileSystem : public FileSystem {
   HostPaths paths_;
   SystemClock clock_;  // the wait for a held list at commit
   DirectoryIndexCache indexes_;
-  DosPath lookupPath_;      // reused by every lookup
-  std::string foldedName_;  // the same, for the name looked up, folded
+  // Reused by every lookup: the parse, the text of its directory part (see
+  // parseDosPathAgain) and the name looked up, folded.
+  DosPath lookupPath_;
+  std::string lookupDirectory_;
+  std::string foldedName_;
   // The folder of the latest lookup, resolved, and whether it is one of the
   // latest passes' (the lookups of an area all name one folder): kept while
   // the text names the same folder and no file was opened since.
   struct LookupFolder {
     bool known = false;
-    DosPath path;  // the lookup's text, of which all but the last component
+    std::string text;  // the directory part of the text it was resolved for
     std::wstring directory;
     bool thisPass = false;
   };
