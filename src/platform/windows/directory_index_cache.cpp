@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dos_path.h"
+#include "platform/windows/file_handle.h"
 #include "platform/windows/file_identity.h"
 #include "platform/windows/host_paths.h"
 #include "platform/windows/wide_text.h"
@@ -67,39 +68,58 @@ struct ListedNames {
   std::vector<DirectoryIndexCache::EntryFacts> entries;
 };
 
-// Every name in the folder but "." and "..", in the host's order, with the
-// facts the listing gives of each; nothing when the listing fails part-way.
-std::optional<ListedNames> listNames(const std::wstring& path) {
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileExW(joinHostPath(path, L"*").c_str(), FindExInfoBasic, &entry,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+// Adds one listed entry; false when the index cannot take it.
+bool addEntry(ListedNames& listed, const FILE_FULL_DIR_INFO& entry) {
+  const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(WCHAR));
+  if (name == L"." || name == L"..") return true;
+  // A name that UTF-8 cannot spell cannot be asked for either.
+  const std::optional<std::string> text = utf8FromWide(name);
+  if (!text) return true;
+  if (!listed.index.add(*text)) return false;
+  listed.entries.push_back(DirectoryIndexCache::EntryFacts{
+      static_cast<std::uint64_t>(entry.EndOfFile.QuadPart),
+      static_cast<std::uint64_t>(entry.LastWriteTime.QuadPart), entry.FileAttributes});
+  return true;
+}
+
+// The folder `path` listed through one handle, which also gives its time
+// stamps (taken before the names, so that a change made while they are
+// listed shows as a newer stamp at the next check): every name but "." and
+// "..", in the host's order, with the facts the listing gives of each. The
+// names come a large buffer at a time (FindFirstFileExW takes them 8 KiB at
+// a time under Wine, a round trip to the wineserver each). Nothing when the
+// path is no folder, or the listing fails part-way; a folder whose names
+// pass the index's bound (4 GiB of them) is not listed.
+std::optional<ListedNames> listFolder(const std::wstring& path, DirectoryIndexCache::Stamp& stamp,
+                                      std::vector<std::uint64_t>& buffer) {
+  const FileHandle folder(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.valid()) return std::nullopt;
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(folder.get(), FileBasicInfo, &basic, sizeof basic) ||
+      (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::nullopt;
+  }
+  stamp.written = static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart);
+  stamp.created = static_cast<std::uint64_t>(basic.CreationTime.QuadPart);
+  constexpr std::size_t kBufferBytes = 64 * 1024;
+  buffer.resize(kBufferBytes / sizeof(std::uint64_t));  // entries are 8-byte aligned
   ListedNames listed;
-  bool complete = true;
-  for (;;) {
-    const std::wstring_view name(entry.cFileName);
-    // A name that UTF-8 cannot spell cannot be asked for either. A folder
-    // whose names pass the index's bound (4 GiB of them) is not listed.
-    if (name != L"." && name != L"..") {
-      const std::optional<std::string> text = utf8FromWide(name);
-      if (text && !listed.index.add(*text)) {
-        complete = false;
-        break;
-      }
-      if (text) {
-        listed.entries.push_back(DirectoryIndexCache::EntryFacts{
-            (static_cast<std::uint64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
-            ticksOf(entry.ftLastWriteTime), entry.dwFileAttributes});
-      }
+  for (FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;;
+       kind = FileFullDirectoryInfo) {
+    if (!GetFileInformationByHandleEx(folder.get(), kind, buffer.data(), kBufferBytes)) {
+      if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
+      return listed;
     }
-    if (!FindNextFileW(search, &entry)) {
-      complete = GetLastError() == ERROR_NO_MORE_FILES;
-      break;
+    const char* at = reinterpret_cast<const char*>(buffer.data());
+    for (;;) {
+      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+      if (!addEntry(listed, entry)) return std::nullopt;
+      if (entry.NextEntryOffset == 0) break;
+      at += entry.NextEntryOffset;
     }
   }
-  FindClose(search);
-  if (!complete) return std::nullopt;
-  return listed;
 }
 
 // The folder's path with every component in its stored case, or `path` when
@@ -197,8 +217,7 @@ std::wstring DirectoryIndexCache::storedFromParent(const std::wstring& path) {
   if (changed || (!parent->trusted && trustedAt(parent->stored, parent->stamp))) {
     if (parent != parents_.end()) parents_.erase(parent);
     Parent listed{folder, storedPathOf(folder), {}, DirectoryIndex(), false};
-    std::optional<ListedNames> names;
-    if (stampOf(listed.stored, listed.stamp)) names = listNames(listed.stored);
+    std::optional<ListedNames> names = listFolder(listed.stored, listed.stamp, buffer_);
     if (!names) return {};
     listed.names = std::move(names->index);
     listed.trusted = trustedAt(listed.stored, listed.stamp);
@@ -218,14 +237,11 @@ void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {
   if (Indexes::Entry* entry = indexes_.kept(path)) entry->stamp.listAgain = true;
 }
 
-// Lists the folder, spelt `stored`, in place of any kept index. The stamp is
-// taken before the names, so a change made while they are listed shows as a
-// newer stamp at the next check.
+// Lists the folder, spelt `stored`, in place of any kept index.
 DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
                                                        std::wstring stored) {
   Stamp stamp;
-  std::optional<ListedNames> listed;
-  if (stampOf(stored, stamp)) listed = listNames(stored);
+  std::optional<ListedNames> listed = listFolder(stored, stamp, buffer_);
   if (!listed) {
     indexes_.drop(path);
     return {};

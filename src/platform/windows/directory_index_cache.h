@@ -116,6 +116,7 @@ class DirectoryIndexCache {
   std::vector<Parent> parents_;
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
+  std::vector<std::uint64_t> buffer_;                        // for the listings, reused
 };
 
 }  // namespace tessarv::platform

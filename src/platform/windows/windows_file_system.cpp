@@ -91,13 +91,18 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   // case spares the host a search ignoring case of every folder on the way
   // (Wine reads each of them). A name that several entries share ignoring
   // case is left to the host, as the path it is named by. A probe (whether
-  // the file can be had) lists no folder: the open that reads the file next
-  // begins the pass and lists it then, so the probe names the file as
-  // written in the folder as stored.
+  // the file can be had) begins a new pass over the folder's files and lists
+  // the folder for it; the open that reads the file right after the probe
+  // (FILES.BBS is probed, then opened and read by both passes) takes that
+  // listing. Any other open lists the folder when its time stamps changed,
+  // and the first lookup after it lists the folder again for the pass.
   const bool probe = share == ShareMode::Exclusive;
+  const bool afterProbe = !probe && probed_.has_value() && probed_->folder == directory &&
+                          probed_->builds == indexes_.builds();
+  probed_.reset();
+  if (probe) indexes_.listAgainAtNextUse(directory);
   const std::uint64_t listedBefore = indexes_.builds();
-  const DirectoryIndexCache::Listing listing =
-      probe ? indexes_.findKept(directory) : indexes_.find(directory, true);
+  const DirectoryIndexCache::Listing listing = indexes_.find(directory, !afterProbe);
   std::wstring stored;
   if (const std::optional<std::string> text = utf8FromWide(name);
       text && listing.names != nullptr) {
@@ -106,18 +111,16 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
     const std::optional<std::wstring> wide =
         found != nullptr && !twins ? wideFromUtf8(found) : std::nullopt;
     if (wide) stored = joinHostPath(*listing.folder, *wide);
-  } else if (probe) {
-    stored = joinHostPath(indexes_.storedPath(directory), name);
   }
-  // A new pass over the folder's files begins (FILES.BBS is read once per
-  // pass): its lookups take the facts of a listing made from now on.
-  if (indexes_.builds() == listedBefore) indexes_.listAgainAtNextUse(directory);
+  if (!probe && !afterProbe && indexes_.builds() == listedBefore) {
+    indexes_.listAgainAtNextUse(directory);
+  }
   // The folder joins the latest few where a file was opened (an area
   // header template opened during a pass leaves the area's folder there).
   lookupFolder_.known = false;
   std::erase(passFolders_, directory);
   if (passFolders_.size() == kPassFolders) passFolders_.erase(passFolders_.begin());
-  passFolders_.push_back(std::move(directory));
+  passFolders_.push_back(directory);
   const DWORD shareMode = share == ShareMode::Exclusive ? 0 : FILE_SHARE_READ;
   auto open = [&](const std::wstring& path) {
     return FileHandle(CreateFileW(path.c_str(), GENERIC_READ, shareMode, nullptr, OPEN_EXISTING,
@@ -130,6 +133,7 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   if (const HostStatus status = checkOrdinary(file.get()); status != HostStatus::Ok) {
     return status;
   }
+  if (probe) probed_ = Probed{std::move(directory), indexes_.builds()};
   // Its identity and the path that names it in a failed read's reason are
   // asked of Windows when wanted (see windows_readable_file.h).
   out = std::make_unique<WindowsReadableFile>(ReadHandle{std::move(file), host}, FileId{});
@@ -139,6 +143,7 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
 HostStatus WindowsFileSystem::openWriteOnce(std::string_view dosPath,
                                             std::unique_ptr<WritableFile>& out) {
   out.reset();
+  probed_.reset();
   std::wstring directory;
   std::wstring name;
   if (const HostStatus status = resolveInFolder(dosPath, directory, name);
@@ -177,6 +182,7 @@ class FolderChange {
 }  // namespace
 
 HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
+  probed_.reset();
   // The current folder as lookups name it.
   DosPath here;
   std::wstring folder;
@@ -195,6 +201,7 @@ HostStatus WindowsFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
 }
 
 void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
+  probed_.reset();
   std::wstring directory;
   std::wstring name;
   if (resolveInFolder(dosPath, directory, name) != HostStatus::Ok) return;

@@ -13,15 +13,17 @@
 // Lookups list the folder ("folder\*") into a name index and match the last
 // component ignoring case, DOS-style for wildcards, never through the host's
 // own matching or its 8.3 aliases. In the latest few folders where a file
-// was opened (an area's FILES.BBS, read once per pass), the folder is listed
-// again at the first lookup after that open (a probe's open lists nothing),
-// and its listing answers every lookup of the pass with the size, time and
-// attributes it gave of each entry, as the DOS directory search did;
-// elsewhere the facts of a file come from the file itself. Names beginning with "." and files with
-// the hidden or the system attribute are never found.
+// was opened (an area's FILES.BBS, probed, then read by both passes), the
+// folder is listed for the pass (by the probe, or at the first lookup after
+// any other open), and that listing answers every lookup of the pass with
+// the size, time and attributes it gave of each entry, as the DOS directory
+// search did; elsewhere the facts of a file come from the file itself. Names beginning with "." and
+// files with the hidden or the system attribute are never found.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,14 @@ class WindowsFileSystem : public FileSystem {
   // take each entry's facts from the folder's listing of its pass.
   static constexpr std::size_t kPassFolders = 4;
   std::vector<std::wstring> passFolders_;
+  // The folder of the latest open, when it was a probe that succeeded, and
+  // the count of listings made when it ended: an open of a file there right
+  // after it, with no other listing made meanwhile, takes its listing.
+  struct Probed {
+    std::wstring folder;
+    std::uint64_t builds = 0;
+  };
+  std::optional<Probed> probed_;
 };
 
 }  // namespace tessarv::platform

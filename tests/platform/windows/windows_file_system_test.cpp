@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -108,38 +109,53 @@ TEST(WindowsFileSystem, APassTakesTheFactsOfOneListing) {
   EXPECT_EQ(sizeOf("C:\\AREA\\TWO.ZIP"), 2);
 }
 
-// The probe (whether the file can be had) lists no folder; the open that
-// reads the file after it begins the pass, and its listing answers the
-// pass's lookups.
-TEST(WindowsFileSystem, AProbeListsNoFolderAndTheOpenAfterItBeginsThePass) {
+// The probe (whether the file can be had) begins the pass and lists the
+// folder; the open that reads the file right after it takes that listing,
+// which answers the pass's lookups. The next probe lists the folder anew.
+TEST(WindowsFileSystem, AProbeListsTheFolderForThePassAndTheOpenAfterItTakesThatListing) {
   TempDir dir;
   dir.write("area/files.bbs", "x");
   dir.write("area/one.zip", "1");
-  const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
-  const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
-  FILETIME written{};
-  ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
-  EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
-  CloseHandle(folder);
+  const auto age = [&] {
+    const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(),
+                                      FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+    const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
+    FILETIME written{};
+    ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
+    EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
+    CloseHandle(folder);
+  };
+  age();
   WindowsFileSystem files({{'C', dir.path()}});
   std::unique_ptr<ReadableFile> file;
   EXPECT_EQ(files.openRead("C:\\AREA\\MISSING.BBS", ShareMode::Exclusive, file),
             HostStatus::NotFound);
-  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
-  char byte = 0;
-  std::size_t got = 0;
-  EXPECT_EQ(file->read(&byte, 1, got), HostStatus::Ok);
-  EXPECT_EQ(got, 1u);
-  file.reset();
-  EXPECT_EQ(files.indexes().builds(), 0u);
-  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Compatible, file), HostStatus::Ok);
   EXPECT_EQ(files.indexes().builds(), 1u);
-  EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
+  const auto pass = [&](std::uint64_t builds) {
+    ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
+    char byte = 0;
+    std::size_t got = 0;
+    EXPECT_EQ(file->read(&byte, 1, got), HostStatus::Ok);
+    EXPECT_EQ(got, 1u);
+    file.reset();
+    EXPECT_EQ(files.indexes().builds(), builds);
+    ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Compatible, file), HostStatus::Ok);
+    EXPECT_EQ(file->read(&byte, 1, got), HostStatus::Ok);
+    EXPECT_EQ(got, 1u);
+    file.reset();
+    EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
+    EXPECT_EQ(files.indexes().builds(), builds);
+  };
+  pass(2);
   EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));
-  EXPECT_EQ(files.indexes().builds(), 1u);
+  dir.write("area/two.zip", "22");
+  age();
+  EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));  // the pass's listing
+  pass(3);
+  EXPECT_EQ(files.findFirst("C:\\AREA\\TWO.ZIP")->size, 2);
+  EXPECT_EQ(files.indexes().builds(), 3u);
 }
 
 TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
