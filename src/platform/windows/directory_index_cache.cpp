@@ -68,14 +68,14 @@ struct ListedNames {
   std::vector<DirectoryIndexCache::EntryFacts> entries;
 };
 
-// Adds one listed entry; false when the index cannot take it.
-bool addEntry(ListedNames& listed, const FILE_FULL_DIR_INFO& entry) {
+// Adds one listed entry (`text` is room for its name); false when the index
+// cannot take it.
+bool addEntry(ListedNames& listed, const FILE_FULL_DIR_INFO& entry, std::string& text) {
   const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(WCHAR));
   if (name == L"." || name == L"..") return true;
   // A name that UTF-8 cannot spell cannot be asked for either.
-  const std::optional<std::string> text = utf8FromWide(name);
-  if (!text) return true;
-  if (!listed.index.add(*text)) return false;
+  if (!utf8FromWide(name, text)) return true;
+  if (!listed.index.add(text)) return false;
   listed.entries.push_back(DirectoryIndexCache::EntryFacts{
       static_cast<std::uint64_t>(entry.EndOfFile.QuadPart),
       static_cast<std::uint64_t>(entry.LastWriteTime.QuadPart), entry.FileAttributes});
@@ -106,6 +106,7 @@ std::optional<ListedNames> listFolder(const std::wstring& path, DirectoryIndexCa
   constexpr std::size_t kBufferBytes = 64 * 1024;
   buffer.resize(kBufferBytes / sizeof(std::uint64_t));  // entries are 8-byte aligned
   ListedNames listed;
+  std::string name;
   for (FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;;
        kind = FileFullDirectoryInfo) {
     if (!GetFileInformationByHandleEx(folder.get(), kind, buffer.data(), kBufferBytes)) {
@@ -115,7 +116,7 @@ std::optional<ListedNames> listFolder(const std::wstring& path, DirectoryIndexCa
     const char* at = reinterpret_cast<const char*>(buffer.data());
     for (;;) {
       const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
-      if (!addEntry(listed, entry)) return std::nullopt;
+      if (!addEntry(listed, entry, name)) return std::nullopt;
       if (entry.NextEntryOffset == 0) break;
       at += entry.NextEntryOffset;
     }

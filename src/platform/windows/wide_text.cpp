@@ -2,10 +2,16 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace tessarv::platform {
 
 std::optional<std::wstring> wideFromUtf8(std::string_view text) {
-  if (text.empty()) return std::wstring();
+  // ASCII is widened without asking the host.
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::wstring(text.begin(), text.end());
+  }
   const int size = static_cast<int>(text.size());
   const int count =
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
@@ -16,15 +22,28 @@ std::optional<std::wstring> wideFromUtf8(std::string_view text) {
 }
 
 std::optional<std::string> utf8FromWide(std::wstring_view text) {
-  if (text.empty()) return std::string();
+  std::string narrow;
+  if (!utf8FromWide(text, narrow)) return std::nullopt;
+  return narrow;
+}
+
+bool utf8FromWide(std::wstring_view text, std::string& out) {
+  out.clear();
+  // ASCII, nearly every name on a board, is spelt without asking the host.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    return true;
+  }
   const int size = static_cast<int>(text.size());
   const int count = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr,
                                         0, nullptr, nullptr);
-  if (count <= 0) return std::nullopt;
-  std::string narrow(static_cast<std::size_t>(count), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, narrow.data(), count,
-                      nullptr, nullptr);
-  return narrow;
+  if (count <= 0) return false;
+  out.resize(static_cast<std::size_t>(count));
+  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, out.data(), count, nullptr,
+                      nullptr);
+  return true;
 }
 
 }  // namespace tessarv::platform

@@ -12,5 +12,8 @@ namespace tessarv::platform {
 std::optional<std::wstring> wideFromUtf8(std::string_view text);
 // An unpaired surrogate gives nothing.
 std::optional<std::string> utf8FromWide(std::wstring_view text);
+// The same into `out`, whose storage is reused; false (and `out` emptied)
+// for an unpaired surrogate.
+bool utf8FromWide(std::wstring_view text, std::string& out);
 
 }  // namespace tessarv::platform
