@@ -6,12 +6,22 @@
 
 namespace tessarv::platform {
 
+namespace {
+
+// ASCII, nearly every name on a board, is converted without asking the host.
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(std::wstring_view text) {
+  return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; });
+}
+
+}  // namespace
+
 std::optional<std::wstring> wideFromUtf8(std::string_view text) {
-  // ASCII is widened without asking the host.
-  if (std::all_of(text.begin(), text.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-    return std::wstring(text.begin(), text.end());
-  }
+  if (isAscii(text)) return std::wstring(text.begin(), text.end());
   const int size = static_cast<int>(text.size());
   const int count =
       MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
@@ -19,6 +29,12 @@ std::optional<std::wstring> wideFromUtf8(std::string_view text) {
   std::wstring wide(static_cast<std::size_t>(count), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), count);
   return wide;
+}
+
+bool widens(std::string_view text) {
+  if (isAscii(text)) return true;
+  return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                             static_cast<int>(text.size()), nullptr, 0) > 0;
 }
 
 std::optional<std::string> utf8FromWide(std::wstring_view text) {
@@ -29,8 +45,7 @@ std::optional<std::string> utf8FromWide(std::wstring_view text) {
 
 bool utf8FromWide(std::wstring_view text, std::string& out) {
   out.clear();
-  // ASCII, nearly every name on a board, is spelt without asking the host.
-  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c < 0x80; })) {
+  if (isAscii(text)) {
     out.resize(text.size());
     std::transform(text.begin(), text.end(), out.begin(),
                    [](wchar_t c) { return static_cast<char>(c); });

@@ -10,6 +10,8 @@ namespace tessarv::platform {
 
 // Invalid UTF-8 gives nothing.
 std::optional<std::wstring> wideFromUtf8(std::string_view text);
+// Whether wideFromUtf8 gives a text for `text`, without making it.
+bool widens(std::string_view text);
 // An unpaired surrogate gives nothing.
 std::optional<std::string> utf8FromWide(std::wstring_view text);
 // The same into `out`, whose storage is reused; false (and `out` emptied)

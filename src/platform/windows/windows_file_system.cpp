@@ -29,7 +29,7 @@ constexpr DWORD kNeverFound = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
 // "..").
 bool namesAFile(const DosPath& path) {
   const std::string& last = path.components.back();
-  return last != "." && last != ".." && wideFromUtf8(last).has_value();
+  return last != "." && last != ".." && widens(last);
 }
 
 }  // namespace
