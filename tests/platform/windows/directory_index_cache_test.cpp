@@ -128,6 +128,33 @@ TEST(WindowsDirectoryIndexCache, AFolderIsSpeltAsItIsStored) {
   EXPECT_EQ(cache.find(named + L"\\AREA4", true).names, nullptr);
 }
 
+// A folder whose names take several reads of the listing is listed whole,
+// each name with its own facts, and a file is never taken for a folder.
+TEST(WindowsDirectoryIndexCache, AFolderOfManyLongNamesIsListedWhole) {
+  TempDir dir;
+  const std::size_t count = 700;  // about 190 KiB of listing
+  const auto nameOf = [](std::size_t i) {
+    return std::string(90, static_cast<char>('a' + i % 26)) + std::to_string(i) + ".zip";
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    dir.write("area/" + nameOf(i), std::string(i % 50, 'x'));
+  }
+  DirectoryIndexCache cache;
+  const DirectoryIndexCache::Listing listing = cache.find(hostPathOf(dir, "area"), true);
+  ASSERT_NE(listing.names, nullptr);
+  ASSERT_EQ(listing.names->size(), count);
+  ASSERT_EQ(listing.entries->size(), count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* name = listing.names->findFolded(nameOf(i));
+    ASSERT_NE(name, nullptr) << nameOf(i);
+    const DirectoryIndexCache::EntryFacts& facts =
+        (*listing.entries)[listing.names->positionOf(name)];
+    EXPECT_EQ(facts.size, i % 50) << nameOf(i);
+    EXPECT_EQ(facts.attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+  }
+  EXPECT_EQ(cache.find(hostPathOf(dir, "area/" + nameOf(0)), true).names, nullptr);
+}
+
 TEST(WindowsDirectoryIndexCache, KeepsAtMostItsBoundOfFolders) {
   TempDir dir;
   const std::size_t bound = DirectoryIndexCache::kDefaultMaxDirectories;
