@@ -178,17 +178,6 @@ DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path,
   return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
 }
 
-DirectoryIndexCache::Listing DirectoryIndexCache::findKept(const std::wstring& path) {
-  Indexes::Entry* entry = indexes_.kept(path);
-  Stamp now;
-  if (entry == nullptr || !entry->trusted || entry->stamp.listAgain ||
-      !stampOf(entry->stamp.stored, now) || !(now == entry->stamp.stamp)) {
-    return {};
-  }
-  indexes_.use(*entry);
-  return Listing{&entry->index, &entry->stamp.entries, &entry->stamp.stored};
-}
-
 std::wstring DirectoryIndexCache::storedPath(const std::wstring& path) {
   if (const Indexes::Entry* entry = indexes_.kept(path)) return entry->stamp.stored;
   std::wstring stored = storedFromParent(path);

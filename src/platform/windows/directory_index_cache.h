@@ -63,9 +63,6 @@ class DirectoryIndexCache {
   // was read, unless a new pass over the folder has begun since (see
   // listAgainAtNextUse), which lists it again. Valid until the next call.
   Listing find(const std::wstring& path, bool upToDate);
-  // The listing that find(path, true) would give without listing the folder:
-  // a kept one whose time stamps are unchanged, else none (names nullptr).
-  Listing findKept(const std::wstring& path);
 
   // The folder `path` as the host spells it (the case of every component as
   // stored), or `path` when the host cannot say: from the names of the folder

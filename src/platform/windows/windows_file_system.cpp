@@ -129,8 +129,13 @@ HostStatus WindowsFileSystem::openReadOnce(std::string_view dosPath, ShareMode s
   FileHandle file = open(stored.empty() ? host : stored);
   // A refusal is told by the path as named.
   if (!file.valid() && !stored.empty()) file = open(host);
-  if (!file.valid()) return openFailure(host, GetLastError(), WindowsRequest::OpenRead);
-  if (const HostStatus status = checkOrdinary(file.get()); status != HostStatus::Ok) {
+  const HostStatus status = file.valid()
+                                ? checkOrdinary(file.get())
+                                : openFailure(host, GetLastError(), WindowsRequest::OpenRead);
+  if (status != HostStatus::Ok) {
+    // A refused probe begins no pass: the folder is listed again at its next
+    // use.
+    if (probe) indexes_.listAgainAtNextUse(directory);
     return status;
   }
   if (probe) probed_ = Probed{std::move(directory), indexes_.builds()};
@@ -197,6 +202,7 @@ HostStatus WindowsFileSystem::lockRun(std::unique_ptr<RunLock>& out) {
 }
 
 HostStatus WindowsFileSystem::openScratch(std::unique_ptr<ScratchFile>& out) {
+  probed_.reset();
   return openWindowsScratch(out);
 }
 

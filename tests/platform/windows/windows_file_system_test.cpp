@@ -130,9 +130,12 @@ TEST(WindowsFileSystem, AProbeListsTheFolderForThePassAndTheOpenAfterItTakesThat
   age();
   WindowsFileSystem files({{'C', dir.path()}});
   std::unique_ptr<ReadableFile> file;
+  // A refused probe begins no pass: the next lookup lists the folder again.
   EXPECT_EQ(files.openRead("C:\\AREA\\MISSING.BBS", ShareMode::Exclusive, file),
             HostStatus::NotFound);
   EXPECT_EQ(files.indexes().builds(), 1u);
+  EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
+  EXPECT_EQ(files.indexes().builds(), 2u);
   const auto pass = [&](std::uint64_t builds) {
     ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
     char byte = 0;
@@ -148,14 +151,14 @@ TEST(WindowsFileSystem, AProbeListsTheFolderForThePassAndTheOpenAfterItTakesThat
     EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
     EXPECT_EQ(files.indexes().builds(), builds);
   };
-  pass(2);
+  pass(3);
   EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));
   dir.write("area/two.zip", "22");
   age();
   EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));  // the pass's listing
-  pass(3);
+  pass(4);
   EXPECT_EQ(files.findFirst("C:\\AREA\\TWO.ZIP")->size, 2);
-  EXPECT_EQ(files.indexes().builds(), 3u);
+  EXPECT_EQ(files.indexes().builds(), 4u);
 }
 
 TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
