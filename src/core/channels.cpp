@@ -1,5 +1,7 @@
 #include "core/channels.h"
 
+#include <algorithm>
+
 #include "core/host_status_code.h"
 #include "core/interruption.h"
 #include "core/line_reader.h"
@@ -258,6 +260,26 @@ bool Channels::atEnd(Channel channel) {
   return end;
 }
 
+bool Channels::nextLine(Channel channel, std::string& line, std::string* asRead) {
+  if (!valid(channel)) return false;
+  Slot* const s = slots_[index(channel)].get();
+  if (!s || (!s->reader.isOpen() && !s->writer)) return false;
+  stopIfInterrupted();
+  if (s->writer) {
+    fail(FileErrorCode::BadFileMode, s->name);
+    return fail(FileErrorCode::InputPastEndOfFile, s->name);
+  }
+  const bool end = s->reader.atEnd();
+  reportReadFailure(*s);
+  if (end) return false;
+  // Data is there, so the line is: only a failure past it is still to tell.
+  s->reader.readLine(line, asRead);
+  reportReadFailure(*s);
+  ++s->linesRead;
+  lastRead_ = channel;
+  return true;
+}
+
 bool Channels::writeLine(Channel channel, std::string_view text) {
   return writeLine(channel, {text});
 }
@@ -268,10 +290,15 @@ bool Channels::writeLine(Channel channel, std::initializer_list<std::string_view
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
+  // Sized once, then each part copied into place.
+  std::size_t size = 2;
+  for (const std::string_view part : parts) size += part.size();
   std::string& record = s.record;
-  record.clear();
-  for (const std::string_view part : parts) record.append(part);
-  record.append("\r\n");
+  record.resize(size);
+  char* out = record.data();
+  for (const std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+  out[0] = '\r';
+  out[1] = '\n';
   HostStatus status = s.writer->append(record);
   if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
