@@ -1,7 +1,5 @@
 #include "core/channels.h"
 
-#include <algorithm>
-
 #include "core/host_status_code.h"
 #include "core/interruption.h"
 #include "core/line_reader.h"
@@ -13,7 +11,6 @@ using platform::HostStatus;
 struct Channels::Slot {
   LineReader reader;
   std::unique_ptr<platform::WritableFile> writer;
-  std::string record;      // the line being written, reused from line to line
   bool committed = false;  // the list is under its name
   // The file as the board names it, and the lines read from it; both kept
   // after closing, for naming where a failure was met.
@@ -290,16 +287,7 @@ bool Channels::writeLine(Channel channel, std::initializer_list<std::string_view
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
-  // Sized once, then each part copied into place.
-  std::size_t size = 2;
-  for (const std::string_view part : parts) size += part.size();
-  std::string& record = s.record;
-  record.resize(size);
-  char* out = record.data();
-  for (const std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
-  out[0] = '\r';
-  out[1] = '\n';
-  HostStatus status = s.writer->append(record);
+  HostStatus status = s.writer->appendLine(parts);
   if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
 }

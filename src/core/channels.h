@@ -122,8 +122,8 @@ class Channels {
   // Writes the text and CR LF as one line. Failures: 52 channel not open,
   // 54 open for reading, 61 disk full, 57 device error.
   bool writeLine(Channel channel, std::string_view text);
-  // The same for a line given in parts, joined straight into the line's
-  // record.
+  // The same for a line given in parts, joined straight into the list's
+  // buffer (platform::WritableFile::appendLine).
   bool writeLine(Channel channel, std::initializer_list<std::string_view> parts);
   // Writes out a list and has the host put it on the disk. Failures: 52
   // channel not open, 54 open for reading, 61 disk full, 57 device error.
