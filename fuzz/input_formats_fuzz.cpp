@@ -47,14 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     FUZZ_CHECK(name.find('.') != std::string::npos);
   }
 
-  std::string described = trimmed;
   std::string spare;
-  const std::string description(listing::normalizeDescription(described, config, spare));
+  const std::string description(listing::normalizeDescription(trimmed, config, spare));
   FUZZ_CHECK(description.compare(0, config.counterOpen.size(), config.counterOpen) == 0);
-  if (trimmed.size() >= 14) {
-    FUZZ_CHECK(described == description);
-  } else {
-    FUZZ_CHECK(described == trimmed);
+  if (trimmed.size() < 14) {
+    FUZZ_CHECK(description.size() == config.counterOpen.size() + config.counterClose.size() +
+                                         std::string_view("0 Description not available").size());
   }
   const float count = listing::parseDownloadCount(description, config);
   FUZZ_CHECK(std::isfinite(count));

@@ -11,7 +11,6 @@ using platform::HostStatus;
 struct Channels::Slot {
   LineReader reader;
   std::unique_ptr<platform::WritableFile> writer;
-  std::string record;      // the line being written, reused from line to line
   bool committed = false;  // the list is under its name
   // The file as the board names it, and the lines read from it; both kept
   // after closing, for naming where a failure was met.
@@ -258,6 +257,26 @@ bool Channels::atEnd(Channel channel) {
   return end;
 }
 
+bool Channels::nextLine(Channel channel, std::string& line, std::string* asRead) {
+  if (!valid(channel)) return false;
+  Slot* const s = slots_[index(channel)].get();
+  if (!s || (!s->reader.isOpen() && !s->writer)) return false;
+  stopIfInterrupted();
+  if (s->writer) {
+    fail(FileErrorCode::BadFileMode, s->name);
+    return fail(FileErrorCode::InputPastEndOfFile, s->name);
+  }
+  const bool end = s->reader.atEnd();
+  reportReadFailure(*s);
+  if (end) return false;
+  // Data is there, so the line is: only a failure past it is still to tell.
+  s->reader.readLine(line, asRead);
+  reportReadFailure(*s);
+  ++s->linesRead;
+  lastRead_ = channel;
+  return true;
+}
+
 bool Channels::writeLine(Channel channel, std::string_view text) {
   return writeLine(channel, {text});
 }
@@ -268,11 +287,7 @@ bool Channels::writeLine(Channel channel, std::initializer_list<std::string_view
   if (!found) return fail(FileErrorCode::BadFileNameOrNumber);
   Slot& s = slot(channel);
   if (!s.writer) return fail(FileErrorCode::BadFileMode, s.name);
-  std::string& record = s.record;
-  record.clear();
-  for (const std::string_view part : parts) record.append(part);
-  record.append("\r\n");
-  HostStatus status = s.writer->append(record);
+  HostStatus status = s.writer->appendLine(parts);
   if (status != HostStatus::Ok) return fail(writeOutCode(status), s.name);
   return true;
 }

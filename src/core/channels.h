@@ -114,11 +114,16 @@ class Channels {
   // True when the next read would meet the end of the data or a Ctrl-Z.
   // Failures: 52 channel not open (answers false), 54 open for writing.
   bool atEnd(Channel channel);
+  // The next line for a reading loop, in one call: false with no failure when
+  // the channel is not open or its data has ended (at a Ctrl-Z too), else
+  // the line as readLine cuts it. Failures: 57 the host failed a read (as
+  // atEnd and readLine report it); 54 open for writing.
+  bool nextLine(Channel channel, std::string& line, std::string* asRead = nullptr);
   // Writes the text and CR LF as one line. Failures: 52 channel not open,
   // 54 open for reading, 61 disk full, 57 device error.
   bool writeLine(Channel channel, std::string_view text);
-  // The same for a line given in parts, joined straight into the line's
-  // record.
+  // The same for a line given in parts, joined straight into the list's
+  // buffer (platform::WritableFile::appendLine).
   bool writeLine(Channel channel, std::initializer_list<std::string_view> parts);
   // Writes out a list and has the host put it on the disk. Failures: 52
   // channel not open, 54 open for reading, 61 disk full, 57 device error.

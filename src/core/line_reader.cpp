@@ -195,7 +195,45 @@ bool LineReader::readLine(std::string& line, std::string* asRead) {
   return true;
 }
 
+// Cuts a line that lies whole in the buffer, its line end decided and not
+// at the buffer's last byte; false, taking nothing, for any other.
+bool LineReader::cutWholeLine(std::string& line) {
+  const char* const run = buffer_.data() + position_;
+  const auto left = buffer_.size() - position_;
+  const char* stop = nullptr;
+  std::size_t lineEnd = 0;  // bytes of the line end
+  if (lineEnds_ == LineEnds::Unix) {
+    // Every LF ends a line, a CR right before it goes with it, any other CR
+    // is text.
+    const auto* lf = static_cast<const char*>(std::memchr(run, '\n', left));
+    if (lf == nullptr) return false;
+    stop = lf;
+    lineEnd = 1;
+    if (lf > run && lf[-1] == '\r') {
+      --stop;
+      lineEnd = 2;
+    }
+  } else if (lineEnds_ == LineEnds::Dos) {
+    // The first CR ends the line unless an LF before it asks for the rules
+    // of a kept LF; an LF right after the CR goes with it.
+    const auto* cr = static_cast<const char*>(std::memchr(run, '\r', left));
+    if (cr == nullptr || cr + 1 == run + left) return false;
+    if (std::memchr(run, '\n', static_cast<std::size_t>(cr - run)) != nullptr) return false;
+    stop = cr;
+    lineEnd = cr[1] == '\n' ? 2 : 1;
+  } else {
+    return false;
+  }
+  const auto length = static_cast<std::size_t>(stop - run);
+  line.assign(run, length);
+  position_ += length + lineEnd;
+  return true;
+}
+
 void LineReader::cutLine(std::string& line) {
+  // The line of nearly every call: whole in the buffer, with its line end
+  // told apart without a look past the buffer's end. One copy.
+  if (cutWholeLine(line)) return;
   // Built in the caller's variable, which keeps its storage from line to line.
   std::string& text = line;
   text.clear();

@@ -83,6 +83,7 @@ class LineReader {
   void readChunk(std::string& text);
   int peekByte();
   void cutLine(std::string& line);
+  bool cutWholeLine(std::string& line);
   bool converting() const;
 
   std::unique_ptr<platform::ReadableFile> file_;

@@ -35,7 +35,14 @@ void nameOf(std::string_view text, std::string& name) {
     return;
   } else {
     // The extension window is cut before trimming, so "FILE. TXT" keeps "TX".
-    name.assign(text.substr(0, dot + 1)).append(util::trimmedBoth(text.substr(dot + 1, 3)));
+    const std::string_view extension = util::trimmedBoth(text.substr(dot + 1, 3));
+    // Upper-cased as it is copied: one pass over the name's few characters.
+    name.resize(dot + 1 + extension.size());
+    char* const out = name.data();
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(dot + 1), out,
+                   util::upperCaseChar);
+    std::transform(extension.begin(), extension.end(), out + dot + 1, util::upperCaseChar);
+    return;
   }
   util::upperCaseInPlace(name);
 }
@@ -131,15 +138,19 @@ bool readsWholeAs83(std::string_view word) {
 }
 
 std::string normalizeFileName(std::string& line) {
-  util::trimBothInPlace(line);
   std::string name;
-  nameOf(line, name);
+  normalizeFileName(line, name);
   return name;
 }
 
-std::string_view normalizeDescription(std::string& line, const core::ListConfig& config,
+void normalizeFileName(std::string& line, std::string& name) {
+  util::trimBothInPlace(line);
+  nameOf(line, name);
+}
+
+std::string_view normalizeDescription(std::string_view line, const core::ListConfig& config,
                                       std::string& spare) {
-  if (line.size() < 14) {
+  if (line.size() < kDescribedLineLength) {
     spare.clear();
     appendCounterPrefix(config, spare);
     spare += "Description not available";
@@ -148,22 +159,17 @@ std::string_view normalizeDescription(std::string& line, const core::ListConfig&
   // Without a blank (name and text parted by a tab alone) nothing after the
   // name can be told apart as a description.
   const std::size_t blank = line.find(kBlank);
-  std::size_t first = blank == std::string::npos ? blank : line.find_first_not_of(kBlank, blank);
-  if (first == std::string::npos) {
-    line.clear();
-    first = 0;
-  } else {
-    line.erase(line.find_last_not_of(kBlank) + 1);
+  const std::size_t first =
+      blank == std::string_view::npos ? blank : line.find_first_not_of(kBlank, blank);
+  std::string_view text;
+  if (first != std::string_view::npos) {
+    text = line.substr(first, line.find_last_not_of(kBlank) + 1 - first);
   }
-  // What goes before the text replaces what stood before it, in one move.
-  if (std::string_view(line).substr(first, 1) == config.counterOpen) {
-    line.erase(0, first);
-  } else {
-    spare.clear();
-    appendCounterPrefix(config, spare);
-    line.replace(0, first, spare);
-  }
-  return line;
+  if (text.substr(0, 1) == config.counterOpen) return text;
+  spare.clear();
+  appendCounterPrefix(config, spare);
+  spare.append(text);
+  return spare;
 }
 
 float parseDownloadCount(std::string_view description, const core::ListConfig& config) {

@@ -65,13 +65,19 @@ bool readsWholeAs83(std::string_view word);
 // upper-cased, "nfnf" for a dotless name longer than eight characters, or
 // "bad" when the first "." stands after position 9.
 std::string normalizeFileName(std::string& line);
+// The same, the name built in `name`, which keeps its storage.
+void normalizeFileName(std::string& line, std::string& name);
+
+// An entry line shorter than this has no description.
+inline constexpr std::size_t kDescribedLineLength = 14;
 
 // The entry's description, always beginning with the counter's opening
-// bracket ("[0] " is put in front when there is no counter). A line of 14
-// characters or more is replaced by that text, and the answer views it; a
-// shorter one is left alone and answered with "Description not available",
-// kept in `spare`. `spare` keeps its storage from line to line.
-std::string_view normalizeDescription(std::string& line, const core::ListConfig& config,
+// bracket ("[0] " is put in front when there is no counter): for a line of 14
+// characters or more its text after the name without outer blanks, for a
+// shorter one "Description not available". The answer views `line` where the
+// line holds it as it stands, else `spare`, which keeps its storage from line
+// to line.
+std::string_view normalizeDescription(std::string_view line, const core::ListConfig& config,
                                       std::string& spare);
 
 // The download counter of a normalised description: the number between

@@ -1,5 +1,6 @@
 #include "platform/buffered_list_file.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tessarv::platform {
@@ -18,12 +19,31 @@ void BufferedListFile::abandon() {
 }
 
 HostStatus BufferedListFile::append(std::string_view record) {
+  return appendRecord(record.size(), [record](std::string& buffer) { buffer.append(record); });
+}
+
+HostStatus BufferedListFile::appendLine(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 2;
+  for (const std::string_view part : parts) size += part.size();
+  return appendRecord(size, [parts, size](std::string& buffer) {
+    // Sized once, then each part copied into place.
+    const std::size_t at = buffer.size();
+    buffer.resize(at + size);
+    char* out = buffer.data() + at;
+    for (const std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    out[0] = '\r';
+    out[1] = '\n';
+  });
+}
+
+template <typename AddTo>
+HostStatus BufferedListFile::appendRecord(std::size_t size, const AddTo& addTo) {
   if (state_ != State::Open || failure_ != HostStatus::Ok) return refusal();
   synced_ = false;
-  if (!buffer_.empty() && buffer_.size() + record.size() > kWriteBufferSize) {
+  if (!buffer_.empty() && buffer_.size() + size > kWriteBufferSize) {
     if (const HostStatus status = writeOut(); status != HostStatus::Ok) return status;
   }
-  if (const HostStatus status = reserveRoom(fileSize_ + buffer_.size() + record.size());
+  if (const HostStatus status = reserveRoom(fileSize_ + buffer_.size() + size);
       status != HostStatus::Ok) {
     // The disk cannot hold this line; every line taken before it has its
     // room, so it goes to the file now, whole. Should that fail, its failure
@@ -32,7 +52,7 @@ HostStatus BufferedListFile::append(std::string_view record) {
     failure_ = status;
     return status;
   }
-  buffer_.append(record);
+  addTo(buffer_);
   recordEnds_.push_back(buffer_.size());
   if (buffer_.size() >= kWriteBufferSize) return writeOut();
   return HostStatus::Ok;

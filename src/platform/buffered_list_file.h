@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ class BufferedListFile : public WritableFile {
   BufferedListFile& operator=(const BufferedListFile&) = delete;
 
   HostStatus append(std::string_view record) final;
+  HostStatus appendLine(std::initializer_list<std::string_view> parts) final;
   HostStatus sync() final;
   HostStatus commit() final;
   HostStatus syncDirectory() final;
@@ -76,6 +78,9 @@ class BufferedListFile : public WritableFile {
   enum class State { Open, Committed, Ended };
 
   HostStatus refusal() const;
+  // Takes a record of `size` bytes, which `addTo` appends to the buffer.
+  template <typename AddTo>
+  HostStatus appendRecord(std::size_t size, const AddTo& addTo);
   HostStatus writeOut();
   HostStatus fail(HostStatus status, std::size_t written);
 

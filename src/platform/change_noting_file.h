@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ class ChangeNotingFile final : public WritableFile {
   ChangeNotingFile& operator=(const ChangeNotingFile&) = delete;
 
   HostStatus append(std::string_view record) override { return file_->append(record); }
+  HostStatus appendLine(std::initializer_list<std::string_view> parts) override {
+    return file_->appendLine(parts);
+  }
   HostStatus sync() override { return file_->sync(); }
   HostStatus commit() override {
     const HostStatus status = file_->commit();

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,6 +102,14 @@ class WritableFile {
   virtual ~WritableFile() = default;
   // Failures: NoSpace, IoError (from writing out the buffer).
   virtual HostStatus append(std::string_view record) = 0;
+  // The record of the parts joined and CR LF after them, as append takes it:
+  // a list that buffers its output joins them straight into its buffer.
+  virtual HostStatus appendLine(std::initializer_list<std::string_view> parts) {
+    std::string record;
+    for (const std::string_view part : parts) record.append(part);
+    record.append("\r\n");
+    return append(record);
+  }
   // Writes out everything taken and has the host put it on the disk.
   // Failures: NoSpace, IoError.
   virtual HostStatus sync() = 0;

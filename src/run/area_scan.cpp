@@ -75,12 +75,6 @@ void toColumn(console::TextScreen& screen, int column) {
   screen.moveCursor(screen.cursorRow(), column);
 }
 
-// A reading loop ends when its channel could not be opened, instead of
-// failing its test and its read for ever.
-bool moreLines(core::Channels& channels, core::Channel channel) {
-  return channels.isOpen(channel) && !channels.atEnd(channel);
-}
-
 // The lookup path of an entry: the area directory and the name, built in a
 // buffer that keeps its storage from entry to entry.
 std::string_view entryPath(const core::AreaRecord& area, const std::string& name,
@@ -189,16 +183,16 @@ class AreaScan {
     return listing::lookupHostName(run_.files(), area_.directory, word);
   }
   struct EntryReading;
-  std::optional<EntryReading> readEntry(std::string& line, const std::string* asRead,
-                                        const std::string& word, listing::LineClass kind,
-                                        std::string& path, bool& wordTried, bool lookUp83 = true);
+  bool readEntry(std::string& line, const std::string* asRead, const std::string& word,
+                 listing::LineClass kind, std::string& path, bool& wordTried, EntryReading& reading,
+                 bool lookUp83 = true);
   std::optional<core::FileFacts> lookUpName(const std::string& line, const std::string* asRead,
                                             const std::string& name, std::string& path);
-  core::FileFacts secondPassFacts(EntryReading& reading, const std::string& line,
-                                  const std::string* asRead, bool lookedUp, PassState& pass);
+  void secondPassFacts(EntryReading& reading, const std::string& line, const std::string* asRead,
+                       bool lookedUp, PassState& pass);
   void gatherTotals();
   void noticeDropped(const std::string& filesBbs);
-  void handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass,
+  void handleEntryLine(const std::string& line, const EntryReading& reading, PassState& pass,
                        PassProgress& progress);
   void handleOtherLine(const std::string& line, listing::LineClass kind, PassState& pass);
   void writeAreaEntries(PassState& pass);
@@ -211,45 +205,50 @@ class AreaScan {
 };
 
 // An entry line as the scan reads it: the name it is listed by and the file
-// that name found, if any.
+// that name found, if any. Kept from line to line, for its storage.
 struct AreaScan::EntryReading {
   std::string name;
   std::optional<core::FileFacts> found;
+
+  // The facts of the file found, or those of a missing one.
+  const core::FileFacts& facts() const { return found ? *found : kMissing; }
+
+ private:
+  static inline const core::FileFacts kMissing{};
 };
 
 // `line` as read and classified by prepareLine (`kind`), whose first word as
 // read is `word`; trims an entry line in place, as normalizeFileName does.
-// Nothing for a line that is no entry. With --long-names the whole word is
-// tried first where the 8.3 reading would refuse or cut it, and after it
-// where that reading takes the word whole and finds nothing (DOS refuses
-// some names that hosts take); `wordTried` tells whether it was looked up.
-std::optional<AreaScan::EntryReading> AreaScan::readEntry(
-    std::string& line, const std::string* asRead, const std::string& word, listing::LineClass kind,
-    std::string& path, bool& wordTried, bool lookUp83) {
+// False for a line that is no entry; else `reading` holds its name and, when
+// looked up, what it found. With --long-names the whole word is tried first
+// where the 8.3 reading would refuse or cut it, and after it where that
+// reading takes the word whole and finds nothing (DOS refuses some names that
+// hosts take); `wordTried` tells whether it was looked up.
+bool AreaScan::readEntry(std::string& line, const std::string* asRead, const std::string& word,
+                         listing::LineClass kind, std::string& path, bool& wordTried,
+                         EntryReading& reading, bool lookUp83) {
   wordTried = false;
   const bool entry = kind == listing::LineClass::Entry;
   const bool longNames = run_.options.listing.longNames && !word.empty();
   // Only --long-names asks whether the 8.3 reading takes the word whole.
   const bool whole83 = longNames && entry && listing::readsWholeAs83(word);
-  const auto byWord = [&]() -> std::optional<EntryReading> {
+  const auto byWord = [&] {
     wordTried = true;
     std::optional<core::FileFacts> facts = lookUpWord(word);
-    if (!facts) return std::nullopt;
-    listing::normalizeFileName(line);  // trimmed as any entry line is
-    return EntryReading{word, facts};
+    if (!facts) return false;
+    listing::normalizeFileName(line, reading.name);  // trimmed as any entry line is
+    reading.name.assign(word);
+    reading.found = std::move(facts);
+    return true;
   };
-  if (longNames && !whole83) {
-    if (std::optional<EntryReading> reading = byWord()) return reading;
-  }
-  if (!entry) return std::nullopt;
-  EntryReading reading;
-  reading.name = listing::normalizeFileName(line);
-  if (!lookUp83) return reading;
+  if (longNames && !whole83 && byWord()) return true;
+  if (!entry) return false;
+  listing::normalizeFileName(line, reading.name);
+  reading.found.reset();
+  if (!lookUp83) return true;
   reading.found = lookUpName(line, asRead, reading.name, path);
-  if (!reading.found && longNames && whole83) {
-    if (std::optional<EntryReading> wordReading = byWord()) return wordReading;
-  }
-  return reading;
+  if (!reading.found && longNames && whole83) byWord();
+  return true;
 }
 
 // The file an entry line names by its 8.3 reading `name`; `line` is the line
@@ -262,22 +261,22 @@ std::optional<core::FileFacts> AreaScan::lookUpName(const std::string& line,
   return listing::lookupFile(run_.files(), run_.policy, entryPath(area_, name, path));
 }
 
-// The facts the first pass found for this entry line; a line that is not the
-// one the first pass read there is looked up again (or keeps what `reading`
-// found, when the second pass looked it up already: `lookedUp`).
-core::FileFacts AreaScan::secondPassFacts(EntryReading& reading, const std::string& line,
-                                          const std::string* asRead, bool lookedUp,
-                                          PassState& pass) {
+// The facts the first pass found for this entry line, into `reading`; a line
+// that is not the one the first pass read there is looked up again (or keeps
+// what `reading` found, when the second pass looked it up already:
+// `lookedUp`).
+void AreaScan::secondPassFacts(EntryReading& reading, const std::string& line,
+                               const std::string* asRead, bool lookedUp, PassState& pass) {
   const std::size_t index = pass.entryIndex++;
-  std::optional<core::FileFacts> facts;
   if (snapshot_.holds(index, reading.name)) {
-    facts = snapshot_.facts(index);
+    if (std::optional<core::FileFacts> facts = snapshot_.facts(index)) {
+      reading.found = std::move(facts);
+      return;
+    }
   } else {
     pass.filesBbsChanged = true;
   }
-  if (facts) return std::move(*facts);
   if (!lookedUp) reading.found = lookUpName(line, asRead, reading.name, pass.path);
-  return reading.found.value_or(core::FileFacts{});
 }
 
 void AreaScan::gatherTotals() {
@@ -289,10 +288,12 @@ void AreaScan::gatherTotals() {
   std::string withTab;
   std::string path;
   std::string spare;
+  EntryReading reading;
   long lineNumber = 0;
   snapshot_.clear();
-  while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line, &asRead);
+  // A reading loop ends when its channel could not be opened, instead of
+  // failing its test and its read for ever.
+  while (channels.nextLine(core::Channel::Probe, line, &asRead)) {
     const std::string* read = asRead.empty() ? nullptr : &asRead;
     ++lineNumber;
     run_.screen().countProgressLine();
@@ -304,20 +305,18 @@ void AreaScan::gatherTotals() {
     withTab.clear();
     if (line.find('\t') != std::string::npos) withTab.assign(line);
     bool wordTried = false;
-    std::optional<EntryReading> reading = readEntry(line, read, word, kind, path, wordTried);
-    if (!reading) {
+    if (!readEntry(line, read, word, kind, path, wordTried, reading)) {
       if (!wordTried && !word.empty() && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
       }
       continue;
     }
     outcome_.findings.entryLine(withTab, lineNumber);
-    const std::string& name = reading->name;
+    const std::string& name = reading.name;
     const std::string_view description = listing::normalizeDescription(line, run_.config, spare);
-    const std::optional<core::FileFacts>& found = reading->found;
-    const core::FileFacts facts = found.value_or(core::FileFacts{});
+    const core::FileFacts& facts = reading.facts();
     snapshot_.add(name, facts);
-    if (!found) {
+    if (!reading.found) {
       if (!wordTried && !word.empty() && !lookedUpAs83(word) && lookUpWord(word)) {
         outcome_.findings.unlisted(word, lineNumber);
       } else if (!withTab.empty() && withTab.front() == '\t') {
@@ -363,12 +362,12 @@ void AreaScan::noticeDropped(const std::string& filesBbs) {
   if (!text.empty()) run_.warnings.notice(text);
 }
 
-void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, PassState& pass,
-                               PassProgress& progress) {
+void AreaScan::handleEntryLine(const std::string& line, const EntryReading& reading,
+                               PassState& pass, PassProgress& progress) {
   pass.seenEntry = true;
   const std::string& name = reading.name;
   const std::string_view description = listing::normalizeDescription(line, run_.config, pass.spare);
-  const core::FileFacts facts = reading.found.value_or(core::FileFacts{});
+  const core::FileFacts& facts = reading.facts();
   if (isNew(facts)) {
     listing::writeAreaHeaderBlock(run_, area_, lists_.news);
     lists_.news.writeEntryLine(name, facts, description);
@@ -378,7 +377,11 @@ void AreaScan::handleEntryLine(std::string& line, const EntryReading& reading, P
     pass.lastToNew = false;
   }
   if (facts.size != 0) {
-    lists_.all.writeEntryLine(name, facts, line);
+    // ALLFILES.LST has always shown a line too short for a description as
+    // it stands (the name alone, say), where NEWFILES.LST says there is none.
+    lists_.all.writeEntryLine(
+        name, facts,
+        line.size() < listing::kDescribedLineLength ? std::string_view(line) : description);
     run_.counters.listedAll += 1.0f;
     pass.lastToAll = true;
   } else {
@@ -413,14 +416,16 @@ void AreaScan::writeAreaEntries(PassState& pass) {
   std::string line;
   std::string asRead;  // the line as the file holds it, where it differs from `line`
   std::string word;
+  EntryReading reading;
   screen.startProgressPass();
   PassProgress progress(screen, run_.counters, outcome_.entries);
   // Without --long-names an entry line is one by its form alone, so the first
   // pass's facts serve it with no lookup; with the option its words are
   // looked up again to tell which lines are entries.
   const bool lookUp = run_.options.listing.longNames;
-  while (moreLines(channels, core::Channel::Probe)) {
-    channels.readLine(core::Channel::Probe, line, &asRead);
+  // A reading loop ends when its channel could not be opened, instead of
+  // failing its test and its read for ever.
+  while (channels.nextLine(core::Channel::Probe, line, &asRead)) {
     const std::string* read = asRead.empty() ? nullptr : &asRead;
     screen.countProgressLine();
     // Only --long-names looks a line's first word up in this pass.
@@ -428,10 +433,9 @@ void AreaScan::writeAreaEntries(PassState& pass) {
     if (lookUp) word.assign(listing::firstWord(read ? *read : line));
     listing::LineClass kind = listing::prepareLine(line, run_.options.listing);
     bool wordTried = false;
-    if (std::optional<EntryReading> reading =
-            readEntry(line, read, word, kind, pass.path, wordTried, lookUp)) {
-      reading->found = secondPassFacts(*reading, line, read, lookUp, pass);
-      handleEntryLine(line, *reading, pass, progress);
+    if (readEntry(line, read, word, kind, pass.path, wordTried, reading, lookUp)) {
+      secondPassFacts(reading, line, read, lookUp, pass);
+      handleEntryLine(line, reading, pass, progress);
     } else {
       handleOtherLine(line, kind, pass);
     }
@@ -556,8 +560,7 @@ ScanOutcome scanAreas(core::Run& run) {
   std::string controlLine;
   AreaReach reach;
   AreaSnapshot snapshot;
-  while (moreLines(run.channels, core::Channel::AllHeaderOrControl)) {
-    run.channels.readLine(core::Channel::AllHeaderOrControl, controlLine);
+  while (run.channels.nextLine(core::Channel::AllHeaderOrControl, controlLine)) {
     std::optional<core::AreaRecord> area =
         listing::parseControlLine(controlLine, run.options.listing);
     // An empty control line names no area.

@@ -23,14 +23,16 @@ bool isDigit(char c) {
 
 // "MM-DD-YY" as a number; a date of another shape is not kept.
 std::uint32_t packedDate(const core::ShortDate& date) {
-  if (date == core::kMissingDate) return kNoDate;
   if (date.size() != 8 || date[2] != '-' || date[5] != '-') return kUnkept;
-  std::uint32_t number = 0;
-  for (const std::size_t at : {0, 1, 3, 4, 6, 7}) {
-    if (!isDigit(date[at])) return kUnkept;
-    number = number * 10 + static_cast<std::uint32_t>(date[at] - '0');
+  const char* const d = date.data();
+  if (!isDigit(d[0]) || !isDigit(d[1]) || !isDigit(d[3]) || !isDigit(d[4]) || !isDigit(d[6]) ||
+      !isDigit(d[7])) {
+    return date == core::kMissingDate ? kNoDate : kUnkept;
   }
-  return number + 1;
+  const auto pair = [d](std::size_t at) {
+    return static_cast<std::uint32_t>((d[at] - '0') * 10 + (d[at + 1] - '0'));
+  };
+  return (pair(0) * 100 + pair(3)) * 100 + pair(6) + 1;
 }
 
 core::ShortDate unpackedDate(std::uint32_t packed) {

@@ -18,7 +18,8 @@ class ChannelsTest : public ::testing::Test {
   ErrorPolicy policy;
   Channels channels{fs, policy};
 
-  // Every line the channel gives until its end.
+  // Every line the channel gives until its end; a reading loop of nextLine
+  // calls gives the same lines.
   std::vector<std::string> readAll(const std::string& content) {
     fs.addFile("IN.TXT", content);
     EXPECT_TRUE(channels.openRead(core::Channel::Probe, "IN.TXT"));
@@ -28,6 +29,13 @@ class ChannelsTest : public ::testing::Test {
       EXPECT_TRUE(channels.readLine(core::Channel::Probe, line));
       lines.push_back(line);
     }
+    channels.close(core::Channel::Probe);
+    EXPECT_TRUE(channels.openRead(core::Channel::Probe, "IN.TXT"));
+    std::vector<std::string> next;
+    std::string line;
+    while (channels.nextLine(core::Channel::Probe, line)) next.push_back(line);
+    EXPECT_EQ(next, lines);
+    EXPECT_EQ(channels.lastReadPlace().line, static_cast<long>(lines.size()));
     channels.close(core::Channel::Probe);
     return lines;
   }
@@ -251,6 +259,15 @@ TEST_F(ChannelsTest, ModeAndFreeChannelFailures) {
   ASSERT_TRUE(channels.openRead(core::Channel::Probe, "A"));
   EXPECT_EQ(endingCode([&] { channels.writeLine(core::Channel::Probe, "x"); }),
             FileErrorCode::BadFileMode);
+
+  // A reading loop on a free channel ends at once, with no failure; on a
+  // list it meets the mode failure.
+  policy.clearLastErrorCode();
+  EXPECT_FALSE(channels.nextLine(core::Channel::NewFiles, line));
+  EXPECT_EQ(policy.lastErrorCode(), FileErrorCode::None);
+  EXPECT_EQ(endingCode([&] { channels.nextLine(core::Channel::AllFiles, line); }),
+            FileErrorCode::BadFileMode);
+  EXPECT_EQ(line, "kept");
 }
 
 // A number outside the six roles can only be cast in; every operation on it is

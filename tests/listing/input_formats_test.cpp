@@ -159,10 +159,10 @@ TEST(NormalizeFileName, GivesUpperCaseNameExtAndTrimsTheCallersText) {
 struct DescriptionCase {
   std::string line;
   std::string result;
-  bool replaced;
+  bool longEnough;  // 14 characters or more
 };
 
-TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
+TEST(NormalizeDescription, PutsACounterInFrontOfTheTextAfterTheName) {
   const core::ListConfig config = brackets("[", "]");
   const std::vector<DescriptionCase> cases = {
       {"FILE.ZIP [5] Great tool", "[5] Great tool", true},
@@ -184,10 +184,13 @@ TEST(NormalizeDescription, PutsACounterInFrontAndReplacesLongLines) {
   };
   for (const DescriptionCase& c : cases) {
     SCOPED_TRACE("line \"" + c.line + "\"");
-    std::string line = c.line;
     std::string spare = "left from the line before";
-    EXPECT_EQ(normalizeDescription(line, config, spare), c.result);
-    EXPECT_EQ(line, c.replaced ? c.result : c.line);
+    const std::string_view description = normalizeDescription(c.line, config, spare);
+    EXPECT_EQ(description, c.result);
+    // A counter the line holds is answered from the line itself.
+    const bool inLine =
+        description.data() >= c.line.data() && description.data() < c.line.data() + c.line.size();
+    EXPECT_EQ(inLine, c.longEnough && c.line.find(c.result) != std::string::npos);
   }
 }
 
@@ -398,7 +401,6 @@ TEST(PrepareLine, WithTabsTheEntryRulesFindTheDescriptionAndItsCounter) {
     EXPECT_EQ(normalizeFileName(line), c.name);
     std::string spare;
     EXPECT_EQ(normalizeDescription(line, config, spare), c.description);
-    EXPECT_EQ(line, c.description);
   }
   std::string line = "FILE.ZIP\t[\t7]\tGreat";
   prepareLine(line, {.tabs = true});

@@ -134,30 +134,36 @@ TEST(BufferedListFileTest, APartWriteIsCutBackToTheLastWholeLine) {
        line,
        HostStatus::IoError},
   };
-  for (const CutCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    FakeListFile file(false, c.takes, c.failure, c.room, "");
-    HostStatus status = HostStatus::Ok;
-    for (const std::string& record : c.records) {
-      status = file.append(record);
-      if (status != HostStatus::Ok) break;
-    }
-    if (status == HostStatus::Ok) status = file.sync();
-    EXPECT_EQ(status, c.result);
-    EXPECT_EQ(file.content(), c.kept);
-    if (c.result == HostStatus::Ok) {
-      EXPECT_EQ(file.commit(), HostStatus::Ok);
-      EXPECT_TRUE(file.named());
-    } else {
-      // The failure sticks.
-      EXPECT_EQ(file.append(line), c.result);
-      EXPECT_EQ(file.sync(), c.result);
-      EXPECT_EQ(file.commit(), c.result);
+  // Each case as whole records, and as lines given in parts (appendLine),
+  // which must be the same records.
+  for (const bool inParts : {false, true}) {
+    for (const CutCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (inParts ? ", in parts" : ""));
+      FakeListFile file(false, c.takes, c.failure, c.room, "");
+      HostStatus status = HostStatus::Ok;
+      for (const std::string& record : c.records) {
+        const std::string_view text = std::string_view(record).substr(0, record.size() - 2);
+        status =
+            inParts ? file.appendLine({text.substr(0, 1), text.substr(1)}) : file.append(record);
+        if (status != HostStatus::Ok) break;
+      }
+      if (status == HostStatus::Ok) status = file.sync();
+      EXPECT_EQ(status, c.result);
       EXPECT_EQ(file.content(), c.kept);
-      EXPECT_TRUE(file.discard());
-      EXPECT_TRUE(file.removed());
+      if (c.result == HostStatus::Ok) {
+        EXPECT_EQ(file.commit(), HostStatus::Ok);
+        EXPECT_TRUE(file.named());
+      } else {
+        // The failure sticks.
+        EXPECT_EQ(file.append(line), c.result);
+        EXPECT_EQ(file.sync(), c.result);
+        EXPECT_EQ(file.commit(), c.result);
+        EXPECT_EQ(file.content(), c.kept);
+        EXPECT_TRUE(file.discard());
+        EXPECT_TRUE(file.removed());
+      }
+      EXPECT_FALSE(file.writtenInPlace());
     }
-    EXPECT_FALSE(file.writtenInPlace());
   }
 }
 
