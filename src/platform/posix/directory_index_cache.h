@@ -70,6 +70,11 @@ class DirectoryIndexCache {
   // this cache is gone (it then does nothing).
   std::function<void()> ownChangeNotice(std::string path);
 
+  // How often an index was stored or dropped: an index pointer that find
+  // gave stays valid, and the answer for the same status, while this stays
+  // the same.
+  std::uint64_t changes() const { return changes_; }
+
   // For tests: how often a directory was read, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
@@ -87,6 +92,7 @@ class DirectoryIndexCache {
   Indexes indexes_;
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::uint64_t, StampGrain>> grains_;  // by device
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace tessarv::platform
