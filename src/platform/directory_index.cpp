@@ -70,22 +70,22 @@ constexpr std::uint64_t kDoublingEnd = ((std::uint64_t{1} << kDoublings) - 1)
                                        << DirectoryIndex::kFirstBlockShift;
 }  // namespace
 
-std::uint64_t DirectoryIndex::blockStart(std::size_t block) {
+inline std::uint64_t DirectoryIndex::blockStart(std::size_t block) {
   if (block <= kDoublings) return ((std::uint64_t{1} << block) - 1) << kFirstBlockShift;
   return kDoublingEnd + (std::uint64_t{block - kDoublings} << kLastBlockShift);
 }
 
-std::size_t DirectoryIndex::blockSize(std::size_t block) {
+inline std::size_t DirectoryIndex::blockSize(std::size_t block) {
   return std::size_t{1} << (block < kDoublings ? kFirstBlockShift + block : kLastBlockShift);
 }
 
-std::size_t DirectoryIndex::blockOf(std::uint64_t offset) {
+inline std::size_t DirectoryIndex::blockOf(std::uint64_t offset) {
   if (offset < kDoublingEnd)
     return static_cast<std::size_t>(std::bit_width((offset >> kFirstBlockShift) + 1)) - 1;
   return kDoublings + static_cast<std::size_t>((offset - kDoublingEnd) >> kLastBlockShift);
 }
 
-const char* DirectoryIndex::textAt(std::uint32_t offset) const {
+inline const char* DirectoryIndex::textAt(std::uint32_t offset) const {
   const std::size_t block = blockOf(offset);
   return blocks_[block].get() + (offset - blockStart(block));
 }
