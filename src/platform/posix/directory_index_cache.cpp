@@ -13,14 +13,15 @@
 namespace tessarv::platform {
 namespace {
 
-// Reads every name of the directory open as `fd`, from its first entry, into
+// Reads every name of the directory open as `fd`, from its first entry (where
+// it is `atStart`), into
 // an index of at most `maxText` bytes of text; nothing when the names do not
 // fit or the host failed. The caller takes the directory's status before the
 // names, so a change made while they are read shows as a newer time stamp on
 // the next use.
-std::optional<DirectoryIndex> readNames(int fd, std::size_t maxText) {
+std::optional<DirectoryIndex> readNames(int fd, std::size_t maxText, bool atStart) {
   DirectoryIndex index(maxText);
-  DirectoryEntries entries(fd);
+  DirectoryEntries entries(fd, atStart);
   bool fits = true;
   while (fits && entries.next()) {
     index.reserve(entries.nameCount());
@@ -59,17 +60,18 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path,
   const Descriptor fd(openRetrying(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
   struct stat opened;
   if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) return nullptr;
-  std::optional<DirectoryIndex> index = readNames(fd.get(), maxIndexText_);
+  std::optional<DirectoryIndex> index = readNames(fd.get(), maxIndexText_, true);
   if (!index) return nullptr;
   const StampGrain grain = grainFor(opened.st_dev, [&] { return stampGrainOf(fd.get()); });
   return store(std::move(*index), opened, grain);
 }
 
-const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
+const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status,
+                                                bool atStart) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
   if (const DirectoryIndex* index = lookup(status)) return index;
   // `status` is of this open directory, taken before its names.
-  std::optional<DirectoryIndex> index = readNames(directoryFd, maxIndexText_);
+  std::optional<DirectoryIndex> index = readNames(directoryFd, maxIndexText_, atStart);
   if (!index) return nullptr;
   const StampGrain grain = grainFor(status.st_dev, [&] { return stampGrainOf(directoryFd); });
   return store(std::move(*index), status, grain);

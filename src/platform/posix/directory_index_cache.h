@@ -49,8 +49,10 @@ class DirectoryIndexCache {
   // stat; saves taking it again.
   const DirectoryIndex* find(const std::string& path, const struct stat& status);
   // The same for a directory the caller holds open, whose status it has just
-  // taken with fstat; saves looking the path up again.
-  const DirectoryIndex* find(int directoryFd, const struct stat& status);
+  // taken with fstat; saves looking the path up again. The names are read
+  // through that descriptor, from its first entry (`atStart`: it was never
+  // read).
+  const DirectoryIndex* find(int directoryFd, const struct stat& status, bool atStart = false);
 
   // True when a directory whose stamp, taken now, is `stamp` can be trusted
   // to show its next change: the stamp is the one the run's own latest

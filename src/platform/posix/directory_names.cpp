@@ -41,7 +41,7 @@ std::size_t DirectoryEntries::nameCount() const {
 bool readEntryNames(const std::string& path, const NameVisitor& visit) {
   const Descriptor fd(openRetrying(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
   if (!fd.valid()) return false;
-  DirectoryEntries entries(fd.get());
+  DirectoryEntries entries(fd.get(), true);
   while (entries.next()) {
     if (!entries.forEachName(visit)) return true;
   }

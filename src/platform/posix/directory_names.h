@@ -15,7 +15,10 @@ namespace tessarv::platform {
 // Reading moves the descriptor's position, which nothing else here uses.
 class DirectoryEntries {
  public:
-  explicit DirectoryEntries(int directoryFd) : fd_(directoryFd) {}
+  // `atStart`: the descriptor was never read, so the first read needs no
+  // rewind.
+  explicit DirectoryEntries(int directoryFd, bool atStart = false)
+      : fd_(directoryFd), rewound_(atStart) {}
   DirectoryEntries(const DirectoryEntries&) = delete;
   DirectoryEntries& operator=(const DirectoryEntries&) = delete;
 
@@ -45,7 +48,7 @@ class DirectoryEntries {
   }
 
   int fd_;
-  bool rewound_ = false;
+  bool rewound_;
   bool failed_ = false;
   std::size_t got_ = 0;
   alignas(dirent64) char buffer_[32 * 1024];

@@ -113,8 +113,9 @@ bool HeldDirectories::unchanged(HeldDirectory& held) {
 
 const DirectoryIndex* HeldDirectories::indexOf(HeldDirectory& held) {
   if (held.index == nullptr || held.indexChanges != indexes_.changes()) {
-    held.index = indexes_.find(held.fd.get(), held.current);
+    held.index = indexes_.find(held.fd.get(), held.current, !held.namesRead);
     held.indexChanges = indexes_.changes();
+    held.namesRead = true;
   }
   return held.index;
 }

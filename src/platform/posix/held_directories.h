@@ -45,6 +45,7 @@ struct HeldDirectory {
   // the cache; nullptr when not asked for since the latest check.
   const DirectoryIndex* index = nullptr;
   std::uint64_t indexChanges = 0;
+  bool namesRead = false;  // its descriptor has been read from: a read rewinds it
 };
 
 class HeldDirectories {

@@ -26,9 +26,9 @@ std::vector<std::string> namesByReaddir(const std::string& path) {
 
 // Every name of the open directory, read batch by batch; the batches' counts
 // must add up to the names they gave.
-std::vector<std::string> namesThrough(int fd, bool& failed) {
+std::vector<std::string> namesThrough(int fd, bool& failed, bool atStart = false) {
   std::vector<std::string> names;
-  DirectoryEntries entries(fd);
+  DirectoryEntries entries(fd, atStart);
   while (entries.next()) {
     const std::size_t before = names.size();
     EXPECT_TRUE(entries.forEachName([&](const char* name) {
@@ -41,9 +41,9 @@ std::vector<std::string> namesThrough(int fd, bool& failed) {
   return names;
 }
 
-// Names long enough that they take several buffers, read through a
-// descriptor that was read before: the same names in the host's order, each
-// time from the first.
+// Names long enough that they take several buffers, read through a fresh
+// descriptor and again through the same one: the same names in the host's
+// order, each time from the first.
 TEST(DirectoryEntriesTest, ReadsEveryNameInTheHostsOrderFromTheFirst) {
   TempDir dir;
   for (int i = 0; i < 600; ++i) {
@@ -58,7 +58,7 @@ TEST(DirectoryEntriesTest, ReadsEveryNameInTheHostsOrderFromTheFirst) {
   ASSERT_TRUE(fd.valid());
   for (int pass = 0; pass < 2; ++pass) {
     bool failed = true;
-    EXPECT_EQ(namesThrough(fd.get(), failed), expected) << pass;
+    EXPECT_EQ(namesThrough(fd.get(), failed, pass == 0), expected) << pass;
     EXPECT_FALSE(failed);
   }
 }
