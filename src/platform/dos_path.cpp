@@ -72,12 +72,23 @@ struct ComponentScan {
 
 ComponentScan scanComponent(std::string_view component) {
   ComponentScan scan;
-  for (const char c : component) scan.kinds |= kByteKinds[static_cast<unsigned char>(c)];
-  if ((scan.kinds & kDot) != 0) {
-    scan.firstDot = component.find('.');
-    scan.secondDot = component.find('.', scan.firstDot + 1) != std::string_view::npos;
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    const unsigned kind = kByteKinds[static_cast<unsigned char>(component[i])];
+    scan.kinds |= kind;
+    if (kind == kDot) {
+      if (scan.firstDot == std::string_view::npos) {
+        scan.firstDot = i;
+      } else {
+        scan.secondDot = true;
+      }
+    }
   }
   return scan;
+}
+
+bool isDotOrDotDot(std::string_view component) {
+  return !component.empty() && component[0] == '.' &&
+         (component.size() == 1 || (component.size() == 2 && component[1] == '.'));
 }
 
 // The naming rules for one component (no separator in it): Ok, with
@@ -89,7 +100,7 @@ HostStatus checkScanned(std::string_view component, const ComponentScan& scan,
   if ((scan.kinds & kRefused) != 0 || ((scan.kinds & kWildcard) != 0 && !wildcardsAllowed)) {
     return HostStatus::BadName;
   }
-  if (scan.firstDot == std::string_view::npos || component == "." || component == "..") {
+  if (scan.firstDot == std::string_view::npos || isDotOrDotDot(component)) {
     return HostStatus::Ok;
   }
   if (scan.secondDot) return HostStatus::BadName;
@@ -210,8 +221,9 @@ HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath
 }
 
 bool hasWildcard(std::string_view component) {
-  return std::any_of(component.begin(), component.end(),
-                     [](char c) { return c == '*' || c == '?'; });
+  unsigned kinds = kPlain;  // asked of every lookup's name: no branch per byte
+  for (const char c : component) kinds |= kByteKinds[static_cast<unsigned char>(c)];
+  return (kinds & kWildcard) != 0;
 }
 
 bool isPlainHostName(std::string_view name) {
