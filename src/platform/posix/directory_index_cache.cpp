@@ -13,12 +13,11 @@
 namespace tessarv::platform {
 namespace {
 
-// Reads every name of the directory open as `fd`, from its first entry (where
-// it is `atStart`), into
-// an index of at most `maxText` bytes of text; nothing when the names do not
-// fit or the host failed. The caller takes the directory's status before the
-// names, so a change made while they are read shows as a newer time stamp on
-// the next use.
+// Reads every name of the directory open as `fd` (`atStart`: never read, so
+// at its first entry), into an index of at most `maxText` bytes of text;
+// nothing when the names do not fit or the host failed. The caller takes the
+// directory's status before the names, so a change made while they are read
+// shows as a newer time stamp on the next use.
 std::optional<DirectoryIndex> readNames(int fd, std::size_t maxText, bool atStart) {
   DirectoryIndex index(maxText);
   DirectoryEntries entries(fd, atStart);
