@@ -49,9 +49,24 @@ std::string zeroPad(int number, int width) {
 }
 
 std::int32_t dayNumber(std::string_view date) {
-  std::int32_t yy = dateField(date, date.size() >= 2 ? date.size() - 2 : 0, 2);
-  std::int32_t mm = dateField(date, 0, 2);
-  std::int32_t dd = dateField(date, 3, 2);
+  std::int32_t yy = 0;
+  std::int32_t mm = 0;
+  std::int32_t dd = 0;
+  // "MM-DD-YY" in digits, as every date the lookup forms is, read at once:
+  // each entry's age is asked on both passes.
+  const auto digits = [&](std::size_t at) { return isDigit(date[at]) && isDigit(date[at + 1]); };
+  if (date.size() == 8 && digits(0) && digits(3) && digits(6)) {
+    const auto twoDigits = [&](std::size_t at) {
+      return (date[at] - '0') * 10 + (date[at + 1] - '0');
+    };
+    mm = twoDigits(0);
+    dd = twoDigits(3);
+    yy = twoDigits(6);
+  } else {
+    yy = dateField(date, date.size() >= 2 ? date.size() - 2 : 0, 2);
+    mm = dateField(date, 0, 2);
+    dd = dateField(date, 3, 2);
+  }
   std::int32_t year = yy >= 80 ? 1900 + yy : 2000 + yy;
   return 365 * (year - 1980) + 30 * mm + dd;
 }

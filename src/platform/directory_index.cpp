@@ -9,11 +9,20 @@
 namespace tessarv::platform {
 namespace {
 
+// Whether a text is folded as it is hashed and compared, or comes folded. A
+// template argument, so that each loop is made for its case: the lookups of a
+// run hash and compare a name each.
+template <bool FoldText>
+char foldedByte(char c) {
+  return FoldText ? foldCase(c) : c;
+}
+
 // FNV-1a over the text, folded as it goes when asked.
-std::uint64_t hashOf(std::string_view text, bool foldText) {
+template <bool FoldText>
+std::uint64_t hashOf(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (const char c : text) {
-    hash ^= static_cast<unsigned char>(foldText ? foldCase(c) : c);
+    hash ^= static_cast<unsigned char>(foldedByte<FoldText>(c));
     hash *= 1099511628211ull;
   }
   return hash;
@@ -21,13 +30,16 @@ std::uint64_t hashOf(std::string_view text, bool foldText) {
 
 // `name`, which a NUL ends, folded equals `text`, itself folded first when
 // asked.
-bool foldsTo(const char* name, std::string_view text, bool foldText) {
+template <bool FoldText>
+bool foldsTo(const char* name, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (name[i] == '\0' || foldCase(name[i]) != (foldText ? foldCase(text[i]) : text[i]))
-      return false;
+    if (name[i] == '\0' || foldCase(name[i]) != foldedByte<FoldText>(text[i])) return false;
   }
   return name[text.size()] == '\0';
 }
+
+// The table's size when its first name comes.
+constexpr std::size_t kFirstSlots = 16;
 
 constexpr std::uint32_t kPositionMask = (std::uint32_t{1} << DirectoryIndex::kPositionBits) - 1;
 
@@ -58,22 +70,22 @@ constexpr std::uint64_t kDoublingEnd = ((std::uint64_t{1} << kDoublings) - 1)
                                        << DirectoryIndex::kFirstBlockShift;
 }  // namespace
 
-std::uint64_t DirectoryIndex::blockStart(std::size_t block) {
+inline std::uint64_t DirectoryIndex::blockStart(std::size_t block) {
   if (block <= kDoublings) return ((std::uint64_t{1} << block) - 1) << kFirstBlockShift;
   return kDoublingEnd + (std::uint64_t{block - kDoublings} << kLastBlockShift);
 }
 
-std::size_t DirectoryIndex::blockSize(std::size_t block) {
+inline std::size_t DirectoryIndex::blockSize(std::size_t block) {
   return std::size_t{1} << (block < kDoublings ? kFirstBlockShift + block : kLastBlockShift);
 }
 
-std::size_t DirectoryIndex::blockOf(std::uint64_t offset) {
+inline std::size_t DirectoryIndex::blockOf(std::uint64_t offset) {
   if (offset < kDoublingEnd)
     return static_cast<std::size_t>(std::bit_width((offset >> kFirstBlockShift) + 1)) - 1;
   return kDoublings + static_cast<std::size_t>((offset - kDoublingEnd) >> kLastBlockShift);
 }
 
-const char* DirectoryIndex::textAt(std::uint32_t offset) const {
+inline const char* DirectoryIndex::textAt(std::uint32_t offset) const {
   const std::size_t block = blockOf(offset);
   return blocks_[block].get() + (offset - blockStart(block));
 }
@@ -129,9 +141,9 @@ bool DirectoryIndex::add(std::string_view name) {
   const std::size_t position = size();
   starts_.push_back(static_cast<std::uint32_t>(offset));
   twins_.push_back(false);
-  if (4 * size() > 3 * slots_.size()) grow();
-  const std::uint64_t hash = hashOf(name, true);
-  const std::size_t slot = slotFor(name, true, hash);
+  if (4 * size() > 3 * slots_.size()) rehash(slots_.empty() ? kFirstSlots : 2 * slots_.size());
+  const std::uint64_t hash = hashOf<true>(name);
+  const std::size_t slot = slotFor<true>(name, hash);
   if (slots_[slot] == 0) {
     slots_[slot] = tagOf(hash) | static_cast<std::uint32_t>(position + 1);
   } else {
@@ -152,10 +164,19 @@ std::vector<std::string> DirectoryIndex::names() const {
 }
 
 const char* DirectoryIndex::findFolded(std::string_view foldedName, bool* twins) const {
+  return findIn<false>(foldedName, twins);
+}
+
+const char* DirectoryIndex::find(std::string_view name, bool* twins) const {
+  return findIn<true>(name, twins);
+}
+
+template <bool FoldText>
+const char* DirectoryIndex::findIn(std::string_view text, bool* twins) const {
   if (twins != nullptr) *twins = false;
   if (slots_.empty()) return nullptr;
   const std::uint32_t found =
-      slots_[slotFor(foldedName, false, hashOf(foldedName, false))] & kPositionMask;
+      slots_[slotFor<FoldText>(text, hashOf<FoldText>(text))] & kPositionMask;
   if (found == 0) return nullptr;
   if (twins != nullptr) *twins = twins_[found - 1];
   return textAt(starts_[found - 1]);
@@ -175,27 +196,41 @@ std::size_t DirectoryIndex::positionOf(const char* name) const {
   return size();
 }
 
-std::size_t DirectoryIndex::slotFor(std::string_view text, bool foldText,
-                                    std::uint64_t hash) const {
+template <bool FoldText>
+std::size_t DirectoryIndex::slotFor(std::string_view text, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t tag = tagOf(hash);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t held = slots_[slot];
     if (held == 0) return slot;
     if ((held & ~kPositionMask) == tag &&
-        foldsTo(textAt(starts_[(held & kPositionMask) - 1]), text, foldText))
+        foldsTo<FoldText>(textAt(starts_[(held & kPositionMask) - 1]), text))
       return slot;
   }
 }
 
-void DirectoryIndex::grow() {
+void DirectoryIndex::reserve(std::size_t count) {
+  const std::size_t names = std::min(size() + count, kMaxNames);
+  if (names == 0) return;
+  // Doubling, as the lists would, so that batch after batch costs no more
+  // copies than name after name.
+  if (names > starts_.capacity()) {
+    starts_.reserve(std::max(names, 2 * starts_.capacity()));
+    twins_.reserve(starts_.capacity());
+  }
+  std::size_t slotCount = slots_.empty() ? kFirstSlots : slots_.size();
+  while (4 * names > 3 * slotCount) slotCount *= 2;
+  if (slotCount != slots_.size()) rehash(slotCount);
+}
+
+void DirectoryIndex::rehash(std::size_t slotCount) {
   std::vector<std::uint32_t> old = std::move(slots_);
-  slots_.assign(old.empty() ? 16 : 2 * old.size(), 0);
+  slots_.assign(slotCount, 0);
   const std::size_t mask = slots_.size() - 1;
   for (const std::uint32_t held : old) {
     if (held == 0) continue;
     // Each spelling once: the first free slot is its place.
-    std::size_t slot = hashOf(name((held & kPositionMask) - 1), true) & mask;
+    std::size_t slot = hashOf<true>(name((held & kPositionMask) - 1)) & mask;
     while (slots_[slot] != 0) slot = (slot + 1) & mask;
     slots_[slot] = held;
   }

@@ -56,6 +56,11 @@ class DirectoryIndex {
   // was, when the name does not fit (or is longer than kMaxNameBytes, or
   // the index holds kMaxNames).
   [[nodiscard]] bool add(std::string_view name);
+  // Makes room in the table for `count` more names, so that adding them
+  // grows it at most once: a directory read a batch of entries at a time
+  // tells how many come. The table takes the size that adding them one by
+  // one would give it.
+  void reserve(std::size_t count);
 
   std::size_t size() const { return starts_.size(); }
   // The name at `position` in directory order; a NUL follows its last
@@ -69,6 +74,9 @@ class DirectoryIndex {
   // `twins`, when given, tells whether other names share that folded
   // spelling.
   const char* findFolded(std::string_view foldedName, bool* twins = nullptr) const;
+  // The same for a name in any case, folded as it is compared: no folded
+  // copy is made.
+  const char* find(std::string_view name, bool* twins = nullptr) const;
   // The position in directory order of a name that findFolded gave.
   std::size_t positionOf(const char* name) const;
 
@@ -81,8 +89,13 @@ class DirectoryIndex {
 
   // The slot that holds the first name of the folded spelling, or the free
   // slot where it would go.
-  std::size_t slotFor(std::string_view text, bool foldText, std::uint64_t hash) const;
-  void grow();
+  // The text is folded as it is hashed and compared when FoldText is true.
+  template <bool FoldText>
+  std::size_t slotFor(std::string_view text, std::uint64_t hash) const;
+  template <bool FoldText>
+  const char* findIn(std::string_view text, bool* twins) const;
+  // Spreads the first names over a table of `slotCount` slots (a power of two).
+  void rehash(std::size_t slotCount);
 
   std::size_t maxTextBytes_;
   std::size_t textBytes_ = 0;                    // every name with its NUL

@@ -1,11 +1,12 @@
 #include "platform/dos_path.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tessarv::platform {
 namespace {
 
-bool isSeparator(char c) {
+constexpr bool isSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
@@ -17,7 +18,7 @@ char upperCase(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool isForbiddenCharacter(char c) {
+constexpr bool isForbiddenCharacter(char c) {
   const auto byte = static_cast<unsigned char>(c);
   if (byte < 32 || byte >= 127) return true;
   switch (c) {
@@ -38,19 +39,83 @@ bool isForbiddenCharacter(char c) {
   }
 }
 
+// What each byte of a component is to the naming rules, as bits gathered
+// over the whole component: a lookup's name is checked for every entry line
+// of every area, and nearly all of them hold plain bytes and one dot.
+enum ByteKind : unsigned char {
+  kPlain = 0,
+  kRefused = 1,
+  kWildcard = 2,
+  kDot = 4,
+  kSeparator = 8,
+};
+
+constexpr std::array<unsigned char, 256> kByteKinds = [] {
+  std::array<unsigned char, 256> kinds{};
+  for (std::size_t byte = 0; byte < kinds.size(); ++byte) {
+    const char c = static_cast<char>(byte);
+    kinds[byte] = isSeparator(c)            ? kSeparator
+                  : isForbiddenCharacter(c) ? kRefused
+                  : c == '*' || c == '?'    ? kWildcard
+                  : c == '.'                ? kDot
+                                            : kPlain;
+  }
+  return kinds;
+}();
+
+// One component's bytes as the naming rules see them.
+struct ComponentScan {
+  unsigned kinds = kPlain;  // every kind of byte it holds
+  std::size_t firstDot = std::string_view::npos;
+  bool secondDot = false;
+};
+
+ComponentScan scanComponent(std::string_view component) {
+  ComponentScan scan;
+  for (std::size_t i = 0; i < component.size(); ++i) {
+    const unsigned kind = kByteKinds[static_cast<unsigned char>(component[i])];
+    scan.kinds |= kind;
+    if (kind == kDot) {
+      if (scan.firstDot == std::string_view::npos) {
+        scan.firstDot = i;
+      } else {
+        scan.secondDot = true;
+      }
+    }
+  }
+  return scan;
+}
+
+bool isDotOrDotDot(std::string_view component) {
+  return !component.empty() && component[0] == '.' &&
+         (component.size() == 1 || (component.size() == 2 && component[1] == '.'));
+}
+
+// The naming rules for one component (no separator in it): Ok, with
+// `name` the component without its one trailing dot when it has no
+// extension; or BadName.
+HostStatus checkScanned(std::string_view component, const ComponentScan& scan,
+                        bool wildcardsAllowed, std::string_view& name) {
+  name = component;
+  if ((scan.kinds & kRefused) != 0 || ((scan.kinds & kWildcard) != 0 && !wildcardsAllowed)) {
+    return HostStatus::BadName;
+  }
+  if (scan.firstDot == std::string_view::npos || isDotOrDotDot(component)) {
+    return HostStatus::Ok;
+  }
+  if (scan.secondDot) return HostStatus::BadName;
+  if (component.size() - scan.firstDot - 1 > 3) return HostStatus::BadName;
+  if (scan.firstDot + 1 == component.size()) name.remove_suffix(1);
+  return HostStatus::Ok;
+}
+
 // Checks one component and removes its trailing dot when it has no extension.
 HostStatus checkComponent(std::string& component, bool wildcardsAllowed) {
-  for (char c : component) {
-    if (isForbiddenCharacter(c)) return HostStatus::BadName;
-    if ((c == '*' || c == '?') && !wildcardsAllowed) return HostStatus::BadName;
-  }
-  if (component == "." || component == "..") return HostStatus::Ok;
-  const auto dot = component.find('.');
-  if (dot == std::string::npos) return HostStatus::Ok;
-  if (component.find('.', dot + 1) != std::string::npos) return HostStatus::BadName;
-  if (component.size() - dot - 1 > 3) return HostStatus::BadName;
-  if (dot + 1 == component.size()) component.pop_back();
-  return HostStatus::Ok;
+  std::string_view name;
+  const HostStatus status =
+      checkScanned(component, scanComponent(component), wildcardsAllowed, name);
+  if (status == HostStatus::Ok && name.size() < component.size()) component.pop_back();
+  return status;
 }
 
 void fillField(std::string_view part, char* field, std::size_t width) {
@@ -115,30 +180,40 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
   return HostStatus::Ok;
 }
 
+bool parseNameAfter(std::string_view text, std::string_view directory, Wildcards wildcards,
+                    HostStatus& status, std::string_view& name) {
+  if (directory.empty() || text.size() <= directory.size() || text.size() > kMaxDosPathLength ||
+      text.substr(0, directory.size()) != directory) {
+    return false;
+  }
+  const std::string_view rest = text.substr(directory.size());
+  const ComponentScan scan = scanComponent(rest);
+  if ((scan.kinds & kSeparator) != 0) return false;
+  status = checkScanned(rest, scan, wildcards == Wildcards::InLastComponent, name);
+  return true;
+}
+
 HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
                              std::string& directory) {
-  std::size_t cut = text.size();
-  while (cut > 0 && !isSeparator(text[cut - 1])) --cut;
-  cut = cut == 0 ? std::string_view::npos : cut - 1;  // the last separator
-  const bool sameDirectory = cut != std::string_view::npos && cut + 1 < text.size() &&
-                             !directory.empty() && text.size() <= kMaxDosPathLength &&
-                             !out.components.empty() && !out.endsAtDirectory &&
-                             text.substr(0, cut + 1) == directory;
-  if (sameDirectory) {
+  HostStatus status = HostStatus::Ok;
+  std::string_view name;
+  if (!out.components.empty() && !out.endsAtDirectory &&
+      parseNameAfter(text, directory, wildcards, status, name)) {
     // The drive, the start and every component before the last are the
     // directory's, as the text before parsed them.
-    std::string& last = out.components.back();
-    last.assign(text.substr(cut + 1));
-    const HostStatus status = checkComponent(last, wildcards == Wildcards::InLastComponent);
-    if (status != HostStatus::Ok) {
+    if (status == HostStatus::Ok) {
+      out.components.back().assign(name);
+    } else {
       clear(out);
       directory.clear();
     }
     return status;
   }
-  const HostStatus status = parseDosPath(text, wildcards, out);
-  if (status == HostStatus::Ok && !out.endsAtDirectory && cut != std::string_view::npos) {
-    directory.assign(text.substr(0, cut + 1));
+  std::size_t cut = text.size();
+  while (cut > 0 && !isSeparator(text[cut - 1])) --cut;  // past the last separator
+  status = parseDosPath(text, wildcards, out);
+  if (status == HostStatus::Ok && !out.endsAtDirectory && cut != 0) {
+    directory.assign(text.substr(0, cut));
   } else {
     directory.clear();
   }
@@ -146,8 +221,9 @@ HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath
 }
 
 bool hasWildcard(std::string_view component) {
-  return std::any_of(component.begin(), component.end(),
-                     [](char c) { return c == '*' || c == '?'; });
+  unsigned kinds = kPlain;  // asked of every lookup's name: no branch per byte
+  for (const char c : component) kinds |= kByteKinds[static_cast<unsigned char>(c)];
+  return (kinds & kWildcard) != 0;
 }
 
 bool isPlainHostName(std::string_view name) {

@@ -53,6 +53,14 @@ HostStatus parseDosPath(std::string_view text, Wildcards wildcards, DosPath& out
 HostStatus parseDosPathAgain(std::string_view text, Wildcards wildcards, DosPath& out,
                              std::string& directory);
 
+// The step of parseDosPathAgain that reads one name: true when `text` is
+// `directory` (the directory part that parseDosPathAgain kept) followed by
+// one component. `status` is then what parsing the whole text answers, and
+// when that is Ok, `name` is the last component as the parse gives it, a view
+// into `text`: a lookup in the directory of the one before copies nothing.
+bool parseNameAfter(std::string_view text, std::string_view directory, Wildcards wildcards,
+                    HostStatus& status, std::string_view& name);
+
 bool hasWildcard(std::string_view component);
 
 // True for a text that can be one file's name on every host, whatever DOS

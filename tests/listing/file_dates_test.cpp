@@ -45,6 +45,8 @@ TEST(DayNumber, CountsDaysFrom1980WithShortYearsAndMonths) {
   // Fields that are not two digits are read as the number reader reads them.
   EXPECT_EQ(dayNumber(" 3-1 -92"), dayNumber("03-01-92"));
   EXPECT_EQ(dayNumber("??-??-??"), 7300);
+  EXPECT_EQ(dayNumber("03/10/92"), 4480);    // any separators
+  EXPECT_EQ(dayNumber("03-10-1992"), 4480);  // the year's last two digits
 }
 
 struct AgeCase {

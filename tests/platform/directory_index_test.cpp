@@ -34,6 +34,46 @@ TEST(DirectoryIndexTest, TellsWhetherOtherNamesShareTheSpelling) {
   EXPECT_FALSE(twins);
 }
 
+// A name in any case finds what its folded spelling finds, twins included;
+// only a-z fold.
+TEST(DirectoryIndexTest, FindsANameInAnyCaseAsItsFoldedSpelling) {
+  const DirectoryIndex index({"other", "Data.txt", "DATA.TXT", "\x8e.TXT", "a1"});
+  for (const char* name :
+       {"data.txt", "DATA.TXT", "dAtA.TxT", "OTHER", "\x8e.txt", "\x84.txt", "A1", "missing"}) {
+    SCOPED_TRACE(name);
+    bool twins = false;
+    bool foldedTwins = false;
+    EXPECT_EQ(index.find(name, &twins), index.findFolded(foldCase(name), &foldedTwins));
+    EXPECT_EQ(twins, foldedTwins);
+  }
+  EXPECT_STREQ(index.find("DATA.TXT"), "Data.txt");
+  EXPECT_EQ(index.find("\x84.TXT"), nullptr);
+}
+
+// Room made ahead, batch by batch as a directory is read, changes nothing
+// that the index answers.
+TEST(DirectoryIndexTest, RoomMadeAheadAnswersAsNameByName) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i) names.push_back("Name" + std::to_string(i % 4000) + ".ZIP");
+  const DirectoryIndex byName(names);
+  DirectoryIndex batched;
+  batched.reserve(0);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i % 700 == 0) batched.reserve(std::min<std::size_t>(700, names.size() - i));
+    ASSERT_TRUE(batched.add(names[i]));
+  }
+  batched.reserve(100000);  // more than will come
+  EXPECT_EQ(batched.names(), names);
+  for (const std::string& name : names) {
+    bool twins = false;
+    bool byNameTwins = false;
+    ASSERT_EQ(batched.positionOf(batched.find(name, &twins)),
+              byName.positionOf(byName.find(name, &byNameTwins)));
+    EXPECT_EQ(twins, byNameTwins);
+  }
+  EXPECT_EQ(batched.find("name4000.zip"), nullptr);
+}
+
 // The index addresses its text with 32 bits; a name past its limit is refused
 // whole and leaves the index as it was.
 TEST(DirectoryIndexTest, RefusesANameBeyondItsTextLimit) {

@@ -187,6 +187,57 @@ TEST(DosPathTest, ParsingAgainInTheSameDirectoryAnswersAsAFreshParse) {
   }
 }
 
+// A name read alone after the directory answers as the whole text's parse:
+// its status and its last component; a text that is more than one name
+// after that directory is left to the whole parse.
+TEST(DosPathTest, ANameAfterTheKeptDirectoryAnswersAsTheWholeParse) {
+  const std::string directory = "C:\\FILES\\AREA1\\";
+  const struct {
+    std::string text;
+    Wildcards wildcards;
+    bool answered;
+  } cases[] = {
+      {directory + "ONE.ZIP", Wildcards::InLastComponent, true},
+      {directory + "README.", Wildcards::Refused, true},
+      {directory + "NOEXT", Wildcards::Refused, true},
+      {directory + "*.ZIP", Wildcards::InLastComponent, true},
+      {directory + "FILE?.*", Wildcards::Refused, true},
+      {directory + "A.B.C", Wildcards::InLastComponent, true},
+      {directory + "FILE.TEXT", Wildcards::InLastComponent, true},
+      {directory + "BAD|NAME", Wildcards::InLastComponent, true},
+      {directory + "CAF\x82.ZIP", Wildcards::InLastComponent, true},
+      {directory + ".", Wildcards::InLastComponent, true},
+      {directory + "..", Wildcards::InLastComponent, true},
+      {directory + "...", Wildcards::InLastComponent, true},
+      {directory + "A LONG NAME PART.TXT", Wildcards::InLastComponent, true},
+      {directory + "SUB\\ONE.ZIP", Wildcards::InLastComponent, false},
+      {directory + "SUB/ONE.ZIP", Wildcards::InLastComponent, false},
+      {directory + "A*\\B", Wildcards::InLastComponent, false},
+      {directory + "BAD|NAME\\X", Wildcards::InLastComponent, false},
+      {directory + "SUB\\", Wildcards::InLastComponent, false},
+      {directory, Wildcards::InLastComponent, false},
+      {directory + std::string(120, 'X'), Wildcards::InLastComponent, false},
+      {"C:\\FILES\\AREA2\\ONE.ZIP", Wildcards::InLastComponent, false},
+      {"c:\\files\\area1\\ONE.ZIP", Wildcards::InLastComponent, false},
+      {"ONE.ZIP", Wildcards::InLastComponent, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    HostStatus status = HostStatus::Other;
+    std::string_view name;
+    ASSERT_EQ(parseNameAfter(c.text, directory, c.wildcards, status, name), c.answered);
+    if (!c.answered) continue;
+    DosPath fresh;
+    ASSERT_EQ(status, parseDosPath(c.text, c.wildcards, fresh));
+    if (status == HostStatus::Ok) {
+      EXPECT_EQ(name, fresh.components.back());
+    }
+  }
+  HostStatus status = HostStatus::Other;
+  std::string_view name;
+  EXPECT_FALSE(parseNameAfter("ONE.ZIP", "", Wildcards::Refused, status, name));
+}
+
 TEST(DosPathTest, FoldsOnlyAsciiLetters) {
   EXPECT_EQ(foldCase("ReadMe.TXT"), "readme.txt");
   EXPECT_EQ(foldCase("\x8e\x84"), "\x8e\x84");  // code page 437 letters stay as they are

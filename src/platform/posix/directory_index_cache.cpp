@@ -1,60 +1,34 @@
 #include "platform/posix/directory_index_cache.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <optional>
 #include <utility>
 
+#include "platform/posix/descriptor.h"
 #include "platform/posix/directory_names.h"
 #include "platform/posix/directory_stamp.h"
 
 namespace tessarv::platform {
 namespace {
 
-struct ReadDirectory {
-  DirectoryIndex index;
-  struct stat status;
-};
-
-// Reads every name of an open directory stream, which it closes, into an
-// index of at most `maxText` bytes of text; nothing when the names do not fit.
-// The directory's status is taken before the names (or given: `known`, taken
-// of the same open directory), so a change made while they are read shows as
-// a newer time stamp on the next use.
-std::optional<ReadDirectory> readNames(DIR* dir, std::size_t maxText,
-                                       const struct stat* known = nullptr) {
-  if (dir == nullptr) return std::nullopt;
-  ReadDirectory result{DirectoryIndex(maxText), {}};
-  if (known != nullptr) {
-    result.status = *known;
-  } else if (::fstat(::dirfd(dir), &result.status) != 0) {
-    ::closedir(dir);
-    return std::nullopt;
-  }
+// Reads every name of the directory open as `fd` (`atStart`: never read, so
+// at its first entry), into an index of at most `maxText` bytes of text;
+// nothing when the names do not fit or the host failed. The caller takes the
+// directory's status before the names, so a change made while they are read
+// shows as a newer time stamp on the next use.
+std::optional<DirectoryIndex> readNames(int fd, std::size_t maxText, bool atStart) {
+  DirectoryIndex index(maxText);
+  DirectoryEntries entries(fd, atStart);
   bool fits = true;
-  const bool complete = readEntryNames(dir, [&](const char* name) {
-    fits = result.index.add(name);
-    return fits;
-  });
-  if (!complete || !fits) return std::nullopt;
-  return result;
+  while (fits && entries.next()) {
+    index.reserve(entries.nameCount());
+    fits = entries.forEachName([&](const char* name) { return index.add(name); });
+  }
+  if (!fits || entries.failed()) return std::nullopt;
+  return index;
 }
-
-// A stream of its own for a directory held open elsewhere, so that reading it
-// moves no one else's position.
-DIR* openStream(int directoryFd) {
-  const int fd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) ::close(fd);
-  return dir;
-}
-
-}  // namespace
-
-namespace {
 
 DirectoryIndexCache::Key keyOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
@@ -80,20 +54,26 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path,
                                                 const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
   if (const DirectoryIndex* index = lookup(status)) return index;
-  std::optional<ReadDirectory> read = readNames(::opendir(path.c_str()), maxIndexText_);
-  if (!read) return nullptr;
-  const StampGrain grain = grainFor(read->status.st_dev, [&] { return stampGrainOf(path); });
-  return store(std::move(read->index), read->status, grain);
+  // The status is taken again of the directory opened, which may not be the
+  // one `status` was taken of.
+  const Descriptor fd(openRetrying(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  struct stat opened;
+  if (!fd.valid() || ::fstat(fd.get(), &opened) != 0) return nullptr;
+  std::optional<DirectoryIndex> index = readNames(fd.get(), maxIndexText_, true);
+  if (!index) return nullptr;
+  const StampGrain grain = grainFor(opened.st_dev, [&] { return stampGrainOf(fd.get()); });
+  return store(std::move(*index), opened, grain);
 }
 
-const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status) {
+const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status,
+                                                bool atStart) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
   if (const DirectoryIndex* index = lookup(status)) return index;
-  // The stream is of the directory `status` was taken of, before its names.
-  std::optional<ReadDirectory> read = readNames(openStream(directoryFd), maxIndexText_, &status);
-  if (!read) return nullptr;
-  const StampGrain grain = grainFor(read->status.st_dev, [&] { return stampGrainOf(directoryFd); });
-  return store(std::move(read->index), read->status, grain);
+  // `status` is of this open directory, taken before its names.
+  std::optional<DirectoryIndex> index = readNames(directoryFd, maxIndexText_, atStart);
+  if (!index) return nullptr;
+  const StampGrain grain = grainFor(status.st_dev, [&] { return stampGrainOf(directoryFd); });
+  return store(std::move(*index), status, grain);
 }
 
 // The kept index of the directory when it is still up to date; otherwise the
@@ -104,6 +84,7 @@ const DirectoryIndex* DirectoryIndexCache::lookup(const struct stat& status) {
   if (entry == nullptr) return nullptr;
   if (entry->trusted && sameTime(entry->stamp, status.st_mtim)) return &indexes_.use(*entry).index;
   indexes_.drop(key);
+  ++changes_;
   return nullptr;
 }
 
@@ -111,6 +92,7 @@ const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const str
                                                  StampGrain grain) {
   const bool trusted =
       madeByRun(stampOf(status)) || modifiedLongEnoughAgo(status.st_mtim, calendarNow(), grain);
+  ++changes_;
   return &indexes_.store(keyOf(status), status.st_mtim, std::move(index), trusted).index;
 }
 

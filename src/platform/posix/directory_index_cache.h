@@ -49,8 +49,10 @@ class DirectoryIndexCache {
   // stat; saves taking it again.
   const DirectoryIndex* find(const std::string& path, const struct stat& status);
   // The same for a directory the caller holds open, whose status it has just
-  // taken with fstat; saves looking the path up again.
-  const DirectoryIndex* find(int directoryFd, const struct stat& status);
+  // taken with fstat; saves looking the path up again. The names are read
+  // through that descriptor, from its first entry (`atStart`: it was never
+  // read).
+  const DirectoryIndex* find(int directoryFd, const struct stat& status, bool atStart = false);
 
   // True when a directory whose stamp, taken now, is `stamp` can be trusted
   // to show its next change: the stamp is the one the run's own latest
@@ -70,6 +72,11 @@ class DirectoryIndexCache {
   // this cache is gone (it then does nothing).
   std::function<void()> ownChangeNotice(std::string path);
 
+  // How often an index was stored or dropped: an index pointer that find
+  // gave stays valid, and the answer for the same status, while this stays
+  // the same.
+  std::uint64_t changes() const { return changes_; }
+
   // For tests: how often a directory was read, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
@@ -87,6 +94,7 @@ class DirectoryIndexCache {
   Indexes indexes_;
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::uint64_t, StampGrain>> grains_;  // by device
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace tessarv::platform

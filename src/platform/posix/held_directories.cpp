@@ -102,6 +102,7 @@ HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
 }
 
 bool HeldDirectories::unchanged(HeldDirectory& held) {
+  held.index = nullptr;  // found again for the status taken now
   if (::fstat(held.fd.get(), &held.current) != 0 || held.current.st_nlink == 0) return false;
   const DirectoryStamp now = stampOf(held.current);
   if (sameStamp(now, held.stamp)) return true;
@@ -110,22 +111,34 @@ bool HeldDirectories::unchanged(HeldDirectory& held) {
   return true;
 }
 
-bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
+const DirectoryIndex* HeldDirectories::indexOf(HeldDirectory& held) {
+  if (held.index == nullptr || held.indexChanges != indexes_.changes()) {
+    held.index = indexes_.find(held.fd.get(), held.current, !held.namesRead);
+    held.indexChanges = indexes_.changes();
+    held.namesRead = true;
+  }
+  return held.index;
+}
+
+bool HeldDirectories::findIn(HeldDirectory& held, std::string_view last,
                              std::optional<FoundFile>& found, int* error) {
   found.reset();
-  const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
+  const DirectoryIndex* index = indexOf(held);
   if (index == nullptr) return false;
   if (!hasWildcard(last)) {
     // The directory is as it was when its index was read, so the index knows
     // whether an entry has the exact name; only where several names share
     // one spelling does the host have to be asked.
     bool twins = false;
-    const char* name = index->findFolded(foldCase(last), &twins);
+    const char* name = index->find(last, &twins);
     if (name == nullptr) return true;
     struct stat exact;
-    if (twins && last != name &&
-        ::fstatat(held.fd.get(), last.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
-      name = last.c_str();
+    std::string exactName;
+    if (twins && last != name) {
+      exactName.assign(last);
+      if (::fstatat(held.fd.get(), exactName.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
+        name = exactName.c_str();
+      }
     }
     found = factsOf(held.fd.get(), {}, name, error);
     return true;
@@ -141,10 +154,10 @@ bool HeldDirectories::findIn(HeldDirectory& held, const std::string& last,
 }
 
 bool HeldDirectories::nameIn(HeldDirectory& held, const std::string& last, std::string& name) {
-  const DirectoryIndex* index = indexes_.find(held.fd.get(), held.current);
+  const DirectoryIndex* index = indexOf(held);
   if (index == nullptr) return false;
   bool twins = false;
-  const char* found = index->findFolded(foldCase(last), &twins);
+  const char* found = index->find(last, &twins);
   if (found == nullptr) return false;
   struct stat exact;
   name = twins && last != found &&

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -39,6 +40,12 @@ struct HeldDirectory {
   double checkedAt = 0;              // monotonic seconds; negative: check at next use
   std::uint64_t ownChangesSeen = 0;  // the run's own changes made before the latest check
   std::uint64_t lastUse = 0;
+  // Its name index as the cache gave it for `current`, kept while the cache
+  // has not changed since (`indexChanges`), so that a lookup does not search
+  // the cache; nullptr when not asked for since the latest check.
+  const DirectoryIndex* index = nullptr;
+  std::uint64_t indexChanges = 0;
+  bool namesRead = false;  // its descriptor has been read from: a read rewinds it
 };
 
 class HeldDirectories {
@@ -75,7 +82,7 @@ class HeldDirectories {
   // False when the directory cannot be indexed.
   // With `error`, a file's status the host could not take leaves its error
   // number there (see factsOf).
-  bool findIn(HeldDirectory& held, const std::string& last, std::optional<FoundFile>& found,
+  bool findIn(HeldDirectory& held, std::string_view last, std::optional<FoundFile>& found,
               int* error = nullptr);
 
   // The host name in a held directory of the component `last` (no
@@ -101,6 +108,9 @@ class HeldDirectories {
   bool empty() const { return held_.empty(); }
 
  private:
+  // The name index of the held directory as of its latest check, or nullptr
+  // when it cannot be indexed.
+  const DirectoryIndex* indexOf(HeldDirectory& held);
   // Whether `fd` leaves enough descriptors below the limit to hold it.
   bool descriptorToSpare(int fd);
 

@@ -123,15 +123,14 @@ HostStatus HostPathResolver::findEntry(const std::string& directory, const std::
   const int error = errno;
   if (error != ENOENT) return statusFromErrno(error, HostRequest::Lookup);
   if (hasAsciiLetter(component)) {
-    const std::string folded = foldCase(component);
     if (const DirectoryIndex* index = directoryStatus != nullptr
                                           ? indexes_.find(directory, *directoryStatus)
                                           : indexes_.find(directory)) {
-      if (const char* found = index->findFolded(folded)) {
+      if (const char* found = index->find(component)) {
         hostName = found;
         return HostStatus::Ok;
       }
-    } else if (firstFoldedName(directory, folded, hostName)) {
+    } else if (firstFoldedName(directory, foldCase(component), hostName)) {
       return HostStatus::Ok;
     }
   }

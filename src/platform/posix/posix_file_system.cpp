@@ -292,15 +292,25 @@ std::optional<FoundFile> PosixFileSystem::findFirst(std::string_view dosPath) {
 }
 
 std::optional<FoundFile> PosixFileSystem::search(std::string_view dosPath, int& error) {
-  // Lookups come by the hundred thousand: the parse and the key reuse their
-  // storage from one to the next.
+  // Lookups come by the hundred thousand, name after name in one directory:
+  // a name in the directory of the lookup before is read alone, as a view of
+  // the text, and the parse and the key reuse their storage.
   DosPath& path = lookupPath_;
-  if (parseDosPathAgain(dosPath, Wildcards::InLastComponent, path, lookupDirectory_) !=
-      HostStatus::Ok) {
-    return std::nullopt;
+  HostStatus parsed = HostStatus::Ok;
+  std::string_view name;
+  const bool sameDirectory =
+      !path.components.empty() && !path.endsAtDirectory &&
+      parseNameAfter(dosPath, lookupDirectory_, Wildcards::InLastComponent, parsed, name);
+  if (sameDirectory) {
+    if (parsed != HostStatus::Ok) return std::nullopt;
+  } else {
+    if (parseDosPathAgain(dosPath, Wildcards::InLastComponent, path, lookupDirectory_) !=
+            HostStatus::Ok ||
+        path.endsAtDirectory) {
+      return std::nullopt;
+    }
+    name = path.components.back();
   }
-  if (path.endsAtDirectory) return std::nullopt;
-  const std::string& last = path.components.back();
   const std::string& key = lookupKey();
 
   // A held directory's index answers, found or not, as the directory was at
@@ -308,9 +318,12 @@ std::optional<FoundFile> PosixFileSystem::search(std::string_view dosPath, int& 
   bool checkedNow = false;
   std::optional<FoundFile> found;
   if (HeldDirectory* held = held_.find(key, checkedNow);
-      held != nullptr && held_.findIn(*held, last, found, &error)) {
+      held != nullptr && held_.findIn(*held, name, found, &error)) {
     return found;
   }
+  // The rest reads the whole parse.
+  if (sameDirectory) path.components.back().assign(name);
+  const std::string& last = path.components.back();
 
   std::string directory;
   std::vector<StampedPath> stamps;

@@ -140,6 +140,28 @@ TEST_F(HeldDirectoryTest, SeesFilesAppearAndDisappearFromTheNextCheck) {
   EXPECT_EQ(fs.heldDirectories(), 1u);
 }
 
+// A held directory keeps its index from the cache between lookups; lookups in
+// other directories push indexes out of the cache (16 at most) while it stays
+// held, and it answers as before all the same.
+TEST_F(HeldDirectoryTest, AHeldDirectoryAnswersWhileOtherIndexesComeAndGo) {
+  for (int i = 0; i < 24; ++i) {
+    const std::string other = "files/other" + std::to_string(i);
+    dir.write(other + "/x.zip", "22");
+    dir.setDate(other, 2000, 1, 1);
+  }
+  settle(2);
+  ASSERT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+  const std::uint64_t walks = fs.walks();
+  for (int i = 0; i < 24; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sizeOf("C:\\FILES\\OTHER" + std::to_string(i) + "\\X.ZIP"), 2);
+    EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 1);
+    EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\MISSING.ZIP"), -1);
+  }
+  EXPECT_EQ(fs.walks(), walks + 24);  // the area stayed held throughout
+  EXPECT_LE(fs.indexes().size(), DirectoryIndexCache::kDefaultMaxDirectories);
+}
+
 // A file in a held directory is opened there without a walk, by the walk's
 // rule for names; whatever the held index cannot answer for sure (a file
 // gone, a twin spelling, a new name) takes the walk and its answer.
