@@ -1,7 +1,6 @@
 #include "core/line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -18,24 +17,11 @@ namespace {
 
 constexpr std::size_t kReadBuffer = 64 * 1024;
 
-// The first CR or LF in [begin, end), or end: eight bytes at a time, each
-// word tested for either byte at once (a byte of the word XOR the one sought
-// is zero where it matches; the lowest byte first, as the text runs).
+// The first CR or LF in [begin, end), or end. A plain loop: nearly every
+// line is cut whole by cutWholeLine, so this serves only the first line of a
+// file, a line across the buffer's end and a DOS line that keeps an LF.
 const char* nextLineEndByte(const char* begin, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
   const char* at = begin;
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; end - at >= 8; at += 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, at, sizeof word);
-      const std::uint64_t cr = word ^ (kOnes * '\r');
-      const std::uint64_t lf = word ^ (kOnes * '\n');
-      const std::uint64_t zero = ((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf);
-      const std::uint64_t found = zero & kHighBits;
-      if (found != 0) return at + std::countr_zero(found) / 8;
-    }
-  }
   while (at < end && *at != '\r' && *at != '\n') ++at;
   return at;
 }

@@ -29,8 +29,7 @@ std::string pathAsGiven(const Handle&, const std::string& hostPath) {
 // first byte; `Share` turns a probe's exclusive hold into a reader's on the
 // same open, or is sharingFixed where the host cannot change an open's
 // sharing.
-// Failures: the host's, with its words for them in `why`. `hostPath` names
-// the file in a failure's reason.
+// Failures: the host's, with its words for them in `why`.
 // `HostPathOf` names the file in a failure's reason, from the handle and the
 // `hostPath` given, and is asked only at a failure: the POSIX host keeps a
 // path relative to the current directory and makes it absolute then;

@@ -62,17 +62,25 @@ int PosixFileSystem::openReleasing(const std::string& path, int flags, mode_t mo
   return fd;
 }
 
-HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& path,
-                                           std::string& directory, std::string& name,
-                                           bool& reachedEntry) {
+HostStatus PosixFileSystem::walkToFile(std::string_view dosPath, DosPath& path,
+                                       std::string& directory, std::vector<StampedPath>* stamps) {
   if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
       status != HostStatus::Ok) {
     return status;
   }
-  if (const HostStatus status = paths_.walkDirectories(path, directory); status != HostStatus::Ok) {
+  if (const HostStatus status = paths_.walkDirectories(path, directory, stamps);
+      status != HostStatus::Ok) {
     return status;
   }
-  if (path.endsAtDirectory) return HostStatus::IsDirectory;
+  return path.endsAtDirectory ? HostStatus::IsDirectory : HostStatus::Ok;
+}
+
+HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& path,
+                                           std::string& directory, std::string& name,
+                                           bool& reachedEntry) {
+  if (const HostStatus status = walkToFile(dosPath, path, directory); status != HostStatus::Ok) {
+    return status;
+  }
   reachedEntry = true;
   return paths_.findEntry(directory, path.components.back(), name);
 }
@@ -123,15 +131,10 @@ HostStatus PosixFileSystem::openReadOnce(std::string_view dosPath, ShareMode sha
     DosPath path;
     std::string directory;
     std::vector<StampedPath> stamps;
-    if (const HostStatus status = parseDosPath(dosPath, Wildcards::Refused, path);
+    if (const HostStatus status = walkToFile(dosPath, path, directory, &stamps);
         status != HostStatus::Ok) {
       return status;
     }
-    if (const HostStatus status = paths_.walkDirectories(path, directory, &stamps);
-        status != HostStatus::Ok) {
-      return status;
-    }
-    if (path.endsAtDirectory) return HostStatus::IsDirectory;
     held_.checkAtNextUse(path);
     std::string key;
     HeldDirectories::makeKey(path, key);

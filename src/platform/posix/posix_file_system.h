@@ -59,6 +59,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/dos_path.h"
@@ -113,9 +114,14 @@ class PosixFileSystem : public FileSystem {
   std::uint64_t walks() const { return paths_.walks(); }
 
  private:
-  // Parses and walks the path of a file to open and finds its entry; a
-  // missing entry in an existing directory sets `reachedEntry` and gives
-  // NotFound, with `directory` ready for creating it.
+  // Parses the path of a file to open and walks to the directory that holds
+  // it, into `directory` (with the stamps of the way when asked); IsDirectory
+  // for a path that names a directory.
+  HostStatus walkToFile(std::string_view dosPath, DosPath& path, std::string& directory,
+                        std::vector<StampedPath>* stamps = nullptr);
+  // The same, then finds its entry; a missing entry in an existing directory
+  // sets `reachedEntry` and gives NotFound, with `directory` ready for
+  // creating it.
   HostStatus resolveForOpen(std::string_view dosPath, DosPath& path, std::string& directory,
                             std::string& name, bool& reachedEntry);
   // The final target of the list a DOS path names; a missing last
