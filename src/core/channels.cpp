@@ -277,6 +277,12 @@ bool Channels::nextLine(Channel channel, std::string& line, std::string* asRead)
   return true;
 }
 
+bool Channels::peekLine(Channel channel, std::string_view& line) const {
+  if (!valid(channel)) return false;
+  const Slot* const s = slots_[index(channel)].get();
+  return s != nullptr && s->reader.isOpen() && s->reader.peekLine(line);
+}
+
 bool Channels::writeLine(Channel channel, std::string_view text) {
   return writeLine(channel, {text});
 }

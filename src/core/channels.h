@@ -119,6 +119,10 @@ class Channels {
   // the line as readLine cuts it. Failures: 57 the host failed a read (as
   // atEnd and readLine report it); 54 open for writing.
   bool nextLine(Channel channel, std::string& line, std::string* asRead = nullptr);
+  // The line nextLine would give next, when the file's read buffer already
+  // holds it whole (LineReader::peekLine), valid until the channel moves on;
+  // false otherwise. No read, no failure, no stop check: only a hint.
+  bool peekLine(Channel channel, std::string_view& line) const;
   // Writes the text and CR LF as one line. Failures: 52 channel not open,
   // 54 open for reading, 61 disk full, 57 device error.
   bool writeLine(Channel channel, std::string_view text);

@@ -181,13 +181,13 @@ bool LineReader::readLine(std::string& line, std::string* asRead) {
   return true;
 }
 
-// Cuts a line that lies whole in the buffer, its line end decided and not
-// at the buffer's last byte; false, taking nothing, for any other.
-bool LineReader::cutWholeLine(std::string& line) {
+// The line that lies whole in the buffer at its position, its line end
+// decided and not at the buffer's last byte: its length and the bytes of
+// its line end; false for any other.
+bool LineReader::wholeLineAhead(std::size_t& length, std::size_t& lineEnd) const {
   const char* const run = buffer_.data() + position_;
   const auto left = buffer_.size() - position_;
   const char* stop = nullptr;
-  std::size_t lineEnd = 0;  // bytes of the line end
   if (lineEnds_ == LineEnds::Unix) {
     // Every LF ends a line, a CR right before it goes with it, any other CR
     // is text.
@@ -210,9 +210,29 @@ bool LineReader::cutWholeLine(std::string& line) {
   } else {
     return false;
   }
-  const auto length = static_cast<std::size_t>(stop - run);
-  line.assign(run, length);
+  length = static_cast<std::size_t>(stop - run);
+  return true;
+}
+
+// Cuts a line that lies whole in the buffer (see wholeLineAhead); false,
+// taking nothing, for any other.
+bool LineReader::cutWholeLine(std::string& line) {
+  std::size_t length = 0;
+  std::size_t lineEnd = 0;
+  if (!wholeLineAhead(length, lineEnd)) return false;
+  line.assign(buffer_.data() + position_, length);
   position_ += length + lineEnd;
+  return true;
+}
+
+bool LineReader::peekLine(std::string_view& line) const {
+  std::size_t length = 0;
+  std::size_t lineEnd = 0;
+  if (!wholeLineAhead(length, lineEnd)) return false;
+  const std::string_view text(buffer_.data() + position_, length);
+  // Such a line would be handed out in code page 437, not as it stands.
+  if (converting() && beyondAscii(text)) return false;
+  line = text;
   return true;
 }
 

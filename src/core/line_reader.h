@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "util/text_decoder.h"
@@ -58,6 +59,11 @@ class LineReader {
   // with a character beyond ASCII), and is emptied where it does not. False,
   // leaving both alone, when nothing is left.
   bool readLine(std::string& line, std::string* asRead = nullptr);
+  // The line readLine would cut next, as a view valid until the reader moves
+  // on, when the buffer holds it whole and it needs no conversion; false
+  // otherwise. Reads nothing and takes nothing: a hint of what comes next,
+  // never a line read.
+  bool peekLine(std::string_view& line) const;
   // True when the next read would meet the end of the data or a Ctrl-Z.
   bool atEnd();
   // Once after the host failed a read, what it answered (else Ok); the data
@@ -83,6 +89,7 @@ class LineReader {
   void readChunk(std::string& text);
   int peekByte();
   void cutLine(std::string& line);
+  bool wholeLineAhead(std::size_t& length, std::size_t& lineEnd) const;
   bool cutWholeLine(std::string& line);
   bool converting() const;
 

@@ -226,6 +226,15 @@ class FileSystem {
   // a name that comes or goes meanwhile may show from the next pass.
   virtual std::optional<FoundFile> findFirst(std::string_view dosPath) = 0;
 
+  // A hint that the file `dosPath` names (the next area's FILES.BBS) is to
+  // be probed and opened soon and its directory searched: a host may begin
+  // to read that directory now, beside the run. What it reads ahead is used
+  // only while the directory's own time stamps still say it has not changed
+  // (the facts of a file rewritten in place may then be those of the read
+  // ahead, as they may be those of the pass's start). No failures: a hint the
+  // host cannot use is dropped. The default ignores it.
+  virtual void readAhead(std::string_view dosPath) { (void)dosPath; }
+
   // After findFirst found nothing: Ok when nothing is there, else the host's
   // failure that kept the search from answering (IoError, NoMemory,
   // NoHandles, Other), with its reason in lastReason().

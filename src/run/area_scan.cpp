@@ -515,6 +515,16 @@ AreaOutcome AreaScan::scan() {
   return std::move(outcome_);
 }
 
+// Tells the host of the next area while this one is scanned, so that it may
+// read that area's directory meanwhile: the next control line, when the read
+// buffer already holds it.
+void readAheadNextArea(core::Run& run) {
+  std::string_view next;
+  if (!run.channels.peekLine(core::Channel::AllHeaderOrControl, next)) return;
+  const std::optional<core::AreaRecord> area = listing::parseControlLine(next, run.options.listing);
+  if (area) run.files().readAhead(area->directory + "FILES.BBS");
+}
+
 }  // namespace
 
 AreaOutcome scanArea(core::Run& run, const core::AreaRecord& area, listing::ListPair& lists,
@@ -566,6 +576,7 @@ ScanOutcome scanAreas(core::Run& run) {
     // An empty control line names no area.
     if (!area) continue;
     screen.startProgressArea(area->description);
+    readAheadNextArea(run);
     reach.count(run.files(), *area, scanArea(run, *area, lists, snapshot).available);
     lists.startArea();
     run.channels.close(core::Channel::Probe);

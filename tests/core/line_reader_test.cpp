@@ -232,5 +232,53 @@ TEST(LineReaderTest, ASecondReadingReadsWhatTheFirstRead) {
   }
 }
 
+// A peek never reads and never takes a line: where it gives one, that is the
+// next line read, as read; where the buffer does not hold the next line
+// whole, or the line would be converted, it gives nothing.
+TEST(LineReader, APeekShowsTheNextLineWithoutTakingIt) {
+  struct Case {
+    std::string content;
+    UnmarkedText unmarked;
+    std::size_t chunk;
+    std::vector<bool> peeked;  // before each line, whether the peek gives it
+  };
+  const std::vector<Case> cases = {
+      // The first line decides the line ends, so it is never peeked.
+      {"one\r\ntwo\r\nthree\r\n", kCp437, 4096, {false, true, true}},
+      {"one\ntwo\r\nthree", kCp437, 4096, {false, true, false}},
+      // A DOS line that keeps an LF takes the byte-by-byte rules.
+      {"one\rtw\no\rthree\r", kCp437, 4096, {false, false, false}},
+      // Lines across the reads' ends.
+      {"one\r\ntwo\r\nthree\r\n", kCp437, 3, {false, false, false}},
+      {"\xef\xbb\xbfone\r\nt\xc3\xa9\r\nthree\r\n"s, kCp437, 4096, {false, false, true}},
+      {"one\r\ntw\xc3\xa9\r\nthree\r\n", kUtf8, 4096, {false, false, true}},
+      {utf16(u"one\r\ntwo\r\n", true), kCp437, 4096, {false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    std::size_t readTo = 0;
+    LineReader reader;
+    reader.start(std::make_unique<ChunkedFile>(c.content, c.chunk, &readTo), c.unmarked);
+    const Lines expected = readAll(c.content, c.unmarked, c.chunk).lines;
+    ASSERT_EQ(expected.size(), c.peeked.size());
+    std::string line;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::size_t before = readTo;
+      std::string_view next;
+      const bool peeked = reader.peekLine(next);
+      EXPECT_EQ(peeked, c.peeked[i]) << "line " << i;
+      EXPECT_EQ(readTo, before);
+      const std::string seen(peeked ? next : std::string_view());
+      ASSERT_TRUE(reader.readLine(line));
+      EXPECT_EQ(line, expected[i]);
+      if (peeked) {
+        EXPECT_EQ(seen, line);
+      }
+    }
+    std::string_view next;
+    EXPECT_FALSE(reader.peekLine(next));
+  }
+}
+
 }  // namespace
 }  // namespace tessarv::core

@@ -387,5 +387,23 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
   }
 }
 
+// While an area is scanned the host is told of the next one, so that it may
+// read that directory meanwhile: the area the next control line names (an
+// empty line names none, so the area after it is not told of).
+TEST(ReadAhead, TheHostHearsOfEachNextAreaBeforeThisOneIsScanned) {
+  testing::MemoryFileSystem disk;
+  disk.addFile("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
+  disk.addFile(".\\FLSEARCH.CTL", "A x First\r\n\r\nB x Second\r\nC:\\BBS\\C x Third\r\n");
+  disk.addFile("A\\FILES.BBS", "ONE.ZIP first\r\n");
+  disk.addFile("A\\ONE.ZIP", "1");
+  testing::FakeClock clock;
+  clock.setNow({2026, 12, 22, 10, 0, 0, 0});
+  TextScreen screen;
+  const RunOutcome outcome =
+      runProgram(core::Host{disk, clock, screen}, core::RunOptions{.quiet = true});
+  ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
+  EXPECT_EQ(disk.readAheads(), (std::vector<std::string>{"C:\\BBS\\C\\FILES.BBS"}));
+}
+
 }  // namespace
 }  // namespace tessarv::run

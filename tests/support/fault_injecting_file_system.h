@@ -100,6 +100,8 @@ class FaultInjectingFileSystem : public platform::FileSystem {
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override { real_.removeLeftovers(dosPath); }
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  // Not counted: a hint, answered by nothing.
+  void readAhead(std::string_view dosPath) override { real_.readAhead(dosPath); }
   platform::HostStatus lastSearchStatus() const override { return searchStatus_; }
   platform::HostReason lastReason() const override { return reason_; }
   std::optional<platform::FoundFile> findHostName(std::string_view dosDirectory,

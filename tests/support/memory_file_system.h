@@ -76,6 +76,8 @@ class MemoryFileSystem : public platform::FileSystem {
   // "leftovers PATH" for each removal of leftovers; "scratch" for each
   // scratch file made.
   const std::vector<std::string>& log() const { return log_; }
+  // Every readAhead hint taken, as its path text.
+  const std::vector<std::string>& readAheads() const { return readAheads_; }
 
   // The hidden name a list's new content is written under until commit, by
   // the hosts' naming rule, with `serial` for the random letters.
@@ -88,6 +90,7 @@ class MemoryFileSystem : public platform::FileSystem {
   platform::HostStatus lockRun(std::unique_ptr<platform::RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<platform::FoundFile> findFirst(std::string_view dosPath) override;
+  void readAhead(std::string_view dosPath) override { readAheads_.emplace_back(dosPath); }
   // The file `hostName` in the directory `dosDirectory` (walked to by the
   // DOS rules), its name compared ignoring a-z case, as the double keeps one
   // spelling a name; names beginning with "." are hidden, as on the hosts.
@@ -127,6 +130,7 @@ class MemoryFileSystem : public platform::FileSystem {
 
   std::map<std::string, Entry> entries_;  // by key: "C:" and the folded components, "\"-joined
   std::vector<std::string> log_;
+  std::vector<std::string> readAheads_;
   std::optional<std::size_t> spaceLeft_;
   std::uint64_t nextInode_ = 1;
   std::uint64_t nextSerial_ = 1;

@@ -63,66 +63,6 @@ std::int64_t nanosecondsBetween(std::uint64_t from, std::uint64_t to) {
   return static_cast<std::int64_t>(to - from) * 100;
 }
 
-struct ListedNames {
-  DirectoryIndex index;
-  std::vector<DirectoryIndexCache::EntryFacts> entries;
-};
-
-// Adds one listed entry (`text` is room for its name); false when the index
-// cannot take it.
-bool addEntry(ListedNames& listed, const FILE_FULL_DIR_INFO& entry, std::string& text) {
-  const std::wstring_view name(entry.FileName, entry.FileNameLength / sizeof(WCHAR));
-  if (name == L"." || name == L"..") return true;
-  // A name that UTF-8 cannot spell cannot be asked for either.
-  if (!utf8FromWide(name, text)) return true;
-  if (!listed.index.add(text)) return false;
-  listed.entries.push_back(DirectoryIndexCache::EntryFacts{
-      static_cast<std::uint64_t>(entry.EndOfFile.QuadPart),
-      static_cast<std::uint64_t>(entry.LastWriteTime.QuadPart), entry.FileAttributes});
-  return true;
-}
-
-// The folder `path` listed through one handle, which also gives its time
-// stamps (taken before the names, so that a change made while they are
-// listed shows as a newer stamp at the next check): every name but "." and
-// "..", in the host's order, with the facts the listing gives of each. The
-// names come a large buffer at a time (FindFirstFileExW takes them 8 KiB at
-// a time under Wine, a round trip to the wineserver each). Nothing when the
-// path is no folder, or the listing fails part-way; a folder whose names
-// pass the index's bound (4 GiB of them) is not listed.
-std::optional<ListedNames> listFolder(const std::wstring& path, DirectoryIndexCache::Stamp& stamp,
-                                      std::vector<std::uint64_t>& buffer) {
-  const FileHandle folder(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!folder.valid()) return std::nullopt;
-  FILE_BASIC_INFO basic{};
-  if (!GetFileInformationByHandleEx(folder.get(), FileBasicInfo, &basic, sizeof basic) ||
-      (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return std::nullopt;
-  }
-  stamp.written = static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart);
-  stamp.created = static_cast<std::uint64_t>(basic.CreationTime.QuadPart);
-  constexpr std::size_t kBufferBytes = 64 * 1024;
-  buffer.resize(kBufferBytes / sizeof(std::uint64_t));  // entries are 8-byte aligned
-  ListedNames listed;
-  std::string name;
-  for (FILE_INFO_BY_HANDLE_CLASS kind = FileFullDirectoryRestartInfo;;
-       kind = FileFullDirectoryInfo) {
-    if (!GetFileInformationByHandleEx(folder.get(), kind, buffer.data(), kBufferBytes)) {
-      if (GetLastError() != ERROR_NO_MORE_FILES) return std::nullopt;
-      return listed;
-    }
-    const char* at = reinterpret_cast<const char*>(buffer.data());
-    for (;;) {
-      const auto& entry = *reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
-      if (!addEntry(listed, entry, name)) return std::nullopt;
-      if (entry.NextEntryOffset == 0) break;
-      at += entry.NextEntryOffset;
-    }
-  }
-}
-
 // The folder's path with every component in its stored case, or `path` when
 // the host cannot say. (Wine matches names ignoring case by reading folders,
 // so a path in the stored case spares it that for every file.)
@@ -167,8 +107,11 @@ DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t
 
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   Indexes::Entry* entry = indexes_.kept(path);
+  bool current = entry != nullptr && entry->trusted && !entry->stamp.listAgain;
+  if (!current) {
+    if (std::optional<Listing> ahead = takeAhead(path)) return *ahead;
+  }
   if (entry == nullptr) return read(path, storedPath(path));
-  bool current = entry->trusted && !entry->stamp.listAgain;
   if (current && upToDate) {
     Stamp now;
     current = stampOf(entry->stamp.stored, now) && now == entry->stamp.stamp;
@@ -207,7 +150,7 @@ std::wstring DirectoryIndexCache::storedFromParent(const std::wstring& path) {
   if (changed || (!parent->trusted && trustedAt(parent->stored, parent->stamp))) {
     if (parent != parents_.end()) parents_.erase(parent);
     Parent listed{folder, storedPathOf(folder), {}, DirectoryIndex(), false};
-    std::optional<ListedNames> names = listFolder(listed.stored, listed.stamp, buffer_);
+    std::optional<FolderListing> names = listFolder(listed.stored, listed.stamp, buffer_);
     if (!names) return {};
     listed.names = std::move(names->index);
     listed.trusted = trustedAt(listed.stored, listed.stamp);
@@ -231,7 +174,7 @@ void DirectoryIndexCache::listAgainAtNextUse(const std::wstring& path) {
 DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
                                                        std::wstring stored) {
   Stamp stamp;
-  std::optional<ListedNames> listed = listFolder(stored, stamp, buffer_);
+  std::optional<FolderListing> listed = listFolder(stored, stamp, buffer_);
   if (!listed) {
     indexes_.drop(path);
     return {};
@@ -242,6 +185,30 @@ DirectoryIndexCache::Listing DirectoryIndexCache::read(const std::wstring& path,
   Indexes::Entry& entry =
       indexes_.store(path, Facts{stamp, std::move(stored), std::move(listed->entries), false},
                      std::move(listed->index), trusted);
+  return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
+}
+
+void DirectoryIndexCache::readAhead(const std::wstring& path) {
+  if (!ahead_.asked(path)) ahead_.ask(path, storedPath(path));
+}
+
+std::optional<DirectoryIndexCache::Listing> DirectoryIndexCache::takeAhead(
+    const std::wstring& path) {
+  std::optional<FolderReadAhead::Listed> ahead = ahead_.take(path);
+  if (!ahead || !ahead->listing) return std::nullopt;
+  // Unchanged since a listing that could be trusted: as good as one now.
+  Stamp now;
+  if (!stampOf(ahead->stored, now) || !(now == ahead->stamp)) return std::nullopt;
+  const bool trusted =
+      own_->madeByRun(path, ahead->stamp) ||
+      readLongEnoughAfter(nanosecondsBetween(ahead->stamp.written, ahead->listedAt),
+                          grainOf(ahead->stored));
+  if (!trusted) return std::nullopt;
+  ++listedAhead_;
+  Indexes::Entry& entry = indexes_.store(
+      path,
+      Facts{ahead->stamp, std::move(ahead->stored), std::move(ahead->listing->entries), false},
+      std::move(ahead->listing->index), true);
   return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
 }
 

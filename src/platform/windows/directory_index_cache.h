@@ -7,12 +7,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/directory_index.h"
 #include "platform/name_index_cache.h"
+#include "platform/windows/folder_listing.h"
+#include "platform/windows/folder_read_ahead.h"
 
 namespace tessarv::platform {
 
@@ -23,18 +26,8 @@ namespace tessarv::platform {
 // the run's own.
 class DirectoryIndexCache {
  public:
-  // A folder's time stamps, in 100-nanosecond ticks.
-  struct Stamp {
-    std::uint64_t written = 0;
-    std::uint64_t created = 0;
-    bool operator==(const Stamp&) const = default;
-  };
-  // What the listing told of one entry.
-  struct EntryFacts {
-    std::uint64_t size = 0;
-    std::uint64_t written = 0;  // last write, in 100-nanosecond ticks
-    std::uint32_t attributes = 0;
-  };
+  using Stamp = FolderStamp;
+  using EntryFacts = ListedEntry;
   // What is kept of a folder beside its names.
   struct Facts {
     Stamp stamp;
@@ -72,6 +65,12 @@ class DirectoryIndexCache {
   // Wine, the folder of all areas for every area).
   std::wstring storedPath(const std::wstring& path);
 
+  // The folder `path` is to be used soon (the next area): it is listed on
+  // a thread of its own meanwhile, and the next find that would list it
+  // takes that listing when the folder's time stamps have not changed
+  // since and could be trusted then; otherwise it lists the folder again.
+  void readAhead(const std::wstring& path);
+
   // A file in the folder `path` was opened, as each pass over an area's
   // FILES.BBS begins: its next use lists it again, so that the facts of its
   // entries are those of the pass.
@@ -89,11 +88,18 @@ class DirectoryIndexCache {
   // For tests: how often a folder was listed, and how many are kept.
   std::uint64_t builds() const { return indexes_.builds(); }
   std::size_t size() const { return indexes_.size(); }
+  // For tests: how many listings were taken from the read-ahead, and a wait
+  // until every folder asked for there is listed.
+  std::uint64_t listedAhead() const { return listedAhead_; }
+  void waitForReadAhead() { ahead_.waitUntilListed(); }
 
  private:
   using Changes = OwnChanges<std::wstring, Stamp>;
 
   Listing read(const std::wstring& path, std::wstring stored);
+  // The read-ahead's listing of `path`, stored, when it can stand for a
+  // listing now.
+  std::optional<Listing> takeAhead(const std::wstring& path);
   // `path` spelt from the listing of the folder that holds it; empty when
   // that listing cannot tell.
   std::wstring storedFromParent(const std::wstring& path);
@@ -114,6 +120,9 @@ class DirectoryIndexCache {
   std::shared_ptr<Changes> own_ = std::make_shared<Changes>();
   std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
   std::vector<std::uint64_t> buffer_;                        // for the listings, reused
+  std::uint64_t listedAhead_ = 0;
+  // Last, so that its thread ends before the rest goes.
+  FolderReadAhead ahead_;
 };
 
 }  // namespace tessarv::platform

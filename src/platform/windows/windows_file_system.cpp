@@ -216,6 +216,12 @@ void WindowsFileSystem::removeLeftovers(std::string_view dosPath) {
   if (change.happened()) indexes_.tookOwnChange(directory);
 }
 
+void WindowsFileSystem::readAhead(std::string_view dosPath) {
+  std::wstring directory;
+  std::wstring name;
+  if (resolveInFolder(dosPath, directory, name) == HostStatus::Ok) indexes_.readAhead(directory);
+}
+
 std::optional<FoundFile> WindowsFileSystem::findFirst(std::string_view dosPath) {
   std::uint32_t error = 0;
   std::optional<FoundFile> found = search(dosPath, error);

@@ -50,6 +50,9 @@ class WindowsFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // Lists the file's folder on a thread of its own (see
+  // DirectoryIndexCache::readAhead).
+  void readAhead(std::string_view dosPath) override;
   // In windows_host_name_lookup.cpp.
   std::optional<FoundFile> findHostName(std::string_view dosDirectory,
                                         std::string_view hostName) override;

@@ -155,6 +155,45 @@ TEST(WindowsDirectoryIndexCache, AFolderOfManyLongNamesIsListedWhole) {
   EXPECT_EQ(cache.find(hostPathOf(dir, "area/" + nameOf(0)), true).names, nullptr);
 }
 
+// A folder listed ahead stands for a listing now only while its time stamps
+// are those of the read-ahead and could be trusted then: a file made since,
+// or a change too recent when it was listed, has the folder listed again.
+TEST(WindowsDirectoryIndexCache, AFolderListedAheadIsTakenWhileItIsUnchanged) {
+  TempDir dir;
+  dir.write("kept/A.ZIP", "1");
+  dir.write("changed/A.ZIP", "1");
+  dir.write("recent/A.ZIP", "1");
+  const std::wstring kept = hostPathOf(dir, "kept");
+  const std::wstring changed = hostPathOf(dir, "changed");
+  const std::wstring recent = hostPathOf(dir, "recent");
+  setFolderAge(kept, 86400);
+  setFolderAge(changed, 86400);
+  setFolderAge(recent, -1);
+  DirectoryIndexCache cache;
+  for (const std::wstring& folder : {kept, changed, recent}) cache.readAhead(folder);
+  cache.waitForReadAhead();
+  dir.write("changed/B.ZIP", "22");
+  setFolderAge(changed, 3600);
+
+  const DirectoryIndexCache::Listing listing = cache.find(kept, true);
+  ASSERT_NE(listing.names, nullptr);
+  ASSERT_EQ(listing.names->size(), 1u);
+  EXPECT_EQ((*listing.entries)[0].size, 1u);
+  EXPECT_EQ(*listing.folder, kept);
+  EXPECT_EQ(cache.listedAhead(), 1u);
+  EXPECT_EQ(namesIn(cache, changed, true), 2u);
+  EXPECT_EQ(namesIn(cache, recent, true), 1u);
+  EXPECT_EQ(cache.listedAhead(), 1u);
+  EXPECT_EQ(cache.builds(), 3u);
+
+  // Taken once: the next find that lists the folder lists it itself.
+  cache.listAgainAtNextUse(kept);
+  EXPECT_EQ(namesIn(cache, kept, true), 1u);
+  EXPECT_EQ(cache.listedAhead(), 1u);
+  cache.readAhead(hostPathOf(dir, "missing"));
+  EXPECT_EQ(cache.find(hostPathOf(dir, "missing"), true).names, nullptr);
+}
+
 TEST(WindowsDirectoryIndexCache, KeepsAtMostItsBoundOfFolders) {
   TempDir dir;
   const std::size_t bound = DirectoryIndexCache::kDefaultMaxDirectories;

@@ -161,6 +161,38 @@ TEST(WindowsFileSystem, AProbeListsTheFolderForThePassAndTheOpenAfterItTakesThat
   EXPECT_EQ(files.indexes().builds(), 4u);
 }
 
+// The next area named ahead is listed beside the run: its probe takes that
+// listing, which then answers the pass as a listing of its own would; a
+// hint that leads nowhere lists nothing and changes no answer.
+TEST(WindowsFileSystem, AnAreaNamedAheadIsListedForItsProbe) {
+  TempDir dir;
+  dir.write("area/FILES.BBS", "x");
+  dir.write("area/one.zip", "1");
+  const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
+  const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
+  FILETIME written{};
+  ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
+  EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
+  CloseHandle(folder);
+  WindowsFileSystem files({{'C', dir.path()}});
+  files.readAhead("C:\\NOWHERE\\FILES.BBS");
+  files.readAhead("C:\\AREA\\FILES.BBS");
+  std::unique_ptr<ReadableFile> file;
+  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
+  EXPECT_EQ(files.indexes().listedAhead(), 1u);
+  file.reset();
+  ASSERT_EQ(files.openRead("C:\\AREA\\FILES.BBS", ShareMode::Compatible, file), HostStatus::Ok);
+  EXPECT_EQ(files.findFirst("C:\\AREA\\ONE.ZIP")->size, 1);
+  EXPECT_FALSE(files.findFirst("C:\\AREA\\TWO.ZIP"));
+  EXPECT_EQ(files.indexes().builds(), 1u);
+  EXPECT_EQ(files.openRead("C:\\NOWHERE\\FILES.BBS", ShareMode::Exclusive, file),
+            HostStatus::NoPath);
+  EXPECT_EQ(files.indexes().listedAhead(), 1u);
+}
+
 TEST(WindowsFileSystem, AnUnmappedDriveLetterIsTheSystemsOwn) {
   TempDir dir;
   dir.write("area/files.bbs", "native");
