@@ -390,7 +390,7 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
 // While an area is scanned the host is told of the next one, so that it may
 // read that directory meanwhile: the area the next control line names (an
 // empty line names none, so the area after it is not told of).
-TEST(ReadAhead, TheHostHearsOfEachNextAreaBeforeThisOneIsScanned) {
+TEST(NextArea, TheHostHearsOfEachNextAreaBeforeThisOneIsScanned) {
   testing::MemoryFileSystem disk;
   disk.addFile("TESSARV.CFG", "\r\n\r\n<Default>\r\n2\r\n7\r\n.\r\n");
   disk.addFile(".\\FLSEARCH.CTL", "A x First\r\n\r\nB x Second\r\nC:\\BBS\\C x Third\r\n");

@@ -103,7 +103,15 @@ std::wstring volumeOf(const std::wstring& path) {
 }  // namespace
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames)
-    : indexes_(maxDirectories, maxNames) {}
+    : indexes_(maxDirectories, maxNames),
+      ahead_([](const std::wstring& stored) -> std::optional<ListedAhead> {
+        // Its own room for the listing: the thread shares nothing.
+        std::vector<std::uint64_t> buffer;
+        Stamp stamp;
+        std::optional<FolderListing> listing = listFolder(stored, stamp, buffer);
+        if (!listing) return std::nullopt;
+        return ListedAhead{stored, stamp, std::move(*listing), ticksNow()};
+      }) {}
 
 DirectoryIndexCache::Listing DirectoryIndexCache::find(const std::wstring& path, bool upToDate) {
   Indexes::Entry* entry = indexes_.kept(path);
@@ -194,8 +202,8 @@ void DirectoryIndexCache::readAhead(const std::wstring& path) {
 
 std::optional<DirectoryIndexCache::Listing> DirectoryIndexCache::takeAhead(
     const std::wstring& path) {
-  std::optional<FolderReadAhead::Listed> ahead = ahead_.take(path);
-  if (!ahead || !ahead->listing) return std::nullopt;
+  std::optional<ListedAhead> ahead = ahead_.take(path);
+  if (!ahead) return std::nullopt;
   // Unchanged since a listing that could be trusted: as good as one now.
   Stamp now;
   if (!stampOf(ahead->stored, now) || !(now == ahead->stamp)) return std::nullopt;
@@ -207,8 +215,8 @@ std::optional<DirectoryIndexCache::Listing> DirectoryIndexCache::takeAhead(
   ++listedAhead_;
   Indexes::Entry& entry = indexes_.store(
       path,
-      Facts{ahead->stamp, std::move(ahead->stored), std::move(ahead->listing->entries), false},
-      std::move(ahead->listing->index), true);
+      Facts{ahead->stamp, std::move(ahead->stored), std::move(ahead->listing.entries), false},
+      std::move(ahead->listing.index), true);
   return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
 }
 

@@ -14,8 +14,8 @@
 
 #include "platform/directory_index.h"
 #include "platform/name_index_cache.h"
+#include "platform/read_ahead.h"
 #include "platform/windows/folder_listing.h"
-#include "platform/windows/folder_read_ahead.h"
 
 namespace tessarv::platform {
 
@@ -91,7 +91,7 @@ class DirectoryIndexCache {
   // For tests: how many listings were taken from the read-ahead, and a wait
   // until every folder asked for there is listed.
   std::uint64_t listedAhead() const { return listedAhead_; }
-  void waitForReadAhead() { ahead_.waitUntilListed(); }
+  void waitForReadAhead() { ahead_.waitUntilDone(); }
 
  private:
   using Changes = OwnChanges<std::wstring, Stamp>;
@@ -121,8 +121,16 @@ class DirectoryIndexCache {
   std::vector<std::pair<std::wstring, StampGrain>> grains_;  // by volume
   std::vector<std::uint64_t> buffer_;                        // for the listings, reused
   std::uint64_t listedAhead_ = 0;
-  // Last, so that its thread ends before the rest goes.
-  FolderReadAhead ahead_;
+  // A folder as the read-ahead listed it.
+  struct ListedAhead {
+    std::wstring stored;  // the path it was listed by
+    Stamp stamp;
+    FolderListing listing;
+    std::uint64_t listedAt = 0;  // when the listing ended, in 100-nanosecond ticks
+  };
+  // Listed by their stored paths, known by their paths. Last, so that its
+  // thread ends before the rest goes.
+  ReadAhead<std::wstring, std::wstring, ListedAhead> ahead_;
 };
 
 }  // namespace tessarv::platform
