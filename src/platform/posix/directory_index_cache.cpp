@@ -1,14 +1,18 @@
 #include "platform/posix/directory_index_cache.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <optional>
 #include <utility>
 
 #include "platform/posix/descriptor.h"
 #include "platform/posix/directory_names.h"
 #include "platform/posix/directory_stamp.h"
+#include "platform/posix/file_facts.h"
 
 namespace tessarv::platform {
 namespace {
@@ -42,7 +46,58 @@ DirectoryIndexCache::Key keyOf(const DirectoryStamp& stamp) {
 
 DirectoryIndexCache::DirectoryIndexCache(std::size_t maxDirectories, std::size_t maxNames,
                                          std::size_t maxIndexText)
-    : maxIndexText_(maxIndexText), indexes_(maxDirectories, maxNames) {}
+    : maxIndexText_(maxIndexText),
+      indexes_(maxDirectories, maxNames),
+      ahead_([maxIndexText](const std::string& hostPath) {
+        return listAhead(hostPath, maxIndexText);
+      }) {}
+
+namespace {
+
+// The facts of the entry `name` of the open directory `fd`, as factsOf
+// would give them.
+DirectoryIndexCache::EntryFacts entryFactsOf(int fd, const char* name) {
+  using Kind = DirectoryIndexCache::EntryFacts::Kind;
+  if (name[0] == '\0' || name[0] == '.') return {Kind::None};
+  struct stat info;
+  if (::fstatat(fd, name, &info, 0) != 0) {
+    return {errno == ENOENT || errno == ENOTDIR ? Kind::None : Kind::Unknown};
+  }
+  if (!S_ISREG(info.st_mode)) return {Kind::None};
+  return {Kind::File, dateWordFromTime(info.st_mtime), static_cast<std::int64_t>(info.st_size)};
+}
+
+}  // namespace
+
+// On the read-ahead's thread: touches nothing but its arguments.
+std::optional<DirectoryIndexCache::ListedAhead> DirectoryIndexCache::listAhead(
+    const std::string& hostPath, std::size_t maxText) {
+  const Descriptor fd(openRetrying(hostPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status;
+  if (!fd.valid() || ::fstat(fd.get(), &status) != 0) return std::nullopt;
+  std::optional<DirectoryIndex> index = readNames(fd.get(), maxText, true);
+  if (!index || index->size() > kMaxNamesAhead) return std::nullopt;
+  Facts facts;
+  facts.reserve(index->size());
+  for (std::size_t i = 0; i < index->size(); ++i) {
+    facts.push_back(entryFactsOf(fd.get(), index->name(i).data()));
+  }
+  return ListedAhead{status, std::move(*index), std::move(facts), calendarNow()};
+}
+
+void DirectoryIndexCache::readAhead(const std::string& hostPath) {
+  if (ahead_.started()) {
+    ahead_.ask(hostPath, hostPath);
+    return;
+  }
+  // The thread takes the signal mask of the one that starts it.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  const bool blocked = ::pthread_sigmask(SIG_BLOCK, &all, &before) == 0;
+  if (blocked) ahead_.ask(hostPath, hostPath);
+  if (blocked) ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
   struct stat status;
@@ -53,7 +108,7 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path) {
 const DirectoryIndex* DirectoryIndexCache::find(const std::string& path,
                                                 const struct stat& status) {
   if (!S_ISDIR(status.st_mode)) return nullptr;
-  if (const DirectoryIndex* index = lookup(status)) return index;
+  if (Indexes::Entry* entry = lookup(status)) return &entry->index;
   // The status is taken again of the directory opened, which may not be the
   // one `status` was taken of.
   const Descriptor fd(openRetrying(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
@@ -62,38 +117,66 @@ const DirectoryIndex* DirectoryIndexCache::find(const std::string& path,
   std::optional<DirectoryIndex> index = readNames(fd.get(), maxIndexText_, true);
   if (!index) return nullptr;
   const StampGrain grain = grainFor(opened.st_dev, [&] { return stampGrainOf(fd.get()); });
-  return store(std::move(*index), opened, grain);
+  return &store(std::move(*index), opened, grain).index;
 }
 
 const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status,
                                                 bool atStart) {
+  const Facts* facts = nullptr;
+  return find(directoryFd, status, atStart, std::string(), facts);
+}
+
+const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct stat& status,
+                                                bool atStart, const std::string& hostPath,
+                                                const Facts*& facts) {
+  facts = nullptr;
   if (!S_ISDIR(status.st_mode)) return nullptr;
-  if (const DirectoryIndex* index = lookup(status)) return index;
-  // `status` is of this open directory, taken before its names.
-  std::optional<DirectoryIndex> index = readNames(directoryFd, maxIndexText_, atStart);
-  if (!index) return nullptr;
+  Indexes::Entry* entry = lookup(status);
   const StampGrain grain = grainFor(status.st_dev, [&] { return stampGrainOf(directoryFd); });
-  return store(std::move(*index), status, grain);
+  if (entry == nullptr && !hostPath.empty()) {
+    // Read ahead from this very directory as it is now, at a safe distance
+    // after its last change: as good as reading it now.
+    std::optional<ListedAhead> ahead = ahead_.take(hostPath);
+    if (ahead && keyOf(ahead->status) == keyOf(status) &&
+        sameTime(ahead->status.st_mtim, status.st_mtim) &&
+        (madeByRun(stampOf(status)) ||
+         modifiedLongEnoughAgo(status.st_mtim, ahead->readAt, grain))) {
+      ++listedAhead_;
+      entry = &store(std::move(ahead->index), status, grain, std::move(ahead->facts));
+    }
+  }
+  if (entry == nullptr) {
+    // `status` is of this open directory, taken before its names.
+    std::optional<DirectoryIndex> index = readNames(directoryFd, maxIndexText_, atStart);
+    if (!index) return nullptr;
+    entry = &store(std::move(*index), status, grain);
+  }
+  facts = &entry->stamp.entries;
+  return &entry->index;
 }
 
 // The kept index of the directory when it is still up to date; otherwise the
 // stale one is dropped.
-const DirectoryIndex* DirectoryIndexCache::lookup(const struct stat& status) {
+DirectoryIndexCache::Indexes::Entry* DirectoryIndexCache::lookup(const struct stat& status) {
   const Key key = keyOf(status);
   Indexes::Entry* entry = indexes_.kept(key);
   if (entry == nullptr) return nullptr;
-  if (entry->trusted && sameTime(entry->stamp, status.st_mtim)) return &indexes_.use(*entry).index;
+  if (entry->trusted && sameTime(entry->stamp.modified, status.st_mtim)) {
+    return &indexes_.use(*entry);
+  }
   indexes_.drop(key);
   ++changes_;
   return nullptr;
 }
 
-const DirectoryIndex* DirectoryIndexCache::store(DirectoryIndex index, const struct stat& status,
-                                                 StampGrain grain) {
+DirectoryIndexCache::Indexes::Entry& DirectoryIndexCache::store(DirectoryIndex index,
+                                                                const struct stat& status,
+                                                                StampGrain grain, Facts facts) {
   const bool trusted =
       madeByRun(stampOf(status)) || modifiedLongEnoughAgo(status.st_mtim, calendarNow(), grain);
   ++changes_;
-  return &indexes_.store(keyOf(status), status.st_mtim, std::move(index), trusted).index;
+  return indexes_.store(keyOf(status), Kept{status.st_mtim, std::move(facts)}, std::move(index),
+                        trusted);
 }
 
 template <class Probe>

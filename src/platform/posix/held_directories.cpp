@@ -103,6 +103,7 @@ HeldDirectory* HeldDirectories::find(const std::string& key, bool& checkedNow) {
 
 bool HeldDirectories::unchanged(HeldDirectory& held) {
   held.index = nullptr;  // found again for the status taken now
+  held.facts = nullptr;
   if (::fstat(held.fd.get(), &held.current) != 0 || held.current.st_nlink == 0) return false;
   const DirectoryStamp now = stampOf(held.current);
   if (sameStamp(now, held.stamp)) return true;
@@ -113,7 +114,8 @@ bool HeldDirectories::unchanged(HeldDirectory& held) {
 
 const DirectoryIndex* HeldDirectories::indexOf(HeldDirectory& held) {
   if (held.index == nullptr || held.indexChanges != indexes_.changes()) {
-    held.index = indexes_.find(held.fd.get(), held.current, !held.namesRead);
+    held.index =
+        indexes_.find(held.fd.get(), held.current, !held.namesRead, held.hostPath, held.facts);
     held.indexChanges = indexes_.changes();
     held.namesRead = true;
   }
@@ -137,20 +139,31 @@ bool HeldDirectories::findIn(HeldDirectory& held, std::string_view last,
     if (twins && last != name) {
       exactName.assign(last);
       if (::fstatat(held.fd.get(), exactName.c_str(), &exact, AT_SYMLINK_NOFOLLOW) == 0) {
-        name = exactName.c_str();
+        found = factsOf(held.fd.get(), {}, exactName.c_str(), error);
+        return true;
       }
     }
-    found = factsOf(held.fd.get(), {}, name, error);
+    found = factsAt(held, index->positionOf(name), name, error);
     return true;
   }
   const NameFields pattern = patternFieldsOf(last);
   for (std::size_t i = 0; i < index->size() && !found; ++i) {
     const std::string_view name = index->name(i);
     const std::optional<NameFields> fields = nameFieldsOf(name);
-    if (fields && fieldsMatch(pattern, *fields))
-      found = factsOf(held.fd.get(), {}, name.data(), error);
+    if (fields && fieldsMatch(pattern, *fields)) found = factsAt(held, i, name.data(), error);
   }
   return true;
+}
+
+std::optional<FoundFile> HeldDirectories::factsAt(const HeldDirectory& held, std::size_t position,
+                                                  const char* name, int* error) {
+  using Kind = DirectoryIndexCache::EntryFacts::Kind;
+  if (held.facts != nullptr && position < held.facts->size()) {
+    const DirectoryIndexCache::EntryFacts& facts = (*held.facts)[position];
+    if (facts.kind == Kind::File) return FoundFile{facts.size, facts.dosDate};
+    if (facts.kind == Kind::None) return std::nullopt;
+  }
+  return factsOf(held.fd.get(), {}, name, error);
 }
 
 bool HeldDirectories::nameIn(HeldDirectory& held, const std::string& last, std::string& name) {

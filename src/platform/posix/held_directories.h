@@ -44,6 +44,9 @@ struct HeldDirectory {
   // has not changed since (`indexChanges`), so that a lookup does not search
   // the cache; nullptr when not asked for since the latest check.
   const DirectoryIndex* index = nullptr;
+  // The facts of its entries when the index was read ahead with them (by
+  // position), else none or empty; valid with `index`.
+  const DirectoryIndexCache::Facts* facts = nullptr;
   std::uint64_t indexChanges = 0;
   bool namesRead = false;  // its descriptor has been read from: a read rewinds it
 };
@@ -111,6 +114,10 @@ class HeldDirectories {
   // The name index of the held directory as of its latest check, or nullptr
   // when it cannot be indexed.
   const DirectoryIndex* indexOf(HeldDirectory& held);
+  // The facts of the entry `name` at `position` of the held directory's
+  // index: read ahead with the index when they were, else asked of the host.
+  std::optional<FoundFile> factsAt(const HeldDirectory& held, std::size_t position,
+                                   const char* name, int* error);
   // Whether `fd` leaves enough descriptors below the limit to hold it.
   bool descriptorToSpare(int fd);
 

@@ -85,6 +85,12 @@ HostStatus PosixFileSystem::resolveForOpen(std::string_view dosPath, DosPath& pa
   return paths_.findEntry(directory, path.components.back(), name);
 }
 
+void PosixFileSystem::readAhead(std::string_view dosPath) {
+  DosPath path;
+  std::string directory;
+  if (walkToFile(dosPath, path, directory) == HostStatus::Ok) indexes_.readAhead(directory);
+}
+
 HostStatus PosixFileSystem::noteRefusal(HostStatus status, int error, std::string_view dosPath) {
   reason_ = {};
   if (status == HostStatus::Ok) return status;

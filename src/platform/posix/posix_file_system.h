@@ -99,6 +99,9 @@ class PosixFileSystem : public FileSystem {
   HostStatus lockRun(std::unique_ptr<RunLock>& out) override;
   void removeLeftovers(std::string_view dosPath) override;
   std::optional<FoundFile> findFirst(std::string_view dosPath) override;
+  // Walks to the file's directory now and reads it ahead (see
+  // DirectoryIndexCache::readAhead).
+  void readAhead(std::string_view dosPath) override;
   // In posix_host_name_lookup.cpp.
   std::optional<FoundFile> findHostName(std::string_view dosDirectory,
                                         std::string_view hostName) override;

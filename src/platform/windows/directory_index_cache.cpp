@@ -214,8 +214,7 @@ std::optional<DirectoryIndexCache::Listing> DirectoryIndexCache::takeAhead(
   if (!trusted) return std::nullopt;
   ++listedAhead_;
   Indexes::Entry& entry = indexes_.store(
-      path,
-      Facts{ahead->stamp, std::move(ahead->stored), std::move(ahead->listing.entries), false},
+      path, Facts{ahead->stamp, std::move(ahead->stored), std::move(ahead->listing.entries), false},
       std::move(ahead->listing.index), true);
   return Listing{&entry.index, &entry.stamp.entries, &entry.stamp.stored};
 }

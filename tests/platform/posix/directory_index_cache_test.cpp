@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,50 @@ TEST(DirectoryIndexCacheTest, RereadsADirectoryChangedTooRecentlyToTrustItsTimeS
   ASSERT_NE(index, nullptr);
   EXPECT_NE(index->findFolded("after"), nullptr);
   EXPECT_EQ(index->findFolded("before"), nullptr);
+}
+
+// A directory read ahead stands for one read now only while it is the same
+// directory, with the same time stamp, trusted when it was read: a change
+// since, a stamp too recent then, or another directory made under the same
+// path has it read again.
+TEST(DirectoryIndexCacheTest, ADirectoryReadAheadIsTakenOnlyWhileItIsUnchanged) {
+  TempDir dir;
+  for (const char* folder : {"kept", "changed", "recent", "replaced"}) {
+    dir.write(std::string(folder) + "/a.zip", "1");
+    dir.setDate(folder, 2000, 1, 1);
+  }
+  ::utimensat(AT_FDCWD, (dir / "recent").c_str(), nullptr, 0);  // now
+  DirectoryIndexCache cache;
+  for (const char* folder : {"kept", "changed", "recent"}) cache.readAhead(dir / folder);
+  cache.waitForReadAhead();
+  dir.write("changed/b.zip", "22");
+  dir.setDate("changed", 2000, 1, 2);
+
+  const auto read = [&](const char* folder, std::size_t names) {
+    SCOPED_TRACE(folder);
+    const int fd = ::open((dir / folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct stat status;
+    ASSERT_EQ(::fstat(fd, &status), 0);
+    const DirectoryIndexCache::Facts* facts = nullptr;
+    const DirectoryIndex* index = cache.find(fd, status, true, dir / folder, facts);
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->size(), names);
+    ASSERT_NE(facts, nullptr);
+    ::close(fd);
+  };
+  read("kept", 1);
+  EXPECT_EQ(cache.listedAhead(), 1u);
+  read("changed", 2);
+  read("recent", 1);
+  cache.readAhead(dir / "replaced");
+  cache.waitForReadAhead();
+  std::filesystem::rename(dir / "replaced", dir / "old");
+  dir.write("replaced/a.zip", "1");
+  dir.setDate("replaced", 2000, 1, 1);
+  read("replaced", 1);
+  EXPECT_EQ(cache.listedAhead(), 1u);
+  EXPECT_EQ(cache.builds(), 4u);
 }
 
 TEST(DirectoryIndexCacheTest, KeepsOnlyTheMostRecentlyUsedDirectories) {

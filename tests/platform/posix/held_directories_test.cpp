@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -98,6 +99,51 @@ TEST_F(HeldDirectoryTest, AnswersAsTheWalkDoes) {
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\*.TXT"), firstText);
   EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\SUB.*"), -1);
   EXPECT_EQ(fs.heldDirectories(), 1u);
+}
+
+// A directory read ahead (the next area) answers its pass from the facts
+// taken with its names, exactly as the host answers each lookup: every kind
+// of entry, twins, wildcards, a status the host cannot take.
+TEST_F(HeldDirectoryTest, ADirectoryReadAheadAnswersAsTheHostDoes) {
+  dir.write("files/area/Data.txt", "22");
+  dir.write("files/area/DATA.TXT", "333");
+  dir.write("files/area/empty.zip", "");
+  dir.write("files/area/.hidden", "666666");
+  dir.makeDirectory("files/area/sub.zip");
+  dir.setDate("files/area/Data.txt", 1999, 3, 4);
+  dir.setDate("files/area/DATA.TXT", 2024, 5, 6);
+  const std::filesystem::path area = dir / "files/area";
+  std::filesystem::create_symlink("one.zip", area / "link.zip");
+  std::filesystem::create_symlink("gone.zip", area / "dangling.zip");
+  std::filesystem::create_symlink("loop.zip", area / "loop.zip");
+  ASSERT_EQ(::mkfifo((area / "pipe.zip").c_str(), 0600), 0);
+  settle(2);
+  PosixFileSystem plain{DriveMap{{'C', dir.path()}}, clock};
+  fs.readAhead("C:\\FILES\\AREA\\FILES.BBS");
+  for (PosixFileSystem* files : {&fs, &plain}) {
+    std::unique_ptr<ReadableFile> file;
+    ASSERT_EQ(files->openRead("C:\\FILES\\AREA\\FILES.BBS", ShareMode::Exclusive, file),
+              HostStatus::Ok);
+  }
+  EXPECT_EQ(fs.indexes().listedAhead(), 1u);
+  EXPECT_EQ(plain.indexes().listedAhead(), 0u);
+  for (const char* name :
+       {"DATA.TXT", "data.txt", "Data.txt", "ONE.ZIP", "EMPTY.ZIP", ".HIDDEN", "SUB.ZIP",
+        "LINK.ZIP", "DANGLING.ZIP", "LOOP.ZIP", "PIPE.ZIP", "NONE.TXT", "*.TXT", "*.ZIP", "L*.*"}) {
+    const std::string path = std::string("C:\\FILES\\AREA\\") + name;
+    SCOPED_TRACE(path);
+    const std::optional<FoundFile> ahead = fs.findFirst(path);
+    const std::optional<FoundFile> asked = plain.findFirst(path);
+    ASSERT_EQ(ahead.has_value(), asked.has_value());
+    if (ahead) {
+      EXPECT_EQ(ahead->size, asked->size);
+      EXPECT_EQ(ahead->dosDate, asked->dosDate);
+    }
+    EXPECT_EQ(fs.lastSearchStatus(), plain.lastSearchStatus());
+  }
+  EXPECT_EQ(fs.heldDirectories(), 1u);
+
+  EXPECT_EQ(fs.indexes().listedAhead(), 1u);
 }
 
 // Opening a file holds its directory, so that an area's FILES.BBS is probed
