@@ -25,7 +25,11 @@
 // of its pass then find held), so that a lookup in the same
 // directory costs one status call, for the file, instead of a walk from the
 // start, and a lookup that finds nothing costs none; the facts of a file
-// always come from the file itself. The directory and every one above it
+// come from the file itself. The next area's directory, when the run names
+// it ahead (readAhead), is read on a thread of its own while this area is
+// scanned, its names with the status of every entry, and its pass takes
+// those facts with the names (see DirectoryIndexCache::readAhead): a lookup
+// there costs no call at all. The directory and every one above it
 // are checked in full (time stamps, identity, place) when a file in it has
 // been opened since the last lookup (as a scan does before each pass over
 // FILES.BBS), after the run's own changes, and at least once a second; a
