@@ -26,6 +26,19 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
+// Dates the folder's last write long ago, old enough to trust.
+void ageFolder(const fs::path& folder) {
+  const HANDLE handle = CreateFileW(folder.wstring().c_str(), FILE_WRITE_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};
+  FILETIME written{};
+  ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
+  EXPECT_TRUE(SetFileTime(handle, nullptr, nullptr, &written));
+  CloseHandle(handle);
+}
+
 // An open file takes its handle, never a bare one it might leak.
 static_assert(std::is_constructible_v<WindowsWritableFile, FileHandle, FileId>);
 static_assert(!std::is_constructible_v<WindowsWritableFile, HANDLE, FileId>);
@@ -116,17 +129,7 @@ TEST(WindowsFileSystem, AProbeListsTheFolderForThePassAndTheOpenAfterItTakesThat
   TempDir dir;
   dir.write("area/files.bbs", "x");
   dir.write("area/one.zip", "1");
-  const auto age = [&] {
-    const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(),
-                                      FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    ASSERT_NE(folder, INVALID_HANDLE_VALUE);
-    const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
-    FILETIME written{};
-    ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
-    EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
-    CloseHandle(folder);
-  };
+  const auto age = [&] { ageFolder(fs::path(dir / "area")); };
   age();
   WindowsFileSystem files({{'C', dir.path()}});
   std::unique_ptr<ReadableFile> file;
@@ -168,15 +171,7 @@ TEST(WindowsFileSystem, AnAreaNamedAheadIsListedForItsProbe) {
   TempDir dir;
   dir.write("area/FILES.BBS", "x");
   dir.write("area/one.zip", "1");
-  const HANDLE folder = CreateFileW(fs::path(dir / "area").wstring().c_str(), FILE_WRITE_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(folder, INVALID_HANDLE_VALUE);
-  const SYSTEMTIME then{2000, 1, 0, 1, 12, 0, 0, 0};  // old enough to trust
-  FILETIME written{};
-  ASSERT_TRUE(SystemTimeToFileTime(&then, &written));
-  EXPECT_TRUE(SetFileTime(folder, nullptr, nullptr, &written));
-  CloseHandle(folder);
+  ageFolder(fs::path(dir / "area"));
   WindowsFileSystem files({{'C', dir.path()}});
   files.readAhead("C:\\NOWHERE\\FILES.BBS");
   files.readAhead("C:\\AREA\\FILES.BBS");
