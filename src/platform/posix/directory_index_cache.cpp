@@ -156,12 +156,15 @@ const DirectoryIndex* DirectoryIndexCache::find(int directoryFd, const struct st
 }
 
 // The kept index of the directory when it is still up to date; otherwise the
-// stale one is dropped.
+// stale one is dropped. Facts read ahead belong to the pass that took them
+// (a file rewritten in place leaves its directory's stamp as it was), so a
+// later use gets none.
 DirectoryIndexCache::Indexes::Entry* DirectoryIndexCache::lookup(const struct stat& status) {
   const Key key = keyOf(status);
   Indexes::Entry* entry = indexes_.kept(key);
   if (entry == nullptr) return nullptr;
   if (entry->trusted && sameTime(entry->stamp.modified, status.st_mtim)) {
+    entry->stamp.entries = {};
     return &indexes_.use(*entry);
   }
   indexes_.drop(key);

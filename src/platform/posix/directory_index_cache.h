@@ -47,7 +47,7 @@ class DirectoryIndexCache {
   using Facts = std::vector<EntryFacts>;  // by position in the index
   struct Kept {
     timespec modified;
-    Facts entries;  // empty unless the read-ahead took them
+    Facts entries;  // empty unless the read-ahead took them for the latest find
   };
   using Indexes = NameIndexCache<Key, Kept>;
   static constexpr std::size_t kDefaultMaxDirectories = Indexes::kDefaultMaxDirectories;
@@ -76,7 +76,8 @@ class DirectoryIndexCache {
   // `hostPath` (readAhead): that listing is taken when it is of this
   // directory with this status and could be trusted when it was made, and
   // `facts` then points to the facts of its entries, taken with the names;
-  // otherwise to none (empty). Valid as long as the index.
+  // otherwise to none (empty). Valid as long as the index, and only for the
+  // pass that took them: any later find of the directory empties them.
   const DirectoryIndex* find(int directoryFd, const struct stat& status, bool atStart,
                              const std::string& hostPath, const Facts*& facts);
 

@@ -143,6 +143,14 @@ TEST_F(HeldDirectoryTest, ADirectoryReadAheadAnswersAsTheHostDoes) {
   }
   EXPECT_EQ(fs.heldDirectories(), 1u);
 
+  // The facts are those of the pass that took them: a file rewritten in
+  // place (the directory's stamp unchanged) shows as it is now in the next
+  // pass over the same directory.
+  dir.write("files/area/one.zip", "4444");
+  settle(2);
+  std::unique_ptr<ReadableFile> file;
+  ASSERT_EQ(fs.openRead("C:\\FILES\\AREA\\FILES.BBS", ShareMode::Exclusive, file), HostStatus::Ok);
+  EXPECT_EQ(sizeOf("C:\\FILES\\AREA\\ONE.ZIP"), 4);
   EXPECT_EQ(fs.indexes().listedAhead(), 1u);
 }
 
