@@ -5,6 +5,11 @@
 // thread is started at the first ask and ended (after the work under way) when
 // the object goes. Nothing but the queue is shared with the thread, under one
 // lock: the work must touch only its request and what it returns.
+//
+// `Sync` names the lock and the condition that guard the queue: the standard
+// ones unless a host has cheaper ones of the same contract (a lock that is
+// BasicLockable; a condition with wait(unique_lock&), wait(unique_lock&,
+// predicate) and notify_all()).
 #pragma once
 
 #include <algorithm>
@@ -20,15 +25,21 @@
 
 namespace tessarv::platform {
 
-template <class Key, class Request, class Result>
+struct StandardSync {
+  using Mutex = std::mutex;
+  using Condition = std::condition_variable;
+};
+
+template <class Key, class Request, class Result, class Sync = StandardSync>
 class ReadAhead {
  public:
+  using Mutex = typename Sync::Mutex;
   using Work = std::function<std::optional<Result>(const Request&)>;
 
   explicit ReadAhead(Work work, std::size_t kept = 3) : work_(std::move(work)), kept_(kept) {}
   ~ReadAhead() {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::lock_guard<Mutex> lock(mutex_);
       stopping_ = true;
     }
     changed_.notify_all();
@@ -41,7 +52,7 @@ class ReadAhead {
   // No failures: when no thread can be had, nothing is done ahead.
   void ask(const Key& key, Request request) {
     {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::lock_guard<Mutex> lock(mutex_);
       if (failed_ || findJob(key) != jobs_.end()) return;
       // What the run never came to goes first; should the thread be at it,
       // it finds the job gone and drops its result.
@@ -53,14 +64,14 @@ class ReadAhead {
     try {
       thread_ = std::thread([this] { serve(); });
     } catch (const std::system_error&) {
-      const std::lock_guard<std::mutex> lock(mutex_);
+      const std::lock_guard<Mutex> lock(mutex_);
       failed_ = true;
       jobs_.clear();
     }
   }
 
   bool asked(const Key& key) const {
-    const std::lock_guard<std::mutex> lock(mutex_);
+    const std::lock_guard<Mutex> lock(mutex_);
     return findJob(key) != jobs_.end();
   }
 
@@ -70,7 +81,7 @@ class ReadAhead {
   // The result for `key`, once, waiting for it until it is done; nothing
   // when `key` was not asked for (or was dropped), or its work gave nothing.
   std::optional<Result> take(const Key& key) {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<Mutex> lock(mutex_);
     auto job = findJob(key);
     while (job != jobs_.end() && job->state != State::Done) {
       changed_.wait(lock);
@@ -84,7 +95,7 @@ class ReadAhead {
 
   // For tests: waits until every job asked for is done.
   void waitUntilDone() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<Mutex> lock(mutex_);
     changed_.wait(lock, [&] {
       return std::all_of(jobs_.begin(), jobs_.end(),
                          [](const Job& job) { return job.state == State::Done; });
@@ -108,7 +119,7 @@ class ReadAhead {
   }
 
   void serve() {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<Mutex> lock(mutex_);
     for (;;) {
       auto next = jobs_.end();
       changed_.wait(lock, [&] {
@@ -143,8 +154,8 @@ class ReadAhead {
 
   Work work_;
   std::size_t kept_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  mutable Mutex mutex_;
+  typename Sync::Condition changed_;
   std::deque<Job> jobs_;  // in the order asked
   bool stopping_ = false;
   bool failed_ = false;  // no thread could be had

@@ -16,6 +16,7 @@
 #include "platform/name_index_cache.h"
 #include "platform/read_ahead.h"
 #include "platform/windows/folder_listing.h"
+#include "platform/windows/slim_sync.h"
 
 namespace tessarv::platform {
 
@@ -130,7 +131,7 @@ class DirectoryIndexCache {
   };
   // Listed by their stored paths, known by their paths. Last, so that its
   // thread ends before the rest goes.
-  ReadAhead<std::wstring, std::wstring, ListedAhead> ahead_;
+  ReadAhead<std::wstring, std::wstring, ListedAhead, SlimSync> ahead_;
 };
 
 }  // namespace tessarv::platform
