@@ -304,6 +304,14 @@ class ChangingDisk : public testing::MemoryFileSystem {
   };
 };
 
+// A whole run with -q over `disk`, on a fixed day.
+RunOutcome runQuietly(platform::FileSystem& disk) {
+  testing::FakeClock clock;
+  clock.setNow({2026, 12, 22, 10, 0, 0, 0});
+  TextScreen screen;
+  return runProgram(core::Host{disk, clock, screen}, core::RunOptions{.quiet = true});
+}
+
 // The second pass lists what the first pass found, so the header block and
 // the entries below it agree while files come and go; a FILES.BBS rewritten
 // between the passes has its changed lines looked up again, and says so.
@@ -369,11 +377,7 @@ TEST(SecondPass, UsesTheFirstPassFactsAndLooksChangedLinesUpAgain) {
     disk.addFile("A\\ONE.ZIP", "1");
     if (c.what != std::string("a listed file uploaded")) disk.addFile("A\\TWO.ZIP", "22");
     disk.betweenPasses = c.change;
-    testing::FakeClock clock;
-    clock.setNow({2026, 12, 22, 10, 0, 0, 0});
-    TextScreen screen;
-    const RunOutcome outcome =
-        runProgram(core::Host{disk, clock, screen}, core::RunOptions{.quiet = true});
+    const RunOutcome outcome = runQuietly(disk);
     ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
     const std::string& all = disk.content("ALLFILES.LST");
     for (const std::string& text : c.listed) EXPECT_NE(all.find(text), std::string::npos) << text;
@@ -396,11 +400,7 @@ TEST(NextArea, TheHostHearsOfEachNextAreaBeforeThisOneIsScanned) {
   disk.addFile(".\\FLSEARCH.CTL", "A x First\r\n\r\nB x Second\r\nC:\\BBS\\C x Third\r\n");
   disk.addFile("A\\FILES.BBS", "ONE.ZIP first\r\n");
   disk.addFile("A\\ONE.ZIP", "1");
-  testing::FakeClock clock;
-  clock.setNow({2026, 12, 22, 10, 0, 0, 0});
-  TextScreen screen;
-  const RunOutcome outcome =
-      runProgram(core::Host{disk, clock, screen}, core::RunOptions{.quiet = true});
+  const RunOutcome outcome = runQuietly(disk);
   ASSERT_EQ(outcome.exitStatus, 0) << outcome.report();
   EXPECT_EQ(disk.readAheads(), (std::vector<std::string>{"C:\\BBS\\C\\FILES.BBS"}));
 }
